@@ -1,0 +1,40 @@
+# Two entry points: `make run` builds and starts the program, `make test` builds and runs
+# every test. Both install the Debian packages the build needs when they are missing.
+
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+PACKAGES := g++ cmake make qt6-base-dev qt6-charts-dev libgl-dev libgtest-dev libgmock-dev \
+            libbenchmark-dev libsqlite3-dev fonts-liberation xauth
+
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: run test build deps configure clean bench
+
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing >/dev/null; \
+	fi
+
+configure: deps
+	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) 2>&1 | grep -v -E '^\[ *[0-9]+%\]|^-- ' || true
+	@cmake --build $(BUILD_DIR) -j $(JOBS) >/dev/null
+
+run: build
+	$(BUILD_DIR)/app/sortilan
+
+test: build
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	@[ -f build-bench/CMakeCache.txt ] || cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSORTILAN_BENCH=ON >/dev/null
+	cmake --build build-bench -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD_DIR) build-bench
