@@ -1,0 +1,486 @@
+#include "engine/DbfFile.h"
+
+#include "engine/Messages.h"
+#include "engine/TblEngine.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tbl {
+
+namespace {
+
+constexpr std::size_t kDescriptorSize = 32;
+// Some writers leave room after the terminator (up to the 263-byte backlink of later
+// versions); a longer gap is not a header.
+constexpr std::size_t kMaxHeaderSlack = 264;
+
+std::uint16_t Get16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::uint32_t Get32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+void Put16(std::uint8_t* p, std::uint16_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void Put32(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    }
+}
+
+void PutToday(std::uint8_t* p) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    p[0] = static_cast<std::uint8_t>(local.tm_year); // years since 1900
+    p[1] = static_cast<std::uint8_t>(local.tm_mon + 1);
+    p[2] = static_cast<std::uint8_t>(local.tm_mday);
+}
+
+[[noreturn]] void Damaged(const std::string& path, const std::string& problem) {
+    ThrowEngineError(errTableDamaged, path + " (" + problem + ")");
+}
+
+// Writes a whole new file at a temporary name beside `path`, syncs it and renames it over
+// `path`. On failure the temporary file is removed and `path` is untouched. The new file's
+// handle (holding the presence write lock) is returned open.
+std::int64_t ReplaceFile(const std::string& path, const std::vector<std::uint8_t>& head,
+                         const std::function<bool(std::int64_t, std::uint64_t)>& writeBody,
+                         mode_t permissions) {
+    std::string pattern = files::FolderOf(path) + "/." + files::NameOf(path) + ".XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        ThrowEngineError(errFileCreate, path);
+    }
+    ::fchmod(fd, permissions);
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    const std::int64_t handle = fd;
+    bool ok = files::TryLock(handle, files::kPresenceLockOffset, 1, true) == 0 &&
+              files::Write(handle, 0, head.data(), static_cast<std::uint32_t>(head.size())) ==
+                  static_cast<std::int64_t>(head.size()) &&
+              writeBody(handle, head.size()) && files::Sync(handle) == 0;
+    if (ok && files::Rename(pattern, path) != 0) {
+        ok = false;
+    }
+    if (!ok) {
+        files::Close(handle);
+        files::Delete(pattern);
+        ThrowEngineError(errFileWrite);
+    }
+    const int dir = ::open(files::FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return handle;
+}
+
+} // namespace
+
+bool ParseDbfHeader(const std::vector<std::uint8_t>& bytes, std::uint64_t fileLength,
+                    DbfHeaderInfo& info, xb::RecordLayout& layout, std::string& problem) {
+    if (bytes.size() < kDescriptorSize + 1) {
+        problem = "the file is shorter than a table header";
+        return false;
+    }
+    const std::uint8_t* h = bytes.data();
+    DbfHeaderInfo parsed;
+    parsed.version = h[0];
+    parsed.recordCount = Get32(h + 4);
+    parsed.headerLength = Get16(h + 8);
+    parsed.recordLength = Get16(h + 10);
+    parsed.productionIndex = h[kProductionFlagOffset] == 0x01;
+    if (parsed.version != kDbfVersion) {
+        problem = "not a dBASE III table";
+        return false;
+    }
+    if (parsed.headerLength > bytes.size() || parsed.headerLength < 2 * kDescriptorSize + 1) {
+        problem = "the header length does not fit the file";
+        return false;
+    }
+    xb::RecordLayout fields;
+    std::size_t at = kDescriptorSize;
+    for (;;) {
+        if (at >= parsed.headerLength) {
+            problem = "the field list has no terminator";
+            return false;
+        }
+        if (h[at] == kHeaderTerminator) {
+            break;
+        }
+        if (at + kDescriptorSize >= parsed.headerLength) {
+            problem = "the field list runs past the header length";
+            return false;
+        }
+        const std::uint8_t* d = h + at;
+        const std::size_t nameLength = ::strnlen(reinterpret_cast<const char*>(d), 11);
+        const std::string name(reinterpret_cast<const char*>(d), nameLength);
+        const char type = static_cast<char>(d[11]);
+        if (type != 'C' && type != 'N' && type != 'D' && type != 'L') {
+            problem = std::string("unknown field type '") + type + "' of field " + name;
+            return false;
+        }
+        if (!fields.AddField(name, type, d[16], d[17])) {
+            problem = "field " + name + " has an invalid name or size";
+            return false;
+        }
+        at += kDescriptorSize;
+    }
+    if (fields.fields.empty()) {
+        problem = "the table has no fields";
+        return false;
+    }
+    if (parsed.headerLength < at + 1 || parsed.headerLength > at + kMaxHeaderSlack) {
+        problem = "the header length does not match the field list";
+        return false;
+    }
+    if (parsed.recordLength != fields.recordLength) {
+        problem = "the record length does not match the fields";
+        return false;
+    }
+    const std::uint64_t needed =
+        parsed.headerLength + std::uint64_t{parsed.recordCount} * parsed.recordLength;
+    if (fileLength < needed) {
+        problem = "the file is shorter than its records";
+        return false;
+    }
+    info = parsed;
+    layout = std::move(fields);
+    return true;
+}
+
+std::vector<std::uint8_t> BuildDbfHeader(const xb::RecordLayout& layout, std::uint32_t recordCount,
+                                         bool productionIndex) {
+    const std::size_t length = kDescriptorSize * (layout.fields.size() + 1) + 1;
+    std::vector<std::uint8_t> h(length, 0);
+    h[0] = kDbfVersion;
+    PutToday(h.data() + 1);
+    Put32(h.data() + 4, recordCount);
+    Put16(h.data() + 8, static_cast<std::uint16_t>(length));
+    Put16(h.data() + 10, layout.recordLength);
+    h[kProductionFlagOffset] = productionIndex ? 0x01 : 0x00;
+    std::size_t at = kDescriptorSize;
+    for (const xb::Field& field : layout.fields) {
+        std::memcpy(h.data() + at, field.name.data(), std::min<std::size_t>(field.name.size(), 10));
+        h[at + 11] = static_cast<std::uint8_t>(field.type);
+        h[at + 16] = field.width;
+        h[at + 17] = field.decimals;
+        at += kDescriptorSize;
+    }
+    h[at] = kHeaderTerminator;
+    return h;
+}
+
+DbfFile::~DbfFile() {
+    Close();
+}
+
+void DbfFile::Create(const std::string& path, const xb::RecordLayout& layout) {
+    if (layout.fields.empty() || !layout.IsConsistent()) {
+        ThrowEngineError(errTableDefinition, path);
+    }
+    std::int64_t probe = -1;
+    const files::OpenResult existing = files::Open(path, files::OpenMode::Exclusive, &probe);
+    if (existing == files::OpenResult::InUse) {
+        ThrowEngineError(errLockedElsewhere, path);
+    }
+    files::Close(probe);
+    const std::vector<std::uint8_t> head = BuildDbfHeader(layout, 0, false);
+    const std::int64_t handle = ReplaceFile(
+        path, head,
+        [](std::int64_t h, std::uint64_t end) {
+            const std::uint8_t mark = kEndMark;
+            return files::Write(h, end, &mark, 1) == 1;
+        },
+        0644);
+    files::Close(handle);
+}
+
+void DbfFile::Open(const std::string& path, files::OpenMode mode, const files::LockRules& rules) {
+    Close();
+    std::int64_t handle = -1;
+    switch (files::Open(path, mode, &handle)) {
+    case files::OpenResult::Opened:
+        break;
+    case files::OpenResult::InUse:
+        ThrowEngineError(errLockedElsewhere, path);
+    case files::OpenResult::NotFound:
+    case files::OpenResult::Failed:
+        ThrowEngineError(errFileOpen, path);
+    }
+    std::vector<std::uint8_t> first(kDescriptorSize);
+    if (files::Read(handle, 0, first.data(), kDescriptorSize) !=
+        static_cast<std::int64_t>(kDescriptorSize)) {
+        files::Close(handle);
+        Damaged(path, "the file is shorter than a table header");
+    }
+    const std::uint16_t headerLength = Get16(first.data() + 8);
+    std::vector<std::uint8_t> header(headerLength);
+    const std::int64_t got =
+        files::Read(handle, 0, header.data(), static_cast<std::uint32_t>(header.size()));
+    if (got < 0) {
+        files::Close(handle);
+        ThrowEngineError(errFileRead);
+    }
+    header.resize(static_cast<std::size_t>(got));
+    // The length after the header: another process appends its records before it raises
+    // the count, so a count read first is always covered by the length read after it.
+    const std::int64_t length = files::Length(handle);
+    std::string problem;
+    if (!ParseDbfHeader(header, static_cast<std::uint64_t>(length), info_, layout_, problem)) {
+        files::Close(handle);
+        Damaged(path, problem);
+    }
+    path_ = path;
+    handle_ = handle;
+    mode_ = mode;
+    rules_ = rules;
+}
+
+void DbfFile::Close() {
+    exclusiveUse_ = false;
+    dated_ = false;
+    if (handle_ >= 0) {
+        files::Close(handle_);
+        handle_ = -1;
+    }
+}
+
+std::uint64_t DbfFile::RecordOffset(std::uint32_t recno) const {
+    return info_.headerLength + std::uint64_t{recno - 1} * info_.recordLength;
+}
+
+std::uint32_t DbfFile::RecordCount() {
+    if (mode_ != files::OpenMode::Exclusive) {
+        std::uint8_t count[4];
+        if (files::Read(handle_, 4, count, 4) != 4) {
+            ThrowEngineError(errFileRead);
+        }
+        const std::uint32_t fresh = Get32(count);
+        const std::int64_t length = files::Length(handle_);
+        // Another process appended: take its records only when they are in the file.
+        if (fresh > info_.recordCount &&
+            static_cast<std::uint64_t>(length) >=
+                info_.headerLength + std::uint64_t{fresh} * info_.recordLength) {
+            info_.recordCount = fresh;
+        }
+    }
+    return info_.recordCount;
+}
+
+bool DbfFile::ReadRecord(std::uint32_t recno, std::uint8_t* out) {
+    if (recno == 0 || recno > info_.recordCount) {
+        return false;
+    }
+    if (files::Read(handle_, RecordOffset(recno), out, info_.recordLength) != info_.recordLength) {
+        ThrowEngineError(errFileRead);
+    }
+    return true;
+}
+
+std::uint32_t DbfFile::ReadBlock(std::uint32_t first, std::uint8_t* buffer, std::uint32_t bytes) {
+    if (first == 0 || first > info_.recordCount) {
+        return 0;
+    }
+    std::uint32_t count = bytes / info_.recordLength;
+    count = std::min(count, info_.recordCount - first + 1);
+    if (count == 0) {
+        return 0;
+    }
+    const std::uint32_t size = count * info_.recordLength;
+    if (files::Read(handle_, RecordOffset(first), buffer, size) != size) {
+        ThrowEngineError(errFileRead);
+    }
+    return count;
+}
+
+void DbfFile::WriteRecord(std::uint32_t recno, const std::uint8_t* record) {
+    if (mode_ == files::OpenMode::ReadOnly) {
+        ThrowEngineError(errReadOnly);
+    }
+    if (recno == 0 || recno > info_.recordCount) {
+        ThrowEngineError(errFileWrite);
+    }
+    const bool shared = mode_ == files::OpenMode::Shared;
+    const std::uint64_t offset = RecordOffset(recno);
+    if (shared && files::LockWait(handle_, offset, info_.recordLength, true, rules_) != 0) {
+        ThrowEngineError(errLockWait);
+    }
+    const bool ok = files::Write(handle_, offset, record, info_.recordLength) == info_.recordLength;
+    if (shared) {
+        files::Unlock(handle_, offset, info_.recordLength);
+    }
+    if (!ok) {
+        ThrowEngineError(errFileWrite);
+    }
+    if (!dated_) {
+        // The header's last-update date, once per opening.
+        std::uint8_t today[3];
+        PutToday(today);
+        dated_ = files::Write(handle_, 1, today, 3) == 3;
+    }
+}
+
+void DbfFile::WriteHeaderCount(std::uint32_t count) {
+    std::uint8_t part[8];
+    PutToday(part + 1);
+    part[0] = info_.version;
+    Put32(part + 4, count);
+    if (files::Write(handle_, 0, part, 8) != 8) {
+        ThrowEngineError(errFileWrite);
+    }
+}
+
+std::uint32_t DbfFile::AppendRecord(const std::uint8_t* record) {
+    if (mode_ == files::OpenMode::ReadOnly) {
+        ThrowEngineError(errReadOnly);
+    }
+    const bool shared = mode_ == files::OpenMode::Shared;
+    if (shared && files::LockWait(handle_, files::kHeaderLockOffset, 1, true, rules_) != 0) {
+        ThrowEngineError(errLockWait);
+    }
+    struct Unlocker {
+        DbfFile* file;
+        bool active;
+        ~Unlocker() {
+            if (active) {
+                files::Unlock(file->handle_, files::kHeaderLockOffset, 1);
+            }
+        }
+    } unlocker{this, shared};
+    const std::uint32_t count = RecordCount();
+    const std::uint32_t recno = count + 1;
+    // The record and the end mark first, the count after: a failure in between leaves a
+    // table whose header still describes what is in it.
+    std::vector<std::uint8_t> block(record, record + info_.recordLength);
+    block.push_back(kEndMark);
+    if (files::Write(handle_, RecordOffset(recno), block.data(),
+                     static_cast<std::uint32_t>(block.size())) !=
+        static_cast<std::int64_t>(block.size())) {
+        files::SetEnd(handle_, RecordOffset(recno));
+        const std::uint8_t mark = kEndMark;
+        files::Write(handle_, RecordOffset(recno), &mark, 1);
+        ThrowEngineError(errFileWrite);
+    }
+    WriteHeaderCount(recno);
+    dated_ = true;
+    info_.recordCount = recno;
+    return recno;
+}
+
+void DbfFile::SetProductionFlag(bool present) {
+    if (info_.productionIndex == present || mode_ == files::OpenMode::ReadOnly) {
+        return;
+    }
+    const std::uint8_t flag = present ? 0x01 : 0x00;
+    if (files::Write(handle_, kProductionFlagOffset, &flag, 1) != 1) {
+        ThrowEngineError(errFileWrite);
+    }
+    info_.productionIndex = present;
+}
+
+int DbfFile::LockTable() {
+    if (mode_ != files::OpenMode::Shared) {
+        return 0;
+    }
+    if (files::LockWait(handle_, files::kHeaderLockOffset, 1, true, rules_) != 0) {
+        return -1;
+    }
+    if (files::LockWait(handle_, 0, files::kPresenceLockOffset, true, rules_) != 0) {
+        files::Unlock(handle_, files::kHeaderLockOffset, 1);
+        return -1;
+    }
+    return 0;
+}
+
+void DbfFile::UnlockTable() {
+    if (mode_ != files::OpenMode::Shared) {
+        return;
+    }
+    files::Unlock(handle_, 0, files::kPresenceLockOffset);
+    files::Unlock(handle_, files::kHeaderLockOffset, 1);
+}
+
+void DbfFile::BeginExclusiveUse() {
+    if (mode_ == files::OpenMode::Shared && !exclusiveUse_) {
+        if (files::SetPresence(handle_, true) != 0) {
+            ThrowEngineError(errDbfExclusive);
+        }
+        exclusiveUse_ = true;
+    }
+}
+
+void DbfFile::EndExclusiveUse() {
+    if (exclusiveUse_) {
+        files::SetPresence(handle_, false);
+        exclusiveUse_ = false;
+    }
+}
+
+std::uint32_t DbfFile::Pack() {
+    if (mode_ == files::OpenMode::ReadOnly) {
+        ThrowEngineError(errReadOnly);
+    }
+    if (mode_ == files::OpenMode::Shared && !exclusiveUse_) {
+        ThrowEngineError(errDbfExclusive);
+    }
+    const std::uint32_t count = RecordCount();
+    std::uint32_t kept = 0;
+    const auto copyLive = [&](std::int64_t out, std::uint64_t at) {
+        std::vector<std::uint8_t> record(info_.recordLength);
+        for (std::uint32_t recno = 1; recno <= count; ++recno) {
+            ReadRecord(recno, record.data());
+            if (xb::IsDeleted(record.data())) {
+                continue;
+            }
+            if (files::Write(out, at, record.data(), info_.recordLength) != info_.recordLength) {
+                return false;
+            }
+            at += info_.recordLength;
+            ++kept;
+        }
+        const std::uint8_t mark = kEndMark;
+        return files::Write(out, at, &mark, 1) == 1;
+    };
+    std::vector<std::uint8_t> head(info_.headerLength);
+    if (files::Read(handle_, 0, head.data(), info_.headerLength) != info_.headerLength) {
+        ThrowEngineError(errFileRead);
+    }
+    // The live records are counted while copying; the count is written once they are.
+    const std::int64_t packed = ReplaceFile(
+        path_, head,
+        [&](std::int64_t out, std::uint64_t at) {
+            if (!copyLive(out, at)) {
+                return false;
+            }
+            std::uint8_t part[8];
+            part[0] = info_.version;
+            PutToday(part + 1);
+            Put32(part + 4, kept);
+            return files::Write(out, 0, part, 8) == 8;
+        },
+        [this] {
+            struct stat st {};
+            return ::fstat(static_cast<int>(handle_), &st) == 0 ? (st.st_mode & 07777) : 0644;
+        }());
+    files::Close(handle_);
+    handle_ = packed;
+    info_.recordCount = kept;
+    return kept;
+}
+
+} // namespace tbl

@@ -1,0 +1,109 @@
+// One dBASE III table file: header, field descriptors, records and the end mark.
+//
+// Layout: 32-byte header (version 0x03, last update YY MM DD with YY = year - 1900, record
+// count, header length, record length, byte 28 = 0x01 when a production index exists), one
+// 32-byte descriptor per field, the 0x0D terminator, the records (deletion flag ' ' or '*'
+// followed by the fields) and the 0x1A end mark.
+#ifndef SORTILAN_ENGINE_DBFFILE_H
+#define SORTILAN_ENGINE_DBFFILE_H
+
+#include "engine/FileLayer.h"
+#include "xbase/RecordLayout.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tbl {
+
+constexpr std::uint8_t kDbfVersion = 0x03;
+constexpr std::uint8_t kHeaderTerminator = 0x0D;
+constexpr std::uint8_t kEndMark = 0x1A;
+constexpr std::size_t kProductionFlagOffset = 28;
+
+struct DbfHeaderInfo {
+    std::uint8_t version = kDbfVersion;
+    std::uint32_t recordCount = 0;
+    std::uint16_t headerLength = 0;
+    std::uint16_t recordLength = 0;
+    bool productionIndex = false;
+};
+
+// Checks a header (all `headerBytes`) against the file length. On success fills info and
+// layout; otherwise `problem` says what is wrong.
+bool ParseDbfHeader(const std::vector<std::uint8_t>& headerBytes, std::uint64_t fileLength,
+                    DbfHeaderInfo& info, xb::RecordLayout& layout, std::string& problem);
+
+// The header of a table with these fields and `recordCount` records, dated today.
+std::vector<std::uint8_t> BuildDbfHeader(const xb::RecordLayout& layout, std::uint32_t recordCount,
+                                         bool productionIndex);
+
+class DbfFile {
+public:
+    DbfFile() = default;
+    ~DbfFile();
+    DbfFile(const DbfFile&) = delete;
+    DbfFile& operator=(const DbfFile&) = delete;
+
+    // Writes a new empty table (through a temporary file renamed over `path`). Throws.
+    static void Create(const std::string& path, const xb::RecordLayout& layout);
+
+    // Throws EEngineError: 1800 missing or unreadable, errLockedElsewhere when another
+    // process holds it exclusive (or holds it at all when `mode` is exclusive),
+    // errTableDamaged when the file does not hold a sound table.
+    void Open(const std::string& path, files::OpenMode mode, const files::LockRules& rules);
+    void Close();
+    bool IsOpen() const { return handle_ >= 0; }
+
+    const std::string& Path() const { return path_; }
+    const xb::RecordLayout& Layout() const { return layout_; }
+    const DbfHeaderInfo& Header() const { return info_; }
+    files::OpenMode Mode() const { return mode_; }
+    std::int64_t Handle() const { return handle_; }
+
+    // The record count; a shared table reads it again from the file.
+    std::uint32_t RecordCount();
+    std::uint32_t KnownRecordCount() const { return info_.recordCount; }
+
+    // Reads a record (recordLength bytes); false when recno is beyond the end.
+    bool ReadRecord(std::uint32_t recno, std::uint8_t* out);
+    // Reads whole records from `first` into buffer; how many were read.
+    std::uint32_t ReadBlock(std::uint32_t first, std::uint8_t* buffer, std::uint32_t bytes);
+    // Rewrites an existing record (under a lock of its bytes when shared).
+    void WriteRecord(std::uint32_t recno, const std::uint8_t* record);
+    // Appends a record and returns its number. Shared: under the header lock, with the
+    // count read again, so that concurrent appenders each get their own number.
+    std::uint32_t AppendRecord(const std::uint8_t* record);
+    void SetProductionFlag(bool present);
+
+    // Whole-table lock (data and header) by the waiting rules; 0 locked.
+    int LockTable();
+    void UnlockTable();
+
+    // A shared table becomes this opener's alone until EndExclusiveUse: 750 when another
+    // opener has it. An exclusive table needs nothing.
+    void BeginExclusiveUse();
+    void EndExclusiveUse();
+
+    // Removes deleted records (inside exclusive use). Writes the packed table to a new file,
+    // syncs it and renames it over the old one; on any failure the old table stays as it
+    // was. Returns the number of records kept.
+    std::uint32_t Pack();
+
+private:
+    std::string path_;
+    std::int64_t handle_ = -1;
+    files::OpenMode mode_ = files::OpenMode::ReadOnly;
+    files::LockRules rules_;
+    bool exclusiveUse_ = false;
+    bool dated_ = false; // the last-update date was written since the table was opened
+    DbfHeaderInfo info_;
+    xb::RecordLayout layout_;
+
+    std::uint64_t RecordOffset(std::uint32_t recno) const;
+    void WriteHeaderCount(std::uint32_t count);
+};
+
+} // namespace tbl
+
+#endif

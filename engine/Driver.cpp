@@ -1,0 +1,414 @@
+#include "engine/Driver.h"
+
+#include "engine/FileLayer.h"
+#include "engine/Messages.h"
+#include "engine/OpenTable.h"
+#include "engine/TblEngine.h"
+#include "xbase/Expression.h"
+#include "xbase/XbError.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <limits.h>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unistd.h>
+#include <vector>
+
+namespace tbl::driver {
+
+namespace {
+
+detail::OpenTable& TableOf(WORKAREA* wa) {
+    return *static_cast<detail::OpenTable*>(wa->engineTable);
+}
+
+// A compiled expression with the value it is evaluated into.
+struct CompiledExpr {
+    std::unique_ptr<xb::Expression> expression;
+    xb::Value value;
+};
+
+// Bytes changed by SeekKeyAdjust, per buffer, so that SeekKeyUndo restores them exactly.
+struct AdjustMemo {
+    const std::uint8_t* key;
+    std::vector<std::uint8_t> original;
+};
+thread_local std::vector<AdjustMemo> tAdjustMemos;
+constexpr std::size_t kMaxAdjustMemos = 16;
+
+files::LockRules TaskRules() {
+    const NSXTASK* task = Task();
+    files::LockRules rules;
+    rules.timeoutSeconds = task->lockTimeoutSeconds;
+    rules.prompt = task->lockPrompt != 0;
+    rules.retries = task->lockRetries;
+    return rules;
+}
+
+int CbFindChar(const char* text, int ch) {
+    return text != nullptr && std::strchr(text, ch) != nullptr ? 1 : 0;
+}
+
+void* EngineAlloc(size_t size) {
+    return std::calloc(1, size == 0 ? 1 : size);
+}
+
+void EngineFree(void* memory) {
+    std::free(memory);
+}
+
+void EngineRaiseError(int error) {
+    RecordRaisedError(error, EngineMessage(error));
+}
+
+void EngineRaiseErrorText(int error, const char* text) {
+    RecordRaisedError(error, EngineMessage(error, text != nullptr ? text : ""));
+}
+
+int64_t CbFileOpen(const char* path, int mode) {
+    const files::OpenMode openMode = mode == NSX_FILE_READONLY ? files::OpenMode::ReadOnly
+                                     : mode == NSX_FILE_SHARED ? files::OpenMode::Shared
+                                                               : files::OpenMode::Exclusive;
+    std::int64_t handle = -1;
+    files::OpenResult result = files::Open(path, openMode, &handle);
+    if (result == files::OpenResult::NotFound) {
+        // File names match without regard to case, as on the platform the tables come from.
+        const std::string folder = files::FolderOf(path);
+        const std::string found = files::FindNoCase(folder, files::NameOf(path));
+        if (!found.empty()) {
+            result = files::Open(folder + "/" + found, openMode, &handle);
+        }
+    }
+    if (result != files::OpenResult::Opened) {
+        EngineRaiseErrorText(errFileOpen, path);
+        return -1;
+    }
+    return handle;
+}
+
+int64_t CbFileCreate(const char* path, int exclusive) {
+    const std::int64_t handle = files::Create(path, exclusive != 0);
+    if (handle < 0) {
+        EngineRaiseErrorText(errFileCreate, path);
+    }
+    return handle;
+}
+
+int CbFileClose(int64_t handle) {
+    return files::Close(handle);
+}
+int CbFileDelete(const char* path) {
+    return files::Delete(path);
+}
+
+int64_t CbFileRead(int64_t handle, uint64_t offset, void* buffer, uint32_t bytes) {
+    return files::Read(handle, offset, buffer, bytes);
+}
+
+int64_t CbFileWrite(int64_t handle, uint64_t offset, const void* buffer, uint32_t bytes) {
+    return files::Write(handle, offset, buffer, bytes);
+}
+
+int64_t CbFileLength(int64_t handle) {
+    return files::Length(handle);
+}
+int CbFileSetEnd(int64_t handle, uint64_t length) {
+    return files::SetEnd(handle, length);
+}
+int CbFileSync(int64_t handle) {
+    return files::Sync(handle);
+}
+
+int CbFileLock(int64_t handle, uint64_t offset, uint64_t length) {
+    if (files::LockWait(handle, offset, length, true, TaskRules()) != 0) {
+        EngineRaiseError(errLockWait);
+        return 1;
+    }
+    return 0;
+}
+
+int CbFileUnlock(int64_t handle, uint64_t offset, uint64_t length) {
+    return files::Unlock(handle, offset, length);
+}
+
+int CbFileRename(const char* from, const char* to) {
+    return files::Rename(from, to);
+}
+
+void* CbExprCompile(WORKAREA* wa, const char* text) {
+    if (wa == nullptr || text == nullptr) {
+        return nullptr;
+    }
+    try {
+        auto compiled = std::make_unique<CompiledExpr>();
+        compiled->expression = xb::Expression::Compile(text, TableOf(wa).file.Layout());
+        return compiled.release();
+    } catch (const xb::XbError&) {
+        return nullptr;
+    }
+}
+
+int CbExprEvaluate(WORKAREA* wa, void* expr, const uint8_t* record, uint32_t recno,
+                   NSXEXPRVALUE* result) {
+    if (wa == nullptr || expr == nullptr || result == nullptr) {
+        return 1;
+    }
+    auto* compiled = static_cast<CompiledExpr*>(expr);
+    const std::uint8_t* image = record != nullptr ? record : wa->record;
+    const std::uint8_t* text = compiled->expression->EvaluateRaw(image, recno, compiled->value);
+    *result = NSXEXPRVALUE{};
+    result->type = compiled->expression->ResultType();
+    result->length = compiled->expression->ResultLength();
+    result->number = compiled->value.number;
+    result->logical = compiled->value.logical ? 1 : 0;
+    result->text = text;
+    return 0;
+}
+
+int CbExprFirstField(WORKAREA*, void* expr) {
+    return expr == nullptr ? 0 : static_cast<CompiledExpr*>(expr)->expression->FirstField();
+}
+
+void CbExprFree(void* expr) {
+    delete static_cast<CompiledExpr*>(expr);
+}
+
+int CbTableGoTo(WORKAREA* wa, uint32_t recno) {
+    try {
+        return TableOf(wa).Load(recno);
+    } catch (const EEngineError& error) {
+        RecordRaisedError(error.Code(), error.what());
+        return -1;
+    }
+}
+
+int32_t CbTableReadBlock(WORKAREA* wa, uint32_t first, uint8_t* buffer, uint32_t bytes) {
+    try {
+        return static_cast<int32_t>(TableOf(wa).file.ReadBlock(first, buffer, bytes));
+    } catch (const EEngineError& error) {
+        RecordRaisedError(error.Code(), error.what());
+        return -1;
+    }
+}
+
+uint32_t CbTableRecordCount(WORKAREA* wa) {
+    try {
+        return TableOf(wa).Count();
+    } catch (const EEngineError& error) {
+        RecordRaisedError(error.Code(), error.what());
+        return wa->recordCount;
+    }
+}
+
+int CbTableLock(WORKAREA* wa) {
+    if (TableOf(wa).file.LockTable() != 0) {
+        EngineRaiseError(errLockWait);
+        return 1;
+    }
+    return 0;
+}
+
+void CbTableUnlock(WORKAREA* wa) {
+    TableOf(wa).file.UnlockTable();
+}
+
+void CbTableResetCaches(WORKAREA*) {}
+
+void CbTableClearQuery(WORKAREA* wa) {
+    wa->queryBitmap = nullptr;
+    wa->queryBitmapBytes = 0;
+}
+
+void CbTableReread(WORKAREA* wa) {
+    detail::OpenTable& table = TableOf(wa);
+    if (table.state == TDataSetState::dsBrowse && wa->recno != 0 && wa->eof == 0) {
+        CbTableGoTo(wa, wa->recno);
+    }
+}
+
+// Records are written when they are posted; nothing is left pending in the file layer.
+int CbTableFlush(WORKAREA*) {
+    return 0;
+}
+
+void CbProgress(void*, int percent) {
+    if (Env().ProgressHandler) {
+        Env().ProgressHandler(percent);
+    }
+}
+
+NSXTASK* EngineTask() {
+    return Task();
+}
+
+const NSXCALLBACKS kCallbacks = {
+    NSX_ABI_VERSION,    sizeof(NSXCALLBACKS), CbFindChar,           EngineSeekKeyAdjust,
+    EngineSeekKeyUndo,  EngineCompareKeys,    EngineAlloc,          EngineFree,
+    EngineTask,         EngineRaiseError,     EngineRaiseErrorText, CbFileOpen,
+    CbFileCreate,       CbFileClose,          CbFileDelete,         CbFileRead,
+    CbFileWrite,        CbFileLength,         CbFileSetEnd,         CbFileSync,
+    CbFileLock,         CbFileUnlock,         CbFileRename,         CbExprCompile,
+    CbExprEvaluate,     CbExprFirstField,     CbExprFree,           CbTableGoTo,
+    CbTableReadBlock,   CbTableRecordCount,   CbTableLock,          CbTableUnlock,
+    CbTableResetCaches, CbTableClearQuery,    CbTableReread,        CbTableFlush,
+    CbProgress,
+};
+
+struct LoadedDriver {
+    void* library = nullptr;
+    const NSXENTRIES* entries = nullptr;
+};
+
+std::mutex gLoadMutex;
+std::map<std::string, LoadedDriver> gLoaded;
+
+[[noreturn]] void LoadFailure(const std::string& file, const std::string& why) {
+    ThrowEngineError(errDriverLoad, file + " (" + why + ")");
+}
+
+const NSXENTRIES* Load(const std::string& file) {
+    void* library = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        const char* why = ::dlerror();
+        LoadFailure(file, why != nullptr ? why : "cannot be loaded");
+    }
+    auto load = reinterpret_cast<NsxLoadFuncTableFn>(::dlsym(library, "LoadFuncTable"));
+    auto get = reinterpret_cast<NsxGetFuncTableFn>(::dlsym(library, "GetFuncTable"));
+    if (load == nullptr || get == nullptr) {
+        ::dlclose(library);
+        LoadFailure(file, "LoadFuncTable or GetFuncTable missing");
+    }
+    if (load(&kCallbacks) == 0) {
+        ::dlclose(library);
+        LoadFailure(file, "the driver refused the engine's callbacks");
+    }
+    const NSXENTRIES* entries = get();
+    if (entries == nullptr || entries->version != NSX_ABI_VERSION ||
+        entries->size != sizeof(NSXENTRIES)) {
+        // The message is made while the library's table is still mapped.
+        const std::string why =
+            "ABI version " + std::to_string(entries != nullptr ? entries->version : 0) + ", size " +
+            std::to_string(entries != nullptr ? entries->size : 0) + "; the engine needs version " +
+            std::to_string(NSX_ABI_VERSION) + ", size " + std::to_string(sizeof(NSXENTRIES));
+        ::dlclose(library);
+        LoadFailure(file, why);
+    }
+    gLoaded[file] = LoadedDriver{library, entries};
+    return entries;
+}
+
+} // namespace
+
+std::string ExecutableFolder() {
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) {
+        return ".";
+    }
+    return files::FolderOf(std::string(buffer, static_cast<std::size_t>(n)));
+}
+
+std::string DriverFile() {
+    return Env().DriverPath.empty() ? ExecutableFolder() + "/libnsxdrv.so" : Env().DriverPath;
+}
+
+const NSXENTRIES& Entries() {
+    const std::string file = DriverFile();
+    std::lock_guard<std::mutex> guard(gLoadMutex);
+    const auto found = gLoaded.find(file);
+    if (found != gLoaded.end()) {
+        return *found->second.entries;
+    }
+    return *Load(file);
+}
+
+const NSXCALLBACKS& Callbacks() {
+    return kCallbacks;
+}
+
+NSXTASK* Task() {
+    thread_local NSXTASK task{};
+    const TEngineEnv& env = Env();
+    task.lockTimeoutSeconds = env.LockTimeoutSeconds < 1 ? 1 : env.LockTimeoutSeconds;
+    task.lockPrompt = env.LockPrompt ? 1 : 0;
+    task.lockRetries = env.LockRetries;
+    // The driver reports progress only to a window; the engine's handler stands for it.
+    task.progressWindow = env.ProgressHandler ? static_cast<void*>(&Env()) : nullptr;
+    const std::string temp = env.EffectiveTempDir();
+    std::snprintf(task.tempDir, sizeof task.tempDir, "%s", temp.c_str());
+    return &task;
+}
+
+void RequireEntry(const void* entry, const char* name) {
+    if (entry == nullptr) {
+        ThrowEngineError(errDriverEntry, name);
+    }
+}
+
+void CheckResult(std::uint16_t result, const char* what) {
+    if (result != 0) {
+        ClearRaisedErrors();
+        return;
+    }
+    if (HasRaisedError()) {
+        RaisedError error = TakeRaisedError();
+        throw EEngineError(error.code, error.message);
+    }
+    ThrowEngineError(errDriverFailed, what);
+}
+
+std::int16_t EngineCompareKeys(const std::uint8_t* a, const std::uint8_t* b, std::uint16_t length,
+                               int, int, int) {
+    const int c = std::memcmp(a, b, length);
+    return static_cast<std::int16_t>(c < 0 ? -1 : (c > 0 ? 1 : 0));
+}
+
+void EngineSeekKeyAdjust(std::uint8_t* key, std::uint16_t length, int isChar) {
+    std::uint16_t significant = length;
+    if (isChar != 0) {
+        while (significant > 0 && key[significant - 1] == 0) {
+            --significant;
+        }
+    }
+    std::erase_if(tAdjustMemos, [key](const AdjustMemo& memo) { return memo.key == key; });
+    if (tAdjustMemos.size() >= kMaxAdjustMemos) {
+        tAdjustMemos.erase(tAdjustMemos.begin());
+    }
+    tAdjustMemos.push_back(AdjustMemo{key, std::vector<std::uint8_t>(key, key + length)});
+    bool saturated = true;
+    for (std::uint16_t i = 0; i < significant; ++i) {
+        if (key[i] != 0xFF) {
+            saturated = false;
+            break;
+        }
+    }
+    if (saturated) {
+        std::memset(key + significant, 0xFF, length - significant);
+        return;
+    }
+    for (int i = significant - 1; i >= 0; --i) {
+        if (key[i] != 0xFF) {
+            ++key[i];
+            break;
+        }
+        key[i] = 0x00;
+    }
+}
+
+void EngineSeekKeyUndo(std::uint8_t* key, std::uint16_t length, int) {
+    for (auto it = tAdjustMemos.begin(); it != tAdjustMemos.end(); ++it) {
+        if (it->key == key) {
+            std::memcpy(key, it->original.data(),
+                        std::min<std::size_t>(length, it->original.size()));
+            tAdjustMemos.erase(it);
+            return;
+        }
+    }
+}
+
+} // namespace tbl::driver

@@ -1,0 +1,762 @@
+/*
+ * Index file access: opening and validating an index file, loading its tags, the
+ * per-tag page cache, page allocation through FileEnd and the free-page chain, and the
+ * index lock with its refresh and commit.
+ */
+#include "nsxindex/NsxInternal.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+void CopyText(char* dest, size_t capacity, const char* src) {
+    size_t n = std::strlen(src);
+    if (n >= capacity)
+        n = capacity - 1;
+    std::memcpy(dest, src, n);
+    dest[n] = 0;
+}
+
+/* Position of the extension's "." in the file-name part of a path, or none. */
+const char* ExtensionDot(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    const char* dot = std::strrchr(path, '.');
+    return dot && (!slash || dot > slash) ? dot : nullptr;
+}
+
+void UpperFileName(char* path) {
+    char* slash = std::strrchr(path, '/');
+    for (char* p = slash ? slash + 1 : path; *p; ++p)
+        *p = char(std::toupper(static_cast<unsigned char>(*p)));
+}
+
+/* The table's path without its extension. */
+void TableBase(const WORKAREA* wa, char* out) {
+    CopyText(out, NSX_PATH_MAX, wa->tablePath);
+    if (char* dot = const_cast<char*>(ExtensionDot(out)))
+        *dot = 0;
+}
+
+void FreeBufferList(NSXTAG* tag) {
+    NSXPAGEBUF* b = tag->cache;
+    while (b) {
+        NSXPAGEBUF* next = b->next;
+        NsxFree(b);
+        b = next;
+    }
+    tag->cache = nullptr;
+}
+
+void Unlink(NSXTAG* tag, NSXPAGEBUF* b) {
+    if (b->prev)
+        b->prev->next = b->next;
+    else
+        tag->cache = b->next;
+    if (b->next)
+        b->next->prev = b->prev;
+    b->prev = b->next = nullptr;
+}
+
+bool OnPath(const NSXTAG* tag, uint32_t offset) {
+    for (int level = 0; level <= tag->depth && level < NSX_MAX_DEPTH; ++level) {
+        if (tag->path[level].page == offset)
+            return true;
+    }
+    return false;
+}
+
+/* Tags of a work area that belong to one file, by order number. */
+template <typename F> void ForEachTagOfFile(WORKAREA* wa, const NSXINDEX* ix, F f) {
+    for (uint16_t i = 1; i <= wa->orderCount; ++i) {
+        NSXTAG* tag = NsxOrderTag(wa, i);
+        if (tag && tag->index == ix)
+            f(tag);
+    }
+}
+
+/* Commits the file of `tag`: the dirty pages of the given tags, then header bytes 4 to 13
+ * with the raised update counter; the counter is raised only when every page was written.
+ * Then releases the lock. */
+int CommitAndRelease(NSXINDEX* ix, WORKAREA* wa, NSXTAG* tag, int commit) {
+    int rc = 0;
+    if (commit && !ix->readOnly) {
+        bool written = true;
+        if (tag)
+            written = NsxPageFlush(tag, 0) != 0;
+        else
+            ForEachTagOfFile(wa, ix, [&](NSXTAG* t) { written = NsxPageFlush(t, 0) && written; });
+        if (!written) {
+            rc = 1;
+        } else {
+            ++ix->updateCount;
+            if (NsxHeaderWrite(ix)) {
+                ix->lastUpdateSeen = ix->updateCount;
+            } else {
+                --ix->updateCount;
+                rc = 1;
+            }
+        }
+    }
+    if (ix->lockState == NSX_LOCKED)
+        g_engine->FileUnlock(ix->handle, NSX_LOCK_OFFSET, 1);
+    ix->lockState = NSX_UNLOCKED;
+    return rc;
+}
+
+} // namespace
+
+/* ---- order list ---- */
+
+NSXTAG* NsxOrderTag(WORKAREA* wa, uint16_t order) {
+    if (!wa || !wa->orders || order == 0 || order > wa->orderCount)
+        return nullptr;
+    return static_cast<NSXTAG*>(wa->orders[order - 1]);
+}
+
+NSXTAG* NsxControllingTag(WORKAREA* wa) {
+    return NsxOrderTag(wa, wa->controllingOrder);
+}
+
+bool NsxOrderListReserve(WORKAREA* wa, uint32_t capacity) {
+    if (capacity <= wa->orderCapacity)
+        return true;
+    if (capacity > 0xFFFF)
+        return false;
+    void** list = static_cast<void**>(NsxAlloc(capacity * sizeof(void*)));
+    if (!list)
+        return false;
+    if (wa->orders)
+        std::memcpy(list, wa->orders, wa->orderCount * sizeof(void*));
+    NsxFree(wa->orders);
+    wa->orders = list;
+    wa->orderCapacity = uint16_t(capacity);
+    return true;
+}
+
+void NsxOrderNumbersRenew(WORKAREA* wa) {
+    for (uint16_t i = wa->orderCount; i >= 1; --i) {
+        if (NSXTAG* tag = NsxOrderTag(wa, i)) {
+            tag->orderNumber = i;
+            if (tag->index)
+                tag->index->firstOrder = i;
+        }
+    }
+}
+
+bool NsxIsTagHeaderPage(const NSXINDEX* ix, uint32_t offset) {
+    if (offset == NSX_PAGE_SIZE)
+        return true;
+    for (uint16_t i = 1; i <= ix->wa->orderCount; ++i) {
+        const NSXTAG* tag = NsxOrderTag(ix->wa, i);
+        if (tag && tag->index == ix && tag->headerPage == offset)
+            return true;
+    }
+    return false;
+}
+
+void NsxResetCaches(WORKAREA* wa) {
+    for (uint16_t i = 1; i <= wa->orderCount; ++i) {
+        if (NSXTAG* tag = NsxOrderTag(wa, i)) {
+            tag->scopeLow = tag->scopeHigh = 0.0;
+            tag->keyNumber = 0;
+        }
+    }
+    if (g_engine->TableResetCaches)
+        g_engine->TableResetCaches(wa);
+}
+
+/* ---- opening ---- */
+
+int NsxIndexOpen(WORKAREA* wa, const char* name, int32_t* reported) {
+    char path[NSX_PATH_MAX];
+    char base[NSX_PATH_MAX];
+    TableBase(wa, base);
+    bool compound = true;
+    bool production = false;
+    if (name && *name) {
+        CopyText(path, sizeof path, name);
+        UpperFileName(path);
+        const size_t len = std::strlen(path);
+        const char* dot = ExtensionDot(path);
+        compound = dot && path + len - dot <= 5 && std::strncmp(dot + 1, "NSX", 3) == 0;
+        if (compound) {
+            const size_t stem = size_t(dot - path);
+            production = stem == std::strlen(base) && std::strncmp(path, base, stem) == 0;
+            if (!production) {
+                char upperBase[NSX_PATH_MAX];
+                CopyText(upperBase, sizeof upperBase, base);
+                UpperFileName(upperBase);
+                production =
+                    stem == std::strlen(upperBase) && std::strncmp(path, upperBase, stem) == 0;
+            }
+        }
+    } else {
+        if (std::strlen(base) + 5 > sizeof path)
+            return 0;
+        std::memcpy(path, base, std::strlen(base) + 1);
+        std::strcat(path, ".NSX");
+        production = true;
+    }
+
+    for (uint16_t i = 1; i <= wa->orderCount; ++i) {
+        NSXTAG* tag = NsxOrderTag(wa, i);
+        if (tag && tag->index && std::strcmp(tag->index->path, path) == 0) {
+            if (!compound) {
+                wa->controllingOrder = tag->orderNumber;
+                if (reported)
+                    *reported = tag->orderNumber;
+            }
+            return 1;
+        }
+    }
+
+    const int mode = wa->readOnly                         ? NSX_FILE_READONLY
+                     : wa->sharing == NSX_SHARE_EXCLUSIVE ? NSX_FILE_EXCLUSIVE
+                                                          : NSX_FILE_SHARED;
+    const int64_t handle = g_engine->FileOpen(path, mode);
+    if (handle < 0)
+        return 0;
+    uint8_t page[NSX_PAGE_SIZE];
+    const int64_t length = g_engine->FileLength(handle);
+    if (length < 0 || length % NSX_PAGE_SIZE != 0) {
+        g_engine->FileClose(handle);
+        NsxRaiseText(NSX_ERR_FORMAT, path);
+        return 0;
+    }
+    if (g_engine->FileRead(handle, 0, page, NSX_PAGE_SIZE) != NSX_PAGE_SIZE) {
+        g_engine->FileClose(handle);
+        NsxRaise(NSX_ERR_READ);
+        return 0;
+    }
+    if (!NsxHeaderPageValid(page) || NsxGet32(page + NSX_HDR_FILEEND) > uint64_t(length)) {
+        g_engine->FileClose(handle);
+        NsxRaiseText(NSX_ERR_FORMAT, path);
+        return 0;
+    }
+    const uint16_t tagCount = NsxGet16(page + NSX_HDR_TAGCOUNT);
+    if (tagCount == 0) {
+        g_engine->FileClose(handle);
+        return 1;
+    }
+
+    NSXINDEX* ix = static_cast<NSXINDEX*>(NsxAlloc(sizeof(NSXINDEX)));
+    if (!ix || !NsxOrderListReserve(wa, uint32_t(wa->orderCount) + tagCount + 1)) {
+        NsxFree(ix);
+        g_engine->FileClose(handle);
+        return 0;
+    }
+    ix->wa = wa;
+    ix->signature = NsxGet16(page + NSX_HDR_SIGNATURE);
+    ix->tagCount = tagCount;
+    ix->updateCount = NsxGet16(page + NSX_HDR_UPDATECOUNT);
+    ix->freePageHead = NsxGet32(page + NSX_HDR_FREEPAGEHEAD);
+    ix->fileEnd = NsxGet32(page + NSX_HDR_FILEEND);
+    ix->lastUpdateSeen = ix->updateCount;
+    ix->handle = handle;
+    CopyText(ix->path, sizeof ix->path, path);
+    const char* slash = std::strrchr(path, '/');
+    CopyText(ix->name, sizeof ix->name, slash ? slash + 1 : path);
+    UpperFileName(ix->name);
+    ix->compound = compound;
+    ix->shared = wa->sharing != NSX_SHARE_EXCLUSIVE;
+    ix->readOnly = wa->readOnly != 0;
+
+    const uint16_t first = uint16_t(wa->orderCount + 1);
+    bool ok = true;
+    uint16_t made = 0;
+    for (uint16_t i = 0; i < tagCount && ok; ++i) {
+        const uint8_t* entry = page + NSX_HDR_DIRECTORY + i * NSX_TAGENTRY_SIZE;
+        char dirName[NSX_TAGNAME_WRITTEN + 1];
+        std::memcpy(dirName, entry + NSX_TAGENTRY_NAME, NSX_TAGNAME_WRITTEN);
+        dirName[NSX_TAGNAME_WRITTEN] = 0;
+        const uint32_t headerPage = NsxGet32(entry + NSX_TAGENTRY_PAGE);
+        NSXTAG* tag = static_cast<NSXTAG*>(NsxAlloc(sizeof(NSXTAG)));
+        if (!tag) {
+            ok = false;
+            break;
+        }
+        wa->orders[first - 1 + i] = tag;
+        ++made;
+        tag->index = ix;
+        if (headerPage % NSX_PAGE_SIZE != 0 || headerPage < NSX_PAGE_SIZE ||
+            headerPage >= ix->fileEnd) {
+            NsxRaiseText(NSX_ERR_FORMAT, path);
+            ok = false;
+        } else {
+            ok = NsxTagLoad(tag, ix, headerPage, dirName) == 0;
+        }
+    }
+    if (!ok) {
+        // Nothing of this file stays in the order list.
+        for (uint16_t i = 0; i < made; ++i) {
+            NSXTAG* tag = static_cast<NSXTAG*>(wa->orders[first - 1 + i]);
+            wa->orders[first - 1 + i] = nullptr;
+            tag->index = nullptr;
+            NsxTagFree(tag);
+        }
+        g_engine->FileClose(handle);
+        NsxFree(ix);
+        return 0;
+    }
+    wa->orderCount = uint16_t(wa->orderCount + tagCount);
+    if (production)
+        wa->hasProductionIndex = 1;
+    NsxOrderNumbersRenew(wa);
+    NsxTask()->lastOpenedIndex = ix;
+    return 1;
+}
+
+uint16_t NsxKeyTypeFromLetter(char letter) {
+    switch (letter) {
+    case 'L':
+        return NSX_KEY_LOGICAL;
+    case 'N':
+    case 'n':
+        return NSX_KEY_NUMERIC;
+    case 'd':
+        return NSX_KEY_DATE;
+    default:
+        return NSX_KEY_CHAR;
+    }
+}
+
+bool NsxKeyTypeOf(WORKAREA* wa, void* keyExpr, char* type, uint16_t* length) {
+    const uint32_t size = wa->recordLength ? wa->recordLength : 1;
+    uint8_t* blank = static_cast<uint8_t*>(NsxAlloc(size));
+    if (!blank)
+        return false;
+    std::memset(blank, ' ', size);
+    NSXEXPRVALUE value{};
+    const int rc = g_engine->ExprEvaluate(wa, keyExpr, blank, 0, &value);
+    NsxFree(blank);
+    if (rc != 0)
+        return false;
+    *type = value.type;
+    *length = value.length;
+    return true;
+}
+
+bool NsxTagKeyBuffers(NSXTAG* tag) {
+    const size_t size = size_t(tag->keyLength) + NSX_KEYBUF_EXTRA;
+    tag->curKey = static_cast<uint8_t*>(NsxAlloc(size));
+    tag->seekKey = static_cast<uint8_t*>(NsxAlloc(size));
+    tag->scratchKey = static_cast<uint8_t*>(NsxAlloc(size));
+    tag->fill = NsxFillByte(tag->keyType);
+    return tag->curKey && tag->seekKey && tag->scratchKey;
+}
+
+void NsxTagHeaderBytes(const NSXTAG* tag, uint8_t* out) {
+    std::memset(out, 0, NSX_TAGHDR_COPY);
+    out[NSX_TAGHDR_SIGNATURE] = tag->signature;
+    out[NSX_TAGHDR_FLAGS] = tag->flags;
+    NsxPut32(out + NSX_TAGHDR_ROOTPAGE, tag->rootPage);
+    NsxPut16(out + NSX_TAGHDR_KEYTYPE, tag->keyType);
+    NsxPut16(out + NSX_TAGHDR_KEYLENGTH, tag->keyLength);
+    NsxPut16(out + NSX_TAGHDR_UNIQUE, tag->unique);
+    NsxPut16(out + NSX_TAGHDR_DESCENDING, tag->descending);
+}
+
+int NsxTagLoad(NSXTAG* tag, NSXINDEX* ix, uint32_t headerPage, const char* dirName) {
+    WORKAREA* wa = ix->wa;
+    uint8_t page[NSX_PAGE_SIZE];
+    tag->index = ix;
+    tag->headerPage = headerPage;
+    tag->depth = -1;
+    if (g_engine->FileRead(ix->handle, headerPage, page, NSX_PAGE_SIZE) != NSX_PAGE_SIZE) {
+        NsxRaise(NSX_ERR_READ);
+        return -1;
+    }
+    if (!NsxTagHeaderValid(page)) {
+        NsxRaiseText(NSX_ERR_FORMAT, ix->path);
+        return -1;
+    }
+    tag->signature = page[NSX_TAGHDR_SIGNATURE];
+    tag->flags = page[NSX_TAGHDR_FLAGS];
+    tag->rootPage = NsxGet32(page + NSX_TAGHDR_ROOTPAGE);
+    tag->keyType = NsxGet16(page + NSX_TAGHDR_KEYTYPE);
+    tag->keyLength = NsxGet16(page + NSX_TAGHDR_KEYLENGTH);
+    tag->unique = NsxGet16(page + NSX_TAGHDR_UNIQUE);
+    tag->descending = NsxGet16(page + NSX_TAGHDR_DESCENDING);
+
+    size_t n = 0;
+    while (n < sizeof tag->name - 1 && dirName[n])
+        ++n;
+    for (size_t i = 0; i < n; ++i)
+        tag->name[i] = char(std::toupper(static_cast<unsigned char>(dirName[i])));
+    while (n > 0 && tag->name[n - 1] == ' ')
+        --n;
+    tag->name[n] = 0;
+
+    CopyText(tag->keyText, sizeof tag->keyText,
+             reinterpret_cast<const char*>(page + NSX_TAGHDR_KEYEXPR));
+    const char* forText = reinterpret_cast<const char*>(page + NSX_TAGHDR_FOREXPR);
+    if (std::strlen(forText) > NSX_FORTEXT_MAX) {
+        NsxRaiseText(NSX_ERR_FORMAT, ix->path);
+        return -1;
+    }
+    tag->keyExpr = g_engine->ExprCompile(wa, tag->keyText);
+    if (!tag->keyExpr) {
+        NsxRaiseText(NSX_ERR_EXPRESSION, tag->keyText);
+        return -1;
+    }
+    char letter = 0;
+    uint16_t resultLength = 0;
+    if (!NsxKeyTypeOf(wa, tag->keyExpr, &letter, &resultLength))
+        return -1;
+    tag->keyType = NsxKeyTypeFromLetter(letter);
+    if (!NsxKeyLengthFits(tag->keyType, tag->keyLength) ||
+        !NsxTreePageOffsetValid(ix, tag->rootPage) || NsxIsTagHeaderPage(ix, tag->rootPage) ||
+        tag->rootPage == headerPage) {
+        NsxRaiseText(NSX_ERR_FORMAT, ix->path);
+        return -1;
+    }
+    if (*forText) {
+        CopyText(tag->forText, sizeof tag->forText, forText);
+        tag->forExpr = g_engine->ExprCompile(wa, tag->forText);
+        if (!tag->forExpr) {
+            NsxRaiseText(NSX_ERR_EXPRESSION, tag->forText);
+            return -1;
+        }
+    }
+    return NsxTagKeyBuffers(tag) ? 0 : -1;
+}
+
+void NsxTagFree(NSXTAG* tag) {
+    if (!tag)
+        return;
+    if (tag->index && NsxControllingTag(tag->index->wa) == tag)
+        tag->index->wa->controllingOrder = 0;
+    FreeBufferList(tag);
+    NsxFree(tag->curKey);
+    NsxFree(tag->seekKey);
+    NsxFree(tag->scratchKey);
+    NsxFree(tag->leafKeys);
+    if (tag->keyExpr)
+        g_engine->ExprFree(tag->keyExpr);
+    if (tag->forExpr)
+        g_engine->ExprFree(tag->forExpr);
+    NsxFree(tag);
+}
+
+int NsxTagClose(WORKAREA* wa, uint16_t order) {
+    NSXTAG* tag = NsxOrderTag(wa, order);
+    if (!tag)
+        return 0;
+    NSXINDEX* ix = tag->index;
+    int rc = 1;
+    if (!ix->readOnly) {
+        if (NsxNeedsLock(tag) && NsxIndexLock(tag) != 0)
+            rc = 0; // without the lock nothing may be written; the buffers are dropped
+        else if (!NsxPageFlush(tag, 1))
+            rc = 0;
+        if (ix->lockState != NSX_UNLOCKED)
+            NsxIndexUnlock(wa, tag, 0);
+    }
+    FreeBufferList(tag);
+
+    // Remove the slot; later tags move down one order number.
+    if (wa->controllingOrder == order)
+        wa->controllingOrder = 0;
+    else if (wa->controllingOrder > order)
+        --wa->controllingOrder;
+    for (uint16_t i = order; i < wa->orderCount; ++i)
+        wa->orders[i - 1] = wa->orders[i];
+    wa->orders[wa->orderCount - 1] = nullptr;
+    --wa->orderCount;
+
+    if (--ix->tagCount == 0) {
+        // A shared file's header is written only by commits, under the lock.
+        if (ix->headerDirty && !ix->readOnly && !ix->shared) {
+            uint8_t bytes[8];
+            NsxPut32(bytes, ix->freePageHead);
+            NsxPut32(bytes + 4, ix->fileEnd);
+            if (g_engine->FileWrite(ix->handle, NSX_HDR_FREEPAGEHEAD, bytes, 8) != 8) {
+                NsxRaise(NSX_ERR_WRITE);
+                rc = 0;
+            }
+        }
+        if (g_engine->FileClose(ix->handle) != 0) {
+            NsxRaise(NSX_ERR_CLOSE);
+            rc = 0;
+        }
+        NSXTASK* task = NsxTask();
+        if (task && task->lastOpenedIndex == ix)
+            task->lastOpenedIndex = nullptr;
+        NsxFree(ix);
+        tag->index = nullptr;
+    }
+    NsxOrderNumbersRenew(wa);
+    NsxTagFree(tag);
+    return rc;
+}
+
+/* ---- pages ---- */
+
+NSXPAGEBUF* NsxPageRead(NSXINDEX* ix, uint32_t offset, int modify, NSXTAG* tag) {
+    if (tag) {
+        for (NSXPAGEBUF* b = tag->cache; b; b = b->next) {
+            if (b->offset == offset) {
+                if (modify)
+                    b->dirty = 1;
+                b->pinned = 1;
+                return b;
+            }
+        }
+    }
+    NSXPAGEBUF* b = static_cast<NSXPAGEBUF*>(NsxAlloc(sizeof(NSXPAGEBUF)));
+    if (!b)
+        return nullptr;
+    if (g_engine->FileRead(ix->handle, offset, b->page, NSX_PAGE_SIZE) != NSX_PAGE_SIZE) {
+        NsxFree(b);
+        NsxRaise(NSX_ERR_READ);
+        return nullptr;
+    }
+    b->pinned = 1;
+    b->dirty = modify ? 1 : 0;
+    b->offset = offset;
+    if (tag)
+        NsxPageCacheInsert(b, tag);
+    return b;
+}
+
+NSXPAGEBUF* NsxTreePageRead(NSXTAG* tag, uint32_t offset, int modify) {
+    NSXINDEX* ix = tag->index;
+    if (!NsxTreePageOffsetValid(ix, offset) || NsxIsTagHeaderPage(ix, offset)) {
+        NsxRaiseText(NSX_ERR_FORMAT, ix->path);
+        return nullptr;
+    }
+    NSXPAGEBUF* b = NsxPageRead(ix, offset, modify, tag);
+    if (b && !NsxTreePageValid(b->page, tag->keyLength)) {
+        // A damaged page must never be written back from the cache.
+        b->dirty = 0;
+        NsxRaiseText(NSX_ERR_FORMAT, ix->path);
+        return nullptr;
+    }
+    return b;
+}
+
+void NsxPageCacheInsert(NSXPAGEBUF* buf, NSXTAG* tag) {
+    buf->prev = buf->next = nullptr;
+    if (!tag->cache) {
+        tag->cache = buf;
+        return;
+    }
+    int count = 1;
+    NSXPAGEBUF* last = tag->cache;
+    while (last->next) {
+        last = last->next;
+        ++count;
+    }
+    NSXPAGEBUF* after = last;
+    if (count >= NSX_CACHE_LIMIT) {
+        int freed = 0;
+        NSXPAGEBUF* cur = last;
+        while (cur != tag->cache) {
+            NSXPAGEBUF* prev = cur->prev;
+            if (cur->dirty && !cur->pinned)
+                NsxPageWrite(tag->index, cur);
+            if (!cur->dirty && !cur->pinned && !OnPath(tag, cur->offset)) {
+                Unlink(tag, cur);
+                NsxFree(cur);
+                ++freed;
+            }
+            cur = prev;
+            if (freed == 2)
+                break;
+        }
+        after = cur;
+    }
+    buf->prev = after;
+    buf->next = after->next;
+    if (after->next)
+        after->next->prev = buf;
+    after->next = buf;
+}
+
+void NsxPageUnpinAll(NSXTAG* tag) {
+    for (NSXPAGEBUF* b = tag->cache; b; b = b->next)
+        b->pinned = 0;
+}
+
+int NsxPageWrite(NSXINDEX* ix, NSXPAGEBUF* buf) {
+    if (g_engine->FileWrite(ix->handle, buf->offset, buf->page, NSX_PAGE_SIZE) != NSX_PAGE_SIZE) {
+        NsxRaise(NSX_ERR_WRITE);
+        return 0;
+    }
+    buf->dirty = 0;
+    return 1;
+}
+
+int NsxPageFlush(NSXTAG* tag, int freeBuffers) {
+    NSXPAGEBUF* b = tag->cache;
+    while (b) {
+        NSXPAGEBUF* next = b->next;
+        if (b->dirty && !NsxPageWrite(tag->index, b)) {
+            if (freeBuffers) {
+                tag->cache = b;
+                b->prev = nullptr;
+            }
+            return 0;
+        }
+        if (freeBuffers)
+            NsxFree(b);
+        b = next;
+    }
+    if (freeBuffers)
+        tag->cache = nullptr;
+    return 1;
+}
+
+NSXPAGEBUF* NsxPageNew(NSXINDEX* ix, uint32_t offset, NSXTAG* tag) {
+    if (tag) {
+        for (NSXPAGEBUF* b = tag->cache; b; b = b->next) {
+            if (b->offset == offset) {
+                if (b->dirty && !NsxPageWrite(ix, b))
+                    return nullptr;
+                std::memset(b->page, 0, sizeof b->page);
+                b->dirty = 1;
+                b->pinned = 1;
+                return b;
+            }
+        }
+    }
+    NSXPAGEBUF* b = static_cast<NSXPAGEBUF*>(NsxAlloc(sizeof(NSXPAGEBUF)));
+    if (!b)
+        return nullptr;
+    b->offset = offset;
+    if (!NsxPageWrite(ix, b)) {
+        NsxFree(b);
+        return nullptr;
+    }
+    b->dirty = 1;
+    b->pinned = 1;
+    if (tag)
+        NsxPageCacheInsert(b, tag);
+    return b;
+}
+
+uint32_t NsxPageAlloc(NSXINDEX* ix, NSXTAG* tag, NSXPAGEBUF** out) {
+    *out = nullptr;
+    if (ix->freePageHead != NSX_NO_PAGE) {
+        const uint32_t offset = ix->freePageHead;
+        NSXPAGEBUF* b = nullptr;
+        // A damaged chain is abandoned: the page is appended instead.
+        if (NsxTreePageOffsetValid(ix, offset) && !NsxIsTagHeaderPage(ix, offset))
+            b = NsxPageRead(ix, offset, 1, tag);
+        ix->headerDirty = 1;
+        if (b) {
+            ix->freePageHead = NsxGet32(b->page + NSX_FREE_NEXT);
+            std::memset(b->page, 0, sizeof b->page);
+            b->dirty = 1;
+            *out = b;
+            return offset;
+        }
+        ix->freePageHead = NSX_NO_PAGE;
+    }
+    if (ix->fileEnd >= NSX_FILEEND_LIMIT) {
+        NsxRaise(NSX_ERR_WRITE);
+        return 0;
+    }
+    const uint32_t offset = ix->fileEnd;
+    NSXPAGEBUF* b = NsxPageNew(ix, offset, tag);
+    if (!b)
+        return 0;
+    ix->fileEnd += NSX_PAGE_SIZE;
+    ix->headerDirty = 1;
+    *out = b;
+    return offset;
+}
+
+int NsxPageRelease(NSXINDEX* ix, uint32_t offset, NSXTAG* tag) {
+    NSXPAGEBUF* b = NsxPageRead(ix, offset, 1, tag);
+    if (!b)
+        return 1;
+    NsxPut32(b->page + NSX_FREE_NEXT, ix->freePageHead);
+    if (!NsxPageWrite(ix, b))
+        return 1;
+    b->pinned = 0;
+    ix->freePageHead = offset;
+    ix->headerDirty = 1;
+    return 0;
+}
+
+bool NsxHeaderWrite(NSXINDEX* ix) {
+    uint8_t bytes[10];
+    NsxPut16(bytes, ix->updateCount);
+    NsxPut32(bytes + 2, ix->freePageHead);
+    NsxPut32(bytes + 6, ix->fileEnd);
+    if (g_engine->FileWrite(ix->handle, NSX_HDR_UPDATECOUNT, bytes, 10) != 10) {
+        NsxRaise(NSX_ERR_WRITE);
+        return false;
+    }
+    ix->headerDirty = 0;
+    return true;
+}
+
+/* ---- lock ---- */
+
+int NsxIndexLock(NSXTAG* tag) {
+    NSXINDEX* ix = tag->index;
+    if (ix->lockState != NSX_UNLOCKED)
+        return 0;
+    WORKAREA* wa = ix->wa;
+    const bool byteLock = ix->shared != 0;
+    if (byteLock && g_engine->FileLock(ix->handle, NSX_LOCK_OFFSET, 1) != 0)
+        return 1;
+    uint8_t bytes[10];
+    const int64_t length = g_engine->FileLength(ix->handle);
+    if (g_engine->FileRead(ix->handle, NSX_HDR_UPDATECOUNT, bytes, 10) != 10 || length < 0) {
+        if (byteLock)
+            g_engine->FileUnlock(ix->handle, NSX_LOCK_OFFSET, 1);
+        NsxRaiseText(NSX_ERR_READ_HEADER, ix->path);
+        return 1;
+    }
+    const uint16_t updateCount = NsxGet16(bytes);
+    const uint32_t fileEnd = NsxGet32(bytes + 6);
+    if (fileEnd % NSX_PAGE_SIZE != 0 || fileEnd < NSX_PAGE_SIZE || fileEnd > NSX_FILEEND_LIMIT ||
+        fileEnd > uint64_t(length)) {
+        if (byteLock)
+            g_engine->FileUnlock(ix->handle, NSX_LOCK_OFFSET, 1);
+        NsxRaiseText(NSX_ERR_FORMAT, ix->path);
+        return 1;
+    }
+    ix->updateCount = updateCount;
+    ix->freePageHead = NsxGet32(bytes + 2);
+    ix->fileEnd = fileEnd;
+    if (updateCount != ix->lastUpdateSeen) {
+        // Another process committed: everything cached for the file is stale and is
+        // dropped, never written back.
+        NsxResetCaches(wa);
+        ix->lastUpdateSeen = updateCount;
+        uint64_t end = (uint64_t(length) / NSX_PAGE_SIZE) * NSX_PAGE_SIZE;
+        ix->fileEnd = uint32_t(end > NSX_FILEEND_LIMIT ? NSX_FILEEND_LIMIT : end);
+        ForEachTagOfFile(wa, ix, [](NSXTAG* t) {
+            FreeBufferList(t);
+            t->depth = -1;
+        });
+        if (g_engine->TableReread)
+            g_engine->TableReread(wa);
+    }
+    ix->lockState = byteLock ? NSX_LOCKED : NSX_REFRESHED;
+    return 0;
+}
+
+int NsxIndexUnlock(WORKAREA* wa, NSXTAG* tag, int commit) {
+    if (tag)
+        return CommitAndRelease(tag->index, tag->index->wa, tag, commit);
+    int rc = 0;
+    for (uint16_t i = 1; i <= wa->orderCount; ++i) {
+        NSXTAG* t = NsxOrderTag(wa, i);
+        if (!t || !t->index)
+            continue;
+        bool firstOfFile = true;
+        for (uint16_t j = 1; j < i && firstOfFile; ++j) {
+            const NSXTAG* u = NsxOrderTag(wa, j);
+            firstOfFile = !(u && u->index == t->index);
+        }
+        if (firstOfFile)
+            rc |= CommitAndRelease(t->index, wa, nullptr, commit);
+    }
+    return rc;
+}

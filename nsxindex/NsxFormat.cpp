@@ -1,0 +1,280 @@
+/*
+ * The NSX file format: leaf entry coding, ordered 8-byte keys, julian-day keys of dates
+ * and the structural checks applied to pages as they are read.
+ */
+#include "nsxindex/NsxFormat.h"
+#include "nsxindex/NsxInternal.h"
+
+#include <cstring>
+
+uint16_t NsxLeafEncode(uint8_t* dest, const uint8_t* prev, const uint8_t* key, uint16_t keyLength,
+                       uint32_t recno, uint8_t width, uint8_t fill, uint16_t prefixHint) {
+    uint16_t shared = 0;
+    if (prev) {
+        while (shared < keyLength && key[shared] == prev[shared])
+            ++shared;
+    } else {
+        shared = prefixHint < keyLength ? prefixHint : keyLength;
+    }
+    for (uint8_t i = 0; i < width; ++i)
+        dest[i] = uint8_t(recno >> (8 * i));
+    if (shared == keyLength) {
+        dest[width] = uint8_t(width + 1);
+        return uint16_t(width + 1);
+    }
+    // Trailing fill bytes are left out of a coded suffix; the byte at `shared` never is.
+    uint16_t trailing = 0;
+    for (int pos = keyLength - 1; pos > shared && key[pos] == fill; --pos)
+        ++trailing;
+    const uint16_t raw = uint16_t(keyLength - shared);
+    const uint16_t end = uint16_t(keyLength - trailing);
+    uint8_t* out = dest + width + 2;
+    uint16_t written = 0;
+    bool useRaw = false;
+    for (uint16_t i = shared; i < end;) {
+        const uint8_t b = key[i];
+        if (end - i >= 4 && key[i + 1] == b && key[i + 2] == b) {
+            uint16_t run = 3;
+            while (i + run < end && key[i + run] == b)
+                ++run;
+            out[written] = 0xFF;
+            out[written + 1] = uint8_t(run);
+            out[written + 2] = b;
+            written += 3;
+            i += run;
+        } else if (b == 0xFF) {
+            out[written] = 0xFF;
+            out[written + 1] = 0x01;
+            written += 2;
+            ++i;
+        } else {
+            out[written++] = b;
+            ++i;
+        }
+        if (written >= raw) {
+            useRaw = true;
+            break;
+        }
+    }
+    if (useRaw) {
+        std::memcpy(out, key + shared, raw);
+        written = raw;
+    }
+    const uint16_t length = uint16_t(width + 2 + written);
+    dest[width] = uint8_t(length);
+    dest[width + 1] = uint8_t(shared);
+    return length;
+}
+
+uint16_t NsxLeafDecode(const uint8_t* entry, uint32_t room, uint8_t* keyBuf, uint16_t keyLength,
+                       uint8_t width, uint8_t fill) {
+    if (room < uint32_t(width) + 1)
+        return 0;
+    const uint16_t length = entry[width];
+    if (length < width + 1 || length > room)
+        return 0;
+    if (length == width + 1)
+        return length;
+    if (length < width + 2)
+        return 0;
+    const uint16_t shared = entry[width + 1];
+    const uint16_t suffix = uint16_t(length - width - 2);
+    if (shared > keyLength || shared + suffix > keyLength)
+        return 0;
+    const uint8_t* src = entry + width + 2;
+    if (shared + suffix == keyLength) {
+        std::memcpy(keyBuf + shared, src, suffix);
+        return length;
+    }
+    uint16_t pos = shared;
+    for (uint16_t j = 0; j < suffix;) {
+        const uint8_t b = src[j];
+        if (b != 0xFF) {
+            if (pos >= keyLength)
+                return 0;
+            keyBuf[pos++] = b;
+            ++j;
+            continue;
+        }
+        if (j + 1 >= suffix)
+            return 0;
+        const uint8_t count = src[j + 1];
+        if (count == 1) {
+            if (pos >= keyLength)
+                return 0;
+            keyBuf[pos++] = 0xFF;
+            j += 2;
+        } else if (count >= 3 && j + 2 < suffix && pos + count <= keyLength) {
+            std::memset(keyBuf + pos, src[j + 2], count);
+            pos += count;
+            j += 3;
+        } else {
+            return 0;
+        }
+    }
+    std::memset(keyBuf + pos, fill, keyLength - pos);
+    return length;
+}
+
+uint32_t NsxLeafRecno(const uint8_t* entry, uint8_t width) {
+    return width < 3 ? NsxGet16(entry) : NsxGet24(entry);
+}
+
+void NsxDoubleToKey(double value, uint8_t* key) {
+    if (value == 0.0)
+        value = 0.0; // negative zero keys as zero
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int i = 0; i < 8; ++i)
+        key[i] = uint8_t(bits >> (56 - 8 * i));
+    if (value < 0.0) {
+        for (int i = 0; i < 8; ++i)
+            key[i] = uint8_t(~key[i]);
+    } else {
+        key[0] |= 0x80;
+    }
+}
+
+double NsxKeyToDouble(const uint8_t* key) {
+    uint8_t b[8];
+    std::memcpy(b, key, 8);
+    if (b[0] < 0x80) {
+        for (uint8_t& x : b)
+            x = uint8_t(~x);
+    } else {
+        b[0] &= 0x7F;
+    }
+    uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i)
+        bits = (bits << 8) | b[i];
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+namespace {
+
+bool IsLeap(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+constexpr int32_t kJulianBase = 1721425;
+
+} // namespace
+
+int32_t NsxJulianDay(int year, int month, int day) {
+    static const int kDaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    static const int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1)
+        return 0;
+    const int monthDays = kMonthDays[month - 1] + (month == 2 && IsLeap(year) ? 1 : 0);
+    if (day > monthDays)
+        return 0;
+    const int32_t y = year - 1;
+    const int32_t before = 365 * y + y / 4 - y / 100 + y / 400;
+    const int32_t dayOfYear = kDaysBefore[month - 1] + day + (month > 2 && IsLeap(year) ? 1 : 0);
+    return dayOfYear + before + kJulianBase;
+}
+
+bool NsxDigitsToJulian(const char* text, int32_t* jd) {
+    int v[3] = {0, 0, 0};
+    const int widths[3] = {4, 2, 2};
+    const char* p = text;
+    for (int part = 0; part < 3; ++part) {
+        for (int i = 0; i < widths[part]; ++i, ++p) {
+            if (*p < '0' || *p > '9')
+                return false;
+            v[part] = v[part] * 10 + (*p - '0');
+        }
+    }
+    const int32_t day = NsxJulianDay(v[0], v[1], v[2]);
+    if (day == 0)
+        return false;
+    *jd = day;
+    return true;
+}
+
+void NsxJulianToDigits(int32_t jd, char* out) {
+    if (jd <= kJulianBase || jd > NsxJulianDay(9999, 12, 31)) {
+        std::memset(out, ' ', 8);
+        return;
+    }
+    // Estimate the year, then correct it against the exact start of the year.
+    int year = int((int64_t(jd - kJulianBase) * 400) / 146097) + 1;
+    while (year > 1 && NsxJulianDay(year, 1, 1) > jd)
+        --year;
+    while (year < 9999 && NsxJulianDay(year + 1, 1, 1) <= jd)
+        ++year;
+    int month = 12;
+    while (month > 1 && NsxJulianDay(year, month, 1) > jd)
+        --month;
+    const int day = int(jd - NsxJulianDay(year, month, 1)) + 1;
+    const int parts[3] = {year, month, day};
+    const int widths[3] = {4, 2, 2};
+    char* p = out;
+    for (int part = 0; part < 3; ++part) {
+        int v = parts[part];
+        for (int i = widths[part] - 1; i >= 0; --i) {
+            p[i] = char('0' + v % 10);
+            v /= 10;
+        }
+        p += widths[part];
+    }
+}
+
+uint8_t NsxFillByte(uint16_t keyType) {
+    return (keyType & 0x2A) ? 0x00 : 0x20;
+}
+
+bool NsxKeyLengthFits(uint16_t keyType, uint16_t keyLength) {
+    switch (keyType) {
+    case NSX_KEY_LOGICAL:
+        return keyLength == 1;
+    case NSX_KEY_NUMERIC:
+    case NSX_KEY_DATE:
+        return keyLength == 8;
+    default:
+        return keyLength >= 1 && keyLength <= NSX_MAX_KEY;
+    }
+}
+
+bool NsxHeaderPageValid(const uint8_t* page) {
+    const uint16_t signature = NsxGet16(page + NSX_HDR_SIGNATURE);
+    if ((signature & 0x69) != 0x69 && signature != 0)
+        return false;
+    bool allZero = true;
+    for (uint32_t i = 0; i < NSX_PAGE_SIZE && allZero; ++i)
+        allZero = page[i] == 0;
+    if (allZero)
+        return false;
+    const uint32_t fileEnd = NsxGet32(page + NSX_HDR_FILEEND);
+    return NsxGet16(page + NSX_HDR_TAGCOUNT) <= NSX_MAX_TAGS && fileEnd % NSX_PAGE_SIZE == 0 &&
+           fileEnd >= NSX_PAGE_SIZE && fileEnd <= NSX_FILEEND_LIMIT;
+}
+
+bool NsxTagHeaderValid(const uint8_t* page) {
+    if ((page[NSX_TAGHDR_SIGNATURE] & NSX_TAG_SIGNATURE) != NSX_TAG_SIGNATURE)
+        return false;
+    // Both expression texts must end inside their fields.
+    return std::memchr(page + NSX_TAGHDR_KEYEXPR, 0, NSX_TAGHDR_KEYEXPR_SIZE) != nullptr &&
+           std::memchr(page + NSX_TAGHDR_FOREXPR, 0, NSX_TAGHDR_FOREXPR_SIZE) != nullptr;
+}
+
+bool NsxTreePageValid(const uint8_t* page, uint16_t keyLength) {
+    if (page[0] & ~(NSX_PAGE_ROOT | NSX_PAGE_LEAF))
+        return false;
+    const uint16_t count = NsxPageCount(page);
+    if (!NsxPageIsLeaf(page))
+        return count <= NsxBranchCapacity(keyLength);
+    const uint8_t width = NsxLeafWidth(page);
+    const uint16_t used = NsxLeafBytesUsed(page);
+    if ((width != 2 && width != 3) || used < NSX_LEAF_ENTRIES || used > NSX_PAGE_SIZE)
+        return false;
+    if (count == 0)
+        return used == NSX_LEAF_ENTRIES;
+    return uint32_t(count) * (width + 1u) <= uint32_t(used - NSX_LEAF_ENTRIES);
+}
+
+bool NsxTreePageOffsetValid(const NSXINDEX* ix, uint32_t offset) {
+    return offset % NSX_PAGE_SIZE == 0 && offset >= NSX_FIRST_TREE_PAGE && offset < ix->fileEnd;
+}

@@ -1,0 +1,211 @@
+#include "EngineTestSupport.h"
+
+#include "engine/Driver.h"
+#include "engine/Messages.h"
+#include "engine/TblEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <unistd.h>
+
+using enginetest::TempFolder;
+
+namespace {
+
+// The driver path for one test.
+class DriverPath {
+public:
+    explicit DriverPath(const std::string& path) : saved_(tbl::Env().DriverPath) {
+        tbl::Env().DriverPath = path;
+    }
+    ~DriverPath() { tbl::Env().DriverPath = saved_; }
+
+private:
+    std::string saved_;
+};
+
+TEST(EngineCallbacks, CompareKeysIsUnsignedBytesOverTheLength) {
+    struct Case {
+        const char* a;
+        const char* b;
+        std::uint16_t length;
+        int sign;
+    };
+    const Case cases[] = {
+        {"ABC", "ABD", 3, -1}, {"ABD", "ABC", 3, 1},    {"ABC", "ABD", 2, 0}, {"a", "B", 1, 1},
+        {"\xE9", "z", 1, 1},   {"AB ", "AB\x01", 3, 1}, {"", "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        for (int isChar : {0, 1}) {
+            const int result = tbl::driver::EngineCompareKeys(
+                reinterpret_cast<const std::uint8_t*>(c.a),
+                reinterpret_cast<const std::uint8_t*>(c.b), c.length, 0, isChar, 0);
+            EXPECT_EQ(result, c.sign) << c.a << " " << c.b;
+        }
+    }
+}
+
+TEST(EngineCallbacks, SeekKeyAdjustSortsJustAfterThePrefixAndUndoRestores) {
+    struct Case {
+        std::vector<std::uint8_t> key;
+        int isChar;
+        std::vector<std::uint8_t> adjusted;
+    };
+    const Case cases[] = {
+        {{'A', 'B'}, 1, {'A', 'C'}},
+        {{'A', 0xFF}, 1, {'B', 0x00}},
+        {{'A', 'B', 0, 0}, 1, {'A', 'C', 0, 0}},
+        {{0xFF, 0, 0}, 1, {0xFF, 0xFF, 0xFF}},
+        {{0x80, 0x00, 0x00, 0x01}, 0, {0x80, 0x00, 0x00, 0x02}},
+        {{0x3F, 0xFF, 0xFF, 0xFF}, 0, {0x40, 0x00, 0x00, 0x00}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> key = c.key;
+        const auto length = static_cast<std::uint16_t>(key.size());
+        tbl::driver::EngineSeekKeyAdjust(key.data(), length, c.isChar);
+        EXPECT_EQ(key, c.adjusted);
+        // Every key that begins with the original sorts before the adjusted key.
+        std::vector<std::uint8_t> longest = c.key;
+        for (auto it = longest.rbegin(); it != longest.rend() && *it == 0 && c.isChar; ++it) {
+            *it = 0xFF;
+        }
+        EXPECT_LE(
+            tbl::driver::EngineCompareKeys(longest.data(), key.data(), length, 0, c.isChar, 0), 0);
+        tbl::driver::EngineSeekKeyUndo(key.data(), length, c.isChar);
+        EXPECT_EQ(key, c.key);
+    }
+}
+
+TEST(EngineCallbacks, AllocIsZeroFilledAndTaskCarriesTheSettings) {
+    const NSXCALLBACKS& cb = tbl::driver::Callbacks();
+    EXPECT_EQ(cb.version, NSX_ABI_VERSION);
+    EXPECT_EQ(cb.size, sizeof(NSXCALLBACKS));
+    auto* memory = static_cast<std::uint8_t*>(cb.Alloc(4096));
+    ASSERT_NE(memory, nullptr);
+    for (int i = 0; i < 4096; ++i) {
+        ASSERT_EQ(memory[i], 0);
+    }
+    cb.Free(memory);
+    const tbl::TEngineEnv saved = tbl::Env();
+    tbl::Env().LockTimeoutSeconds = 0;
+    tbl::Env().TempDir = "/var/tmp";
+    NSXTASK* task = cb.Task();
+    EXPECT_EQ(task, cb.Task());             // one record per thread
+    EXPECT_EQ(task->lockTimeoutSeconds, 1); // at least one second
+    EXPECT_STREQ(task->tempDir, "/var/tmp");
+    tbl::Env() = saved;
+    EXPECT_EQ(cb.FindChar("C:\\X", ':'), 1);
+    EXPECT_EQ(cb.FindChar("NAME", '\\'), 0);
+}
+
+TEST(EngineCallbacks, RaisedErrorsBecomeTheEngineException) {
+    const NSXCALLBACKS& cb = tbl::driver::Callbacks();
+    tbl::ClearRaisedErrors();
+    cb.RaiseErrorText(1800, "/data/X.NSX");
+    cb.RaiseError(2100); // only the first error of an operation is reported
+    try {
+        tbl::driver::CheckResult(0, "dbfOrderListAdd");
+        FAIL();
+    } catch (const tbl::EEngineError& error) {
+        EXPECT_EQ(error.Code(), 1800);
+        EXPECT_STREQ(error.what(), "File open error : /data/X.NSX.");
+    }
+    // An entry that succeeds drops what was raised on the way (a lock retried, say).
+    cb.RaiseError(6240);
+    EXPECT_NO_THROW(tbl::driver::CheckResult(1, "dbfSkip"));
+    EXPECT_FALSE(tbl::HasRaisedError());
+    try {
+        tbl::driver::CheckResult(0, "dbfSkip");
+        FAIL();
+    } catch (const tbl::EEngineError& error) {
+        EXPECT_EQ(error.Code(), tbl::errDriverFailed);
+        EXPECT_NE(std::string(error.what()).find("dbfSkip"), std::string::npos);
+    }
+}
+
+TEST(EngineMessages, EveryQuotedErrorHasItsMessage) {
+    struct Row {
+        int code;
+        const char* message;
+    };
+    const Row rows[] = {
+        {750, "DBF must be opened for EXCLUSIVE use"},
+        {800, "INDEX RDE index format error"},
+        {1600, "File creation error : T."},
+        {1800, "File open error : T."},
+        {2100, "File read error"},
+        {2101, "File read error, index header : T"},
+        {2500, "File write error"},
+        {4000, "Memory allocation error (Engine)"},
+        {4300, "Order close error"},
+        {4650, "Order key delete failure"},
+        {4750, "Order key insert failure"},
+        {4900, "Order key pointer invalid"},
+        {5050, "Order key zero length : T"},
+        {5700, "Order select area invalid"},
+        {5800, "Order sort out of memory"},
+        {6240, "Waiting for lock. Press ENTER to retry."},
+        {6800, "XBase expression evaluation error"},
+        {7800, "XBase expression type must evaluate as LOGICAL (FOR conditions)"},
+        {tbl::errFieldNotFound, "Field 'T' not found"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_TRUE(tbl::HasEngineMessage(row.code)) << row.code;
+        EXPECT_EQ(tbl::EngineMessage(row.code, "T"), row.message);
+    }
+    EXPECT_EQ(tbl::EngineMessage(1234), "Engine error 1234");
+}
+
+TEST(DriverLoading, MissingLibraryIsAClearErrorNamingTheFile) {
+    TempFolder folder;
+    DriverPath path(folder.File("libnsxdrv.so"));
+    try {
+        tbl::driver::Entries();
+        FAIL();
+    } catch (const tbl::EEngineError& error) {
+        EXPECT_EQ(error.Code(), tbl::errDriverLoad);
+        EXPECT_NE(std::string(error.what()).find(folder.File("libnsxdrv.so")), std::string::npos);
+    }
+}
+
+TEST(DriverLoading, AnotherAbiVersionIsRefusedByName) {
+    DriverPath path(SORTILAN_WRONG_DRIVER);
+    try {
+        tbl::driver::Entries();
+        FAIL();
+    } catch (const tbl::EEngineError& error) {
+        EXPECT_EQ(error.Code(), tbl::errDriverLoad);
+        const std::string message = error.what();
+        EXPECT_NE(message.find(SORTILAN_WRONG_DRIVER), std::string::npos) << message;
+        EXPECT_NE(message.find("version 2"), std::string::npos) << message;
+    }
+}
+
+TEST(DriverLoading, DefaultIsBesideTheExecutable) {
+    DriverPath path("");
+    char self[4096] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    const std::string exe = self;
+    EXPECT_EQ(tbl::driver::DriverFile(), exe.substr(0, exe.rfind('/')) + "/libnsxdrv.so");
+}
+
+TEST(DriverLoading, ATableWithAnIndexNeedsTheDriver) {
+    TempFolder folder;
+    enginetest::CreateDrawingTable(folder.File("D.DBF"));
+    enginetest::WriteAll(folder.File("d.nsx"), std::vector<std::uint8_t>(1024, 0));
+    DriverPath path(folder.File("missing.so"));
+    tbl::TTable table;
+    try {
+        enginetest::OpenTable(table, folder.Path(), "D.DBF");
+        FAIL();
+    } catch (const tbl::EEngineError& error) {
+        EXPECT_EQ(error.Code(), tbl::errDriverLoad);
+    }
+    EXPECT_FALSE(table.Active());
+    // Without its index the same table needs no driver.
+    ::unlink(folder.File("d.nsx").c_str());
+    EXPECT_NO_THROW(enginetest::OpenTable(table, folder.Path(), "D.DBF"));
+}
+
+} // namespace
