@@ -1,12 +1,44 @@
-#include <QApplication>
-#include <QMainWindow>
+// The program's main block: one running copy, the splash window for the first three seconds,
+// the main window and the dialogs that live for the whole run, then the message loop.
+#include "shell/Main.h"
+#include "kit/SingleInstance.h"
+#include "shell/Application.h"
+#include "shell/Splash.h"
+
+#include <QElapsedTimer>
+#include <QStringList>
+#include <QThread>
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    app.setApplicationName("Sortilan");
-    QMainWindow window;
-    window.setWindowTitle("Sortilan");
-    window.resize(800, 600);
-    window.show();
-    return app.exec();
+    shell::TApplication app(argc, argv);
+
+    kit::SingleInstance instance;
+    if (!instance.TryBecomePrimary(kit::SingleInstance::DefaultName()))
+        return 0;
+
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    auto* splash = new shell::TSplashForm;
+    splash->ShowNow();
+    QApplication::setApplicationName(QStringLiteral("Sortilan"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Sortilan"));
+
+    auto* mainForm = new shell::TMainForm;
+    shell::MainForm = mainForm;
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1)
+        mainForm->CommandLineFile = arguments.at(1);
+    shell::CreateRunDialogs(mainForm);
+    QObject::connect(&instance, &kit::SingleInstance::RaiseRequested, mainForm,
+                     &shell::TMainForm::BringToFront);
+
+    // The splash stays up until three seconds from start; no messages are processed meanwhile.
+    QThread::msleep(static_cast<unsigned long>(shell::SplashHoldRemaining(sinceStart.elapsed())));
+    splash->hide();
+    delete splash;
+
+    mainForm->showMaximized();
+    const int result = app.exec();
+    delete mainForm;
+    return result;
 }

@@ -135,7 +135,7 @@ typedef struct NSXTASK {
     uint16_t lockTimeoutSeconds;   /* waiting lock time-out, at least 1 */
     uint16_t lockPrompt;           /* after the time-out: 1 raise 6240 and retry, 0 fail */
     uint16_t lockRetries;          /* bound on 6240 retries before the lock fails */
-    void* progressWindow;          /* progress display, or none */
+    void* progressWindow;          /* progress display, or none when none is wanted */
     uint16_t sharedPrefixHint;     /* left by the last leaf scan for the next entry coding */
     uint32_t lastScanRecno;        /* record number where the last leaf scan stopped */
     char tempDir[NSX_PATH_MAX];    /* folder for temporary files (the index build's sort file) */
@@ -151,8 +151,12 @@ typedef struct NSXCALLBACKS {
 
     /* Keys and memory. */
     int (*FindChar)(const char* text, int ch);
+    /* Makes `key` sort just after every key that begins with its first `length` bytes
+     * (trailing zero bytes of a character key are not significant); the undo restores the
+     * exact bytes. */
     void (*SeekKeyAdjust)(uint8_t* key, uint16_t length, int isChar);
     void (*SeekKeyUndo)(uint8_t* key, uint16_t length, int isChar);
+    /* Unsigned byte order over `length` bytes; `exact` has no effect over a fixed length. */
     int16_t (*CompareKeys)(const uint8_t* a, const uint8_t* b, uint16_t length, int oem,
                            int isChar, int exact);
     void* (*Alloc)(size_t size);   /* zero-filled, or none */
@@ -162,8 +166,11 @@ typedef struct NSXCALLBACKS {
     void (*RaiseErrorText)(int error, const char* text);
 
     /* Files. Handles are non-negative; -1 is failure (the file layer raises its error). */
-    int64_t (*FileOpen)(const char* path, int mode);        /* raises 1800 on failure */
-    int64_t (*FileCreate)(const char* path, int exclusive); /* O_EXCL when exclusive */
+    /* Raises 1800 on failure; when the exact name is missing, the name is matched without
+     * regard to case. */
+    int64_t (*FileOpen)(const char* path, int mode);
+    /* O_EXCL when exclusive; the new handle holds a shared presence lock. */
+    int64_t (*FileCreate)(const char* path, int exclusive);
     int (*FileClose)(int64_t handle);                       /* 0 closed, non-zero failed */
     int (*FileDelete)(const char* path);                    /* 0 deleted */
     int64_t (*FileRead)(int64_t handle, uint64_t offset, void* buffer, uint32_t bytes);
@@ -185,7 +192,9 @@ typedef struct NSXCALLBACKS {
     void (*ExprFree)(void* expr);
 
     /* Table services. */
-    int (*TableGoTo)(WORKAREA* wa, uint32_t recno);         /* read record into wa->record */
+    /* Reads the record into wa->record: 0 read; non-zero past the end (eof set, blank
+     * record). */
+    int (*TableGoTo)(WORKAREA* wa, uint32_t recno);
     /* Reads records first.. into buffer; returns how many were read, -1 on failure. */
     int32_t (*TableReadBlock)(WORKAREA* wa, uint32_t first, uint8_t* buffer, uint32_t bytes);
     uint32_t (*TableRecordCount)(WORKAREA* wa);

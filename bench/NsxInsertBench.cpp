@@ -1,0 +1,257 @@
+// Keeping a date index current while records are appended: 1,000,000 appends through the
+// table engine with the NSX date tag maintained, in date order and in random order, with the
+// table opened exclusive and shared; side by side with SQLite inserts into a table with an
+// index on the same values (one transaction against the exclusive case; one statement at a
+// time with synchronous off against the shared case). Then OrderRecNo at the start, middle
+// and end of the 1,000,000-record table, which the drawing editor calls on every move.
+//
+// Run by hand from a Release build: build-bench/bench/nsx_insert_bench
+// NSX_INSERT_BENCH_RECORDS=n runs with n records instead.
+#include "engine/TblEngine.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kFirstDay = 2415021; // 1 January 1900
+constexpr int32_t kDays = 73000;       // two hundred years
+
+uint32_t Records() {
+    const char* text = std::getenv("NSX_INSERT_BENCH_RECORDS");
+    return text ? uint32_t(std::strtoul(text, nullptr, 10)) : 1000000u;
+}
+
+std::string DateText(int32_t jd) {
+    int64_t l = int64_t(jd) + 68569;
+    const int64_t n = 4 * l / 146097;
+    l -= (146097 * n + 3) / 4;
+    const int64_t i = 4000 * (l + 1) / 1461001;
+    l = l - 1461 * i / 4 + 31;
+    const int64_t j = 80 * l / 2447;
+    const int64_t d = l - 2447 * j / 80;
+    l = j / 11;
+    const int64_t m = j + 2 - 12 * l;
+    const int64_t y = 100 * (n - 49) + i + l;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d", int(m), int(d), int(y));
+    return text;
+}
+
+struct Data {
+    std::string dir;
+    std::vector<int32_t> inOrder;
+    std::vector<int32_t> atRandom;
+
+    Data() {
+        char pattern[] = "/tmp/nsxinsbenchXXXXXX";
+        dir = ::mkdtemp(pattern);
+        tbl::Env().TempDir = dir;
+        tbl::Env().DriverPath = NSX_BENCH_DRIVER;
+        const uint32_t n = Records();
+        std::mt19937 random(20261214);
+        for (uint32_t r = 0; r < n; ++r) {
+            inOrder.push_back(kFirstDay + int32_t(uint64_t(r) * kDays / n));
+            atRandom.push_back(kFirstDay + int32_t(random() % kDays));
+        }
+    }
+    ~Data() {
+        for (const char* name :
+             {"ORDER.DBF", "ORDER.NSX", "WORK.DBF", "WORK.NSX", "lite.db", "lite.db-journal"})
+            ::unlink((dir + "/" + name).c_str());
+        ::rmdir(dir.c_str());
+    }
+    std::string Path(const char* name) const { return dir + "/" + name; }
+};
+
+Data& TheData() {
+    static Data data;
+    return data;
+}
+
+// An empty drawing-like table with its date tag.
+void CreateIndexedTable(const char* name) {
+    Data& data = TheData();
+    ::unlink(data.Path(name).c_str());
+    std::string index = data.Path(name);
+    index.replace(index.size() - 3, 3, "NSX");
+    ::unlink(index.c_str());
+    tbl::TEngine maker;
+    maker.CreateNew(data.Path(name), 3, 2);
+    maker.CreateField("DRAWDATE", "D", 8, 0);
+    maker.CreateField("P1", "C", 2, 0);
+    maker.CreateExec();
+    tbl::TTable table;
+    table.DatabaseName = data.dir;
+    table.TableName = name;
+    table.Exclusive = true;
+    table.Open();
+    tbl::TEngine(&table).IndexTag("", "DATETAG", "DRAWDATE", 0, false, "");
+    table.Close();
+}
+
+void AppendAll(const char* name, bool exclusive, const std::vector<int32_t>& days) {
+    std::vector<std::string> texts;
+    texts.reserve(days.size());
+    for (const int32_t day : days)
+        texts.push_back(DateText(day));
+    tbl::TTable table;
+    table.DatabaseName = TheData().dir;
+    table.TableName = name;
+    table.Exclusive = exclusive;
+    table.Open();
+    tbl::TEngine(&table).SetOrder(0);
+    tbl::TField date = table.FieldNamed("DRAWDATE");
+    for (const std::string& text : texts) {
+        table.AppendBlankRecord();
+        date.SetTextValue(text);
+        table.PostEdit();
+    }
+    table.Close();
+}
+
+void BM_NsxAppend(benchmark::State& state) {
+    const bool exclusive = state.range(0) != 0;
+    const bool random = state.range(1) != 0;
+    Data& data = TheData();
+    for (auto _ : state) {
+        state.PauseTiming();
+        CreateIndexedTable("WORK.DBF");
+        state.ResumeTiming();
+        AppendAll("WORK.DBF", exclusive, random ? data.atRandom : data.inOrder);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(data.inOrder.size()));
+    state.SetLabel(std::string(exclusive ? "exclusive" : "shared") +
+                   (random ? ", random order" : ", date order"));
+}
+
+void Exec(sqlite3* db, const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "sqlite: %s: %s\n", sql, error);
+        sqlite3_free(error);
+        std::abort();
+    }
+}
+
+void BM_SqliteInsert(benchmark::State& state) {
+    const bool oneTransaction = state.range(0) != 0;
+    const bool random = state.range(1) != 0;
+    Data& data = TheData();
+    const std::vector<int32_t>& days = random ? data.atRandom : data.inOrder;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ::unlink(data.Path("lite.db").c_str());
+        sqlite3* db = nullptr;
+        sqlite3_open(data.Path("lite.db").c_str(), &db);
+        Exec(db, "PRAGMA synchronous=OFF");
+        Exec(db, "CREATE TABLE drawings(drawdate INTEGER, p1 TEXT)");
+        Exec(db, "CREATE INDEX datetag ON drawings(drawdate)");
+        state.ResumeTiming();
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO drawings(drawdate, p1) VALUES(?, '  ')", -1, &insert,
+                           nullptr);
+        if (oneTransaction)
+            Exec(db, "BEGIN");
+        for (const int32_t day : days) {
+            sqlite3_bind_int(insert, 1, day);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        if (oneTransaction)
+            Exec(db, "COMMIT");
+        sqlite3_finalize(insert);
+        sqlite3_close(db);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(days.size()));
+    state.SetLabel(std::string(oneTransaction ? "one transaction" : "one statement at a time") +
+                   (random ? ", random order" : ", date order"));
+}
+
+// The date-order table, appended once and kept open with its date tag in control.
+std::unique_ptr<tbl::TTable> g_ordered;
+
+tbl::TTable& OrderedTable() {
+    if (!g_ordered) {
+        CreateIndexedTable("ORDER.DBF");
+        AppendAll("ORDER.DBF", true, TheData().inOrder);
+        g_ordered = std::make_unique<tbl::TTable>();
+        g_ordered->DatabaseName = TheData().dir;
+        g_ordered->TableName = "ORDER.DBF";
+        g_ordered->Exclusive = true;
+        g_ordered->Open();
+        tbl::TEngine(g_ordered.get()).SetOrder(1);
+    }
+    return *g_ordered;
+}
+
+void BM_OrderRecNo(benchmark::State& state) {
+    tbl::TTable& table = OrderedTable();
+    tbl::TEngine engine(&table);
+    const int where = int(state.range(0));
+    engine.GoTop();
+    if (where == 1)
+        engine.Skip(engine.Count() / 2);
+    else if (where == 2)
+        engine.GoBottom();
+    int32_t number = 0;
+    for (auto _ : state) {
+        number = engine.OrderRecNo();
+        benchmark::DoNotOptimize(number);
+    }
+    state.SetLabel(std::string(where == 0   ? "start"
+                               : where == 1 ? "middle"
+                                            : "end") +
+                   ", key number " + std::to_string(number));
+}
+
+// After a move: the position changed, so the key number is counted afresh (two neighbouring
+// records in turn).
+void BM_OrderRecNoAfterMove(benchmark::State& state) {
+    tbl::TTable& table = OrderedTable();
+    tbl::TEngine engine(&table);
+    const uint32_t n = uint32_t(engine.Count());
+    const int where = int(state.range(0));
+    const uint32_t first = where == 0 ? 1 : where == 1 ? n / 2 : n - 1;
+    uint32_t step = 0;
+    int32_t number = 0;
+    for (auto _ : state) {
+        engine.GoToRecord(first + (step++ & 1));
+        number = engine.OrderRecNo();
+        benchmark::DoNotOptimize(number);
+    }
+    state.SetLabel(std::string(where == 0   ? "start"
+                               : where == 1 ? "middle"
+                                            : "end") +
+                   ", key number " + std::to_string(number));
+}
+
+BENCHMARK(BM_NsxAppend)
+    ->ArgsProduct({{1, 0}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteInsert)
+    ->ArgsProduct({{1, 0}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderRecNo)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OrderRecNoAfterMove)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    g_ordered.reset();
+    benchmark::Shutdown();
+    return 0;
+}

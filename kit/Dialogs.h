@@ -1,0 +1,64 @@
+#pragma once
+
+// Message boxes, confirmations, modal dialogs and file pickers. Everything modal the program
+// shows goes through here, so that a test can answer it with a DialogRecorder instead of
+// blocking on a window nobody will click.
+
+#include <QString>
+#include <deque>
+#include <functional>
+#include <vector>
+
+class QDialog;
+class QWidget;
+
+namespace kit {
+
+enum class Answer { Ok, Yes, No, Cancel };
+
+// Information box with an OK button, titled "Sortilan".
+void ShowMessage(const QString& text);
+// Confirmation with Yes and No; returns Answer::Yes or Answer::No.
+Answer AskYesNo(const QString& text);
+// Confirmation with Yes, No and Cancel.
+Answer AskYesNoCancel(const QString& text);
+// Shows a dialog modally and returns its result code.
+int ExecModal(QDialog& dialog);
+// File pickers, starting in `folder` with `fileName` offered (a wildcard name such as "*.dbf"
+// is left to the filter); an empty result means the user cancelled. The open picker accepts
+// only a file that exists. `filter` is Qt's ("Text (*.x);;Other (*.y)") or pairs separated by
+// "|" ("Lotto Data Files (*.DBF)|*.dbf"). defaultExt (without the dot) is added to a typed name
+// that has no extension.
+QString PickOpenFile(QWidget* parent, const QString& title, const QString& folder,
+                     const QString& fileName, const QString& filter, const QString& defaultExt);
+QString PickSaveFile(QWidget* parent, const QString& title, const QString& folder,
+                     const QString& fileName, const QString& filter, const QString& defaultExt);
+
+// Test hook: while a DialogRecorder lives, no box or dialog blocks. Messages are recorded
+// (text and kind); information boxes answer Ok, confirmations take the next answer from
+// `answers` (Yes when it is empty); ExecModal calls `onModal` with the dialog (the test drives its
+// controls and returns the result code); file pickers return the paths queued in `files` (empty
+// when none). Recorders nest: the newest one answers.
+class DialogRecorder {
+public:
+    DialogRecorder();
+    ~DialogRecorder();
+    DialogRecorder(const DialogRecorder&) = delete;
+    DialogRecorder& operator=(const DialogRecorder&) = delete;
+
+    struct Message {
+        QString kind; // "info", "yesno", "yesnocancel"
+        QString text;
+    };
+    std::vector<Message> messages;
+    std::deque<Answer> answers;
+    std::deque<QString> files;
+    std::function<int(QDialog&)> onModal; // default: returns QDialog::Rejected
+    int modalCount = 0;                   // dialogs passed to ExecModal
+    std::vector<QString> pickerTitles;    // titles of the file pickers asked for
+
+private:
+    DialogRecorder* previous_;
+};
+
+} // namespace kit

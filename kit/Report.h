@@ -1,0 +1,177 @@
+#pragma once
+
+// The report printer. A report is generated once into a recording (every text run with its
+// page, position and font), which is then printed on a printer, shown in a preview or
+// written to a PDF file. Positions and sizes are in inches from the top-left corner of the
+// paper. Tests read the recording; nothing needs a printer.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class QPrinter;
+class QWidget;
+
+namespace kit {
+
+enum class TTabJustify { Left, Centre, Right };
+
+// AddTabStop position meaning "directly after the previous stop".
+inline constexpr double kTabAfterPrevious = -1.0;
+
+// One piece of text a report printed.
+struct TReportRun {
+    int Page = 1;
+    double X = 0;     // left edge of the text
+    double Y = 0;     // top of its line
+    double Width = 0; // advance width of the text
+    QString Text;
+    QString Font; // the family the report asked for
+    double Size = 0;
+    bool Bold = false;
+    bool Underline = false;
+};
+
+struct TRecordedReport {
+    double PaperWidth = 8.5;
+    double PaperHeight = 11.0;
+    int PageCount = 0;
+    std::vector<TReportRun> Runs;
+
+    std::vector<TReportRun> RunsOnPage(int page) const;
+    // The texts of a page line by line (runs of one line top joined by one blank, left to
+    // right); the lines from top to bottom.
+    QStringList PageLines(int page) const;
+};
+
+// The family a report font prints with: the asked one when installed, else its metric
+// twin ("Times New Roman" -> "Liberation Serif", "Courier New" -> "Liberation Mono").
+QString ResolveReportFont(const QString& family);
+
+// The drawing surface of a report: margins, cursor, fonts, tab stops and pages.
+class TBaseReport {
+public:
+    TBaseReport(double paperWidth = 8.5, double paperHeight = 11.0);
+
+    double PaperWidth() const { return paperWidth_; }
+    double PaperHeight() const { return paperHeight_; }
+
+    // Margins; setting the top margin also moves the section top to it.
+    void SetMarginTop(double inches);
+    void SetMarginBottom(double inches) { marginBottom_ = inches; }
+    void SetMarginLeft(double inches) { marginLeft_ = inches; }
+    void SetMarginRight(double inches) { marginRight_ = inches; }
+    double MarginTop() const { return marginTop_; }
+    double MarginBottom() const { return marginBottom_; }
+
+    double SectionLeftEdge() const { return marginLeft_; }
+    double SectionRightEdge() const { return paperWidth_ - marginRight_; }
+    double SectionTop() const { return sectionTop_; }
+    double SectionBottom() const { return paperHeight_ - marginBottom_; }
+    // The section starts at the cursor line, but never above the top margin.
+    void SectionTopAtCursor();
+
+    // The cursor: XPos from the left edge of the paper, YPos the top of the current line.
+    void CursorHome();
+    double XPos() const { return x_; }
+    double YPos() const { return y_; }
+
+    void SelectFont(const QString& family, double points);
+    void SetBoldStyle(bool on) { bold_ = on; }
+    void SetUnderlineStyle(bool on) { underline_ = on; }
+    bool BoldStyle() const { return bold_; }
+    bool UnderlineStyle() const { return underline_; }
+    double LineHeight() const;
+    double TextWidth(const QString& text) const;
+
+    // To the start of the next line (left edge, first tab stop).
+    void NextLine();
+    // Whole lines that still fit between the cursor line and the section bottom.
+    int LinesLeftInSection() const;
+
+    void PrintLeftAt(double x, const QString& text);
+    void PrintCentredAt(double x, const QString& text);
+    void PrintRightAt(double x, const QString& text);
+    // At the cursor, which moves past the text.
+    void Print(const QString& text);
+    // At the cursor, then NextLine.
+    void PrintLine(const QString& text);
+
+    void ClearTabStops();
+    void AddTabStop(double position, TTabJustify justify, double width, double margin = 0,
+                    int border = 0, int shade = 0);
+    // The text in the next tab stop, justified between its edges; the cursor moves to the
+    // stop's right edge.
+    void PrintTab(const QString& text);
+    // The cursor moves to the left edge of the next tab stop.
+    void AdvanceTab();
+
+    int PageNumber() const { return page_; }
+    // Ends the page and starts the next, whose header is printed by OnPrintHeader.
+    void StartNewPage();
+    // Today's date as month/day/year.
+    QString TodayText() const;
+
+    std::function<void(TBaseReport&)> OnPrintHeader;
+    std::function<void(int page)> OnNewPage; // the status window follows the pages
+
+    // Starts page 1 (its header included).
+    void BeginReport();
+    const TRecordedReport& Recording() const { return recording_; }
+
+private:
+    struct TabStop {
+        double Left;
+        TTabJustify Justify;
+        double Width;
+        double Margin;
+    };
+    void Emit(double x, const QString& text);
+    void BeginPage();
+
+    double paperWidth_, paperHeight_;
+    double marginTop_ = 0.5, marginBottom_ = 0.5, marginLeft_ = 0.5, marginRight_ = 0.5;
+    double sectionTop_ = 0.5;
+    double x_ = 0.5, y_ = 0.5;
+    QString font_ = QStringLiteral("Times New Roman");
+    double size_ = 10;
+    bool bold_ = false, underline_ = false;
+    std::vector<TabStop> tabs_;
+    std::size_t nextTab_ = 0;
+    int page_ = 0;
+    TRecordedReport recording_;
+};
+
+// A report: its window titles, its two events and the ways to print it.
+class TReportSystem {
+public:
+    QString SetupTitle = QStringLiteral("Report Setup");
+    QString StatusTitle = QStringLiteral("Report Status");
+    QString PreviewTitle = QStringLiteral("Report Preview");
+    QString StatusPrintFormat = QStringLiteral("Printing page %p");
+    QString StatusGenerateFormat = QStringLiteral("Generating page %p");
+    int PreviewZoom = 100;
+
+    std::function<void(TBaseReport&)> OnPrintHeader; // each page
+    std::function<void(TBaseReport&)> OnPrint;       // the body, once
+
+    // Runs the report into a recording on paper of the given size.
+    TRecordedReport Generate(double paperWidth = 8.5, double paperHeight = 11.0) const;
+
+    // Writes the report to a PDF file (US Letter); the file is replaced only when the whole
+    // report was written. False with the reason in `error` when it could not be.
+    bool PrintToPdf(const QString& path, QString* error = nullptr) const;
+    // Prints on a set-up printer (or a printer writing a file).
+    bool PrintTo(QPrinter& printer) const;
+    // The setup window (printer, preview or PDF file), then the status window while the
+    // report is generated and printed, or the preview.
+    void RunReport(QWidget* parent = nullptr) const;
+
+    // Paints a recording on a printer, page by page.
+    static bool Render(const TRecordedReport& report, QPrinter& printer,
+                       const std::function<void(int)>& onPage = {});
+};
+
+} // namespace kit

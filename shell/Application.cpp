@@ -1,0 +1,20 @@
+#include "shell/Application.h"
+
+#include "kit/Dialogs.h"
+
+#include <exception>
+
+namespace shell {
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        kit::ShowMessage(QString::fromUtf8(error.what()));
+    }
+    return false;
+}
+
+} // namespace shell

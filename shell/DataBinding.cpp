@@ -1,0 +1,173 @@
+#include "shell/DataBinding.h"
+
+#include <QLineEdit>
+#include <algorithm>
+
+namespace shell {
+
+TDataBinder::TDataBinder(QObject* parent) : QObject(parent) {}
+
+TDataBinder::~TDataBinder() {
+    Detach();
+}
+
+void TDataBinder::SetDataSet(tbl::TTable* table) {
+    Detach();
+    table_ = table;
+    Attach();
+    Refresh();
+}
+
+void TDataBinder::Attach() {
+    if (table_ == nullptr)
+        return;
+    observerId_ = table_->AddObserver([this](tbl::TDataEvent event) { OnTableEvent(event); });
+    binderId_ = table_->AddBinder([this](tbl::TTable& table) { WriteToRecord(table); });
+}
+
+void TDataBinder::Detach() {
+    if (table_ == nullptr)
+        return;
+    table_->RemoveObserver(observerId_);
+    table_->RemoveBinder(binderId_);
+    observerId_ = binderId_ = 0;
+}
+
+void TDataBinder::Bind(QLineEdit* edit, const QString& fieldName) {
+    auto found = std::find_if(bindings_.begin(), bindings_.end(),
+                              [edit](const Binding& b) { return b.Edit == edit; });
+    if (found != bindings_.end())
+        found->Field = fieldName;
+    else
+        bindings_.push_back({edit, fieldName});
+    Refresh();
+}
+
+QString TDataBinder::DataField(const QLineEdit* edit) const {
+    for (const Binding& binding : bindings_)
+        if (binding.Edit == edit)
+            return binding.Field;
+    return {};
+}
+
+void TDataBinder::Refresh() {
+    const bool hasRecord =
+        table_ != nullptr && table_->Active() &&
+        (table_->RecNo() != 0 || table_->State() == tbl::TDataSetState::dsInsert);
+    for (const Binding& binding : bindings_) {
+        // A field the table lacks shows as empty.
+        const int field = hasRecord ? table_->FieldIndex(binding.Field.toStdString()) : -1;
+        binding.Edit->setText(
+            field < 0 ? QString() : QString::fromStdString(table_->Fields(field).TextValue()));
+    }
+    emit Refreshed();
+}
+
+void TDataBinder::OnTableEvent(tbl::TDataEvent) {
+    // The table tells of the fields it is being given by WriteToRecord; the boxes already
+    // show them, and reloading in the middle would overwrite boxes not yet written.
+    if (!writing_ && !holding_)
+        Refresh();
+}
+
+void TDataBinder::WriteToRecord(tbl::TTable& table) {
+    writing_ = true;
+    try {
+        for (const Binding& binding : bindings_)
+            table.FieldNamed(binding.Field.toStdString())
+                .SetTextValue(binding.Edit->text().toStdString());
+    } catch (...) {
+        writing_ = false;
+        throw;
+    }
+    writing_ = false;
+}
+
+TTableModel::TTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+TTableModel::~TTableModel() {
+    if (table_ != nullptr)
+        table_->RemoveObserver(observerId_);
+}
+
+void TTableModel::SetDataSet(tbl::TTable* table) {
+    if (table_ != nullptr)
+        table_->RemoveObserver(observerId_);
+    table_ = table;
+    if (table_ != nullptr)
+        observerId_ = table_->AddObserver([this](tbl::TDataEvent event) { OnTableEvent(event); });
+    Reload();
+}
+
+void TTableModel::Reload() {
+    beginResetModel();
+    records_.clear();
+    rows_.clear();
+    if (table_ != nullptr && table_->Active())
+        records_ = table_->VisibleRecords();
+    for (std::size_t row = 0; row < records_.size(); ++row)
+        rows_.insert(records_[row], static_cast<int>(row));
+    endResetModel();
+    emit CurrentRowChanged(CurrentRow());
+}
+
+void TTableModel::OnTableEvent(tbl::TDataEvent event) {
+    switch (event) {
+    case tbl::TDataEvent::deOpened:
+    case tbl::TDataEvent::deClosed:
+    case tbl::TDataEvent::deDataChanged:
+        Reload();
+        break;
+    case tbl::TDataEvent::deRecordMoved:
+        emit CurrentRowChanged(CurrentRow());
+        break;
+    case tbl::TDataEvent::deStateChanged:
+    case tbl::TDataEvent::deRecordChanged:
+        break;
+    }
+}
+
+int TTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(records_.size());
+}
+
+int TTableModel::columnCount(const QModelIndex& parent) const {
+    if (parent.isValid() || table_ == nullptr || !table_->Active())
+        return 0;
+    return table_->FieldCount();
+}
+
+QVariant TTableModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount() ||
+        index.column() >= columnCount())
+        return {};
+    return QString::fromStdString(table_->RecordFieldText(records_[index.row()], index.column()));
+}
+
+QVariant TTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    if (section < 0 || section >= columnCount())
+        return {};
+    return QString::fromStdString(table_->FieldDef(section).Name);
+}
+
+std::uint32_t TTableModel::RecordAt(int row) const {
+    if (row < 0 || row >= rowCount())
+        return 0;
+    return records_[row];
+}
+
+int TTableModel::RowOf(std::uint32_t recno) const {
+    return rows_.value(recno, -1);
+}
+
+int TTableModel::CurrentRow() const {
+    if (table_ == nullptr || !table_->Active())
+        return -1;
+    return RowOf(table_->RecNo());
+}
+
+} // namespace shell

@@ -1,0 +1,108 @@
+// Data-aware controls over the table engine: a binder that shows fields of a table's current
+// record in edit boxes and copies the boxes back into the record on request, and a read-only
+// table model for a grid that lists the table's records in its current order.
+#ifndef SORTILAN_SHELL_DATABINDING_H
+#define SORTILAN_SHELL_DATABINDING_H
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "engine/TblEngine.h"
+
+class QLineEdit;
+
+namespace shell {
+
+// Binds edit boxes to fields of one table (the data source of a form). Whenever the table
+// moves to another record, or its record, state or data change, every bound box shows its
+// field of the current record; TTable::UpdateFromControls copies the boxes into the record.
+class TDataBinder : public QObject {
+    Q_OBJECT
+public:
+    explicit TDataBinder(QObject* parent = nullptr);
+    ~TDataBinder() override;
+
+    void SetDataSet(tbl::TTable* table);
+    tbl::TTable* DataSet() const { return table_; }
+
+    // Binds the box to the named field (replacing an earlier binding of that box) and shows
+    // the field at once.
+    void Bind(QLineEdit* edit, const QString& fieldName);
+    // The field a box is bound to; empty when it is not bound.
+    QString DataField(const QLineEdit* edit) const;
+
+    // Every bound box shows its field of the current record (empty without one).
+    void Refresh();
+    // While held, the boxes keep their text whatever the table tells; used while a form
+    // moves the boxes' text into the record.
+    void SetHolding(bool hold) { holding_ = hold; }
+
+signals:
+    // The boxes were reloaded from the table.
+    void Refreshed();
+
+private:
+    struct Binding {
+        QLineEdit* Edit;
+        QString Field;
+    };
+    void Attach();
+    void Detach();
+    void OnTableEvent(tbl::TDataEvent event);
+    void WriteToRecord(tbl::TTable& table);
+
+    tbl::TTable* table_ = nullptr;
+    int observerId_ = 0;
+    int binderId_ = 0;
+    bool writing_ = false;
+    bool holding_ = false;
+    std::vector<Binding> bindings_;
+};
+
+// The records of a table as rows, its fields as columns, in the table's current order;
+// read-only. It follows the table: written, deleted or packed records, opening and closing
+// reset it, and a move to another record is told by CurrentRowChanged.
+class TTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TTableModel(QObject* parent = nullptr);
+    ~TTableModel() override;
+
+    void SetDataSet(tbl::TTable* table);
+    tbl::TTable* DataSet() const { return table_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    // The record shown in a row; 0 for a row out of range.
+    std::uint32_t RecordAt(int row) const;
+    // The row of a record; -1 when the grid does not list it.
+    int RowOf(std::uint32_t recno) const;
+    // The row of the table's current record; -1 when there is none.
+    int CurrentRow() const;
+
+    // Reads the table's records again.
+    void Reload();
+
+signals:
+    void CurrentRowChanged(int row);
+
+private:
+    void OnTableEvent(tbl::TDataEvent event);
+
+    tbl::TTable* table_ = nullptr;
+    int observerId_ = 0;
+    std::vector<std::uint32_t> records_;
+    QHash<std::uint32_t, int> rows_;
+};
+
+} // namespace shell
+
+#endif

@@ -1,0 +1,370 @@
+#include "shell/DrawingFiles.h"
+
+#include "kit/ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace shell {
+
+TLotteryInfo LotteryInfo;
+QString CurrentDrawingFile;
+QString DataDirectory;
+std::int32_t TotalDrawings = 0;
+std::int32_t DrawingCutoffCount = 0;
+
+namespace {
+
+QString Number(int value) {
+    return QString::number(value);
+}
+
+QString CountryPrefix(int country) {
+    switch (country) {
+    case 0:
+        return QStringLiteral("AU");
+    case 1:
+        return QStringLiteral("CN");
+    case 2:
+        return QStringLiteral("GE");
+    case 3:
+        return QStringLiteral("IR");
+    case 4:
+        return QStringLiteral("NZ");
+    case 5:
+        return QStringLiteral("SP");
+    case 7:
+        return QStringLiteral("UK");
+    default:
+        return QString();
+    }
+}
+
+QString JoinPath(const QString& folder, const QString& name) {
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
+        return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
+std::string Utf8(const QString& text) {
+    return text.toUtf8().toStdString();
+}
+
+const QString kCreateFailed = QStringLiteral("Could not create the Lotto file.");
+
+} // namespace
+
+QString DrawingFileStem(const TLotteryInfo& info) {
+    const int n = info.NumbersDrawn;
+    const int rc = RegularCount(info);
+    const QString h = Number(info.HighestNumber);
+    if (info.Country != UnitedStatesCountry) {
+        if (info.Country == 1 && n == 3)
+            return QStringLiteral("CN3");
+        const QString prefix = CountryPrefix(info.Country);
+        return prefix.isEmpty() ? QString() : prefix + Number(rc) + h;
+    }
+    const QString state = StateCodes().value(info.State);
+    switch (info.GameType) {
+    case gtBigGame:
+        return QStringLiteral("BG550");
+    case gtDailyMillions:
+        return QStringLiteral("DM621");
+    case gtCaliforniaDecco:
+        return QStringLiteral("CAD");
+    case gtKeno:
+        return state + QStringLiteral("KENO");
+    case gtKeystone:
+        return QStringLiteral("PA633");
+    case gtPick34Daily:
+        if (n == 3 || n == 4)
+            return state + Number(n);
+        return QString();
+    case gtPick34Midday:
+        if (n == 3 || n == 4)
+            return state + QStringLiteral("MD") + Number(n);
+        return QString();
+    case gtPick567Lotto:
+        if (rc == 5 || rc == 6 || rc == 7)
+            return state + Number(rc) + h;
+        return QString();
+    case gtPowerball:
+        return QStringLiteral("PB545");
+    case gtQuinto:
+        if (state == QLatin1String("DE"))
+            return QStringLiteral("DEQ");
+        if (state == QLatin1String("WA"))
+            return QStringLiteral("WAD");
+        return QString();
+    case gtTriState:
+        if (rc == 6)
+            return QStringLiteral("TS642");
+        if (rc == 5)
+            return QStringLiteral("TS531");
+        if (n == 3)
+            return QStringLiteral("TS3");
+        if (n == 4)
+            return QStringLiteral("TS4");
+        return QString();
+    case gtTriWest:
+        return QStringLiteral("TW633");
+    case gtNYLuckyDay:
+        return QStringLiteral("NYL");
+    default:
+        return QString();
+    }
+}
+
+QString StemOfTableFile(const QString& tableFile) {
+    return tableFile.left(tableFile.size() - 4);
+}
+
+int DrawingFieldWidth(const QString& stem, const TLotteryInfo& info, int field) {
+    const bool quinto = stem == QLatin1String("DEQ") || stem == QLatin1String("WAD");
+    int width = 2;
+    if (field <= 4) {
+        if (info.NumbersDrawn <= 4 && stem != QLatin1String("NYL"))
+            width = stem == QLatin1String("CAD") ? 3 : 1;
+        else
+            width = quinto ? 3 : 2;
+    } else if (field == 5) {
+        width = quinto ? 3 : 2;
+    }
+    // Cards take three characters; a single digit holds only numbers up to 9.
+    if (IsCardGame(info))
+        return std::max(width, 3);
+    const bool bonusField = field > RegularCount(info);
+    const int highest = bonusField && HasBonusColumn(info) ? info.HighestBonus : info.HighestNumber;
+    if (width == 1 && highest > 9)
+        return 2;
+    return width;
+}
+
+std::vector<tbl::TFieldDef> DrawingTableFields(const QString& stem, const TLotteryInfo& info) {
+    std::vector<tbl::TFieldDef> fields;
+    fields.push_back({DateFieldName, 'D', 8, 0});
+    for (int i = 1; i <= info.NumbersDrawn; ++i)
+        fields.push_back({"P" + std::to_string(i), 'C', DrawingFieldWidth(stem, info, i), 0});
+    return fields;
+}
+
+std::optional<TKickerTable> KickerTableFor(const QString& stem) {
+    if (stem == QLatin1String("NJ646"))
+        return TKickerTable{QStringLiteral("NJK.DBF"), 5};
+    if (stem == QLatin1String("OH647"))
+        return TKickerTable{QStringLiteral("OHK.DBF"), 6};
+    if (stem == QLatin1String("VA644"))
+        return TKickerTable{QStringLiteral("VAK.DBF"), 6};
+    return std::nullopt;
+}
+
+std::vector<tbl::TFieldDef> KickerTableFields(const TKickerTable& kicker) {
+    std::vector<tbl::TFieldDef> fields;
+    fields.push_back({DateFieldName, 'D', 8, 0});
+    for (int i = 1; i <= kicker.Digits; ++i)
+        fields.push_back({"P" + std::to_string(i), 'C', 1, 0});
+    return fields;
+}
+
+QString SetFileName(const QString& tableFile, TSetFile file) {
+    switch (file) {
+    case TSetFile::Index:
+        return StemOfTableFile(tableFile) + QStringLiteral(".NSX");
+    case TSetFile::Definition:
+        return StemOfTableFile(tableFile) + QStringLiteral(".INF");
+    case TSetFile::Table:
+        break;
+    }
+    return tableFile;
+}
+
+std::optional<TSetFile> FirstMissingSetFile(const QString& folder, const QString& tableFile,
+                                            bool checkTable) {
+    for (TSetFile file : {TSetFile::Table, TSetFile::Index, TSetFile::Definition}) {
+        if (file == TSetFile::Table && !checkTable)
+            continue;
+        const QString name = SetFileName(tableFile, file);
+        if (tableFile.isEmpty() || kit::FindFileNoCase(folder, name).isEmpty())
+            return file;
+    }
+    return std::nullopt;
+}
+
+QString MissingFileMessage(const QString& fileName) {
+    return QStringLiteral("Could not find the file ") + fileName +
+           QStringLiteral(". Choose NEW DRAWING FILE in the FILE menu to create a file.");
+}
+
+QString MissingFileShortMessage(const QString& fileName) {
+    return QStringLiteral("Could not find the file ") + fileName + QLatin1Char('.');
+}
+
+bool IsBareTableFileName(const QString& name) {
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return false;
+    if (name.size() <= 4 || !name.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive))
+        return false;
+    return std::none_of(name.begin(), name.end(), [](QChar ch) { return ch.unicode() < 0x20; });
+}
+
+TOpenedSet OpenDrawingSet(tbl::TTable& table, tbl::TEngine& engine, const QString& folder,
+                          const QString& tableFile) {
+    const QString definitionName = SetFileName(tableFile, TSetFile::Definition);
+    const QString definitionPath = kit::FindFileNoCase(folder, definitionName);
+    TOpenedSet opened;
+    opened.Info = ReadLotteryInfoFile(definitionPath.isEmpty() ? JoinPath(folder, definitionName)
+                                                               : definitionPath);
+    table.Close();
+    table.DatabaseName = Utf8(folder);
+    table.TableName = Utf8(tableFile);
+    table.Exclusive = false;
+    try {
+        table.Open();
+        for (int i = 1; i <= opened.Info.NumbersDrawn; ++i) {
+            if (table.FieldIndex("P" + std::to_string(i)) < 0)
+                throw ELotteryInfoError(QStringLiteral("The drawing file %1 has no field P%2 for "
+                                                       "the %3 numbers of its lottery definition.")
+                                            .arg(tableFile)
+                                            .arg(i)
+                                            .arg(opened.Info.NumbersDrawn));
+        }
+        engine.SetOrder(1);
+        table.EditRecord();
+        opened.Count = engine.Count();
+        engine.GoBottom();
+        opened.LastDrawingDate = QString::fromStdString(engine.FieldDateText(DateFieldName));
+    } catch (...) {
+        table.Close();
+        throw;
+    }
+    return opened;
+}
+
+namespace {
+
+// Creates one table with its date index in `folder`.
+void CreateIndexedTable(const QString& folder, const QString& tableFile,
+                        const std::vector<tbl::TFieldDef>& fields) {
+    tbl::TTable table;
+    tbl::TEngine engine(&table);
+    if (!engine.CreateNew(Utf8(JoinPath(folder, tableFile)), NsxDriver,
+                          static_cast<int>(fields.size())))
+        throw ESetError(kCreateFailed);
+    for (const tbl::TFieldDef& field : fields) {
+        if (!engine.CreateField(field.Name, std::string(1, field.Type), field.Width,
+                                field.Decimals))
+            throw ESetError(kCreateFailed);
+    }
+    if (!engine.CreateExec())
+        throw ESetError(kCreateFailed);
+    table.DatabaseName = Utf8(folder);
+    table.TableName = Utf8(tableFile);
+    table.Exclusive = true;
+    table.Open();
+    const bool tagged = engine.IndexTag("", DateTagName, DateFieldName, 0, false, "");
+    table.Close();
+    if (!tagged)
+        throw ESetError(kCreateFailed);
+}
+
+// Moves every file of `from` into `to`, replacing files of the same name in any case.
+void MoveInto(const QString& from, const QString& to) {
+    const QStringList names = QDir(from).entryList(QDir::Files);
+    for (const QString& name : names) {
+        const QString target = JoinPath(to, name);
+        const QString existing = kit::FindFileNoCase(to, name);
+        if (!existing.isEmpty() && QFileInfo(existing).fileName() != name &&
+            !QFile::remove(existing))
+            throw ESetError(kCreateFailed);
+        if (std::rename(QFile::encodeName(JoinPath(from, name)).constData(),
+                        QFile::encodeName(target).constData()) != 0)
+            throw ESetError(kCreateFailed);
+    }
+}
+
+} // namespace
+
+void CreateDrawingSet(const QString& folder, const QString& stem, const TLotteryInfo& info) {
+    if (stem.isEmpty())
+        throw ESetError(kCreateFailed);
+    if (!QDir().mkpath(folder))
+        throw ESetError(kCreateFailed);
+    QTemporaryDir scratch(JoinPath(folder, QStringLiteral(".create-XXXXXX")));
+    if (!scratch.isValid())
+        throw ESetError(kCreateFailed);
+    try {
+        CreateIndexedTable(scratch.path(), stem + QStringLiteral(".DBF"),
+                           DrawingTableFields(stem, info));
+        if (std::optional<TKickerTable> kicker = KickerTableFor(stem))
+            CreateIndexedTable(scratch.path(), kicker->TableFile, KickerTableFields(*kicker));
+        WriteLotteryInfoFile(JoinPath(scratch.path(), stem + QStringLiteral(".INF")), info);
+    } catch (const tbl::EEngineError& error) {
+        throw ESetError(kCreateFailed + QLatin1Char(' ') + QString::fromUtf8(error.what()));
+    } catch (const ELotteryInfoError& error) {
+        throw ESetError(error.Message());
+    }
+    MoveInto(scratch.path(), folder);
+}
+
+TSetPaths FindSetFiles(const QString& tablePath) {
+    const QFileInfo table(tablePath);
+    const QString folder = table.absolutePath();
+    TSetPaths paths;
+    paths.Table = kit::FindFileNoCase(folder, table.fileName());
+    paths.Index = kit::FindFileNoCase(folder, SetFileName(table.fileName(), TSetFile::Index));
+    paths.Definition =
+        kit::FindFileNoCase(folder, SetFileName(table.fileName(), TSetFile::Definition));
+    return paths;
+}
+
+void DeleteDrawingSet(const QString& tablePath) {
+    const QFileInfo table(tablePath);
+    const TSetPaths paths = FindSetFiles(tablePath);
+    const std::pair<const QString*, TSetFile> order[] = {
+        {&paths.Table, TSetFile::Table},
+        {&paths.Definition, TSetFile::Definition},
+        {&paths.Index, TSetFile::Index},
+    };
+    for (const auto& [path, file] : order) {
+        if (path->isEmpty())
+            throw ESetError(MissingFileShortMessage(SetFileName(table.fileName(), file)) +
+                            QLatin1Char(' ') + DeleteFailedMessage());
+    }
+    if (!QFileInfo(table.absolutePath()).isWritable())
+        throw ESetError(DeleteFailedMessage());
+    for (const auto& entry : order) {
+        if (!QFile::remove(*entry.first))
+            throw ESetError(DeleteFailedMessage());
+    }
+}
+
+QString DeletedMessage(const QString& tableFile) {
+    return tableFile + QStringLiteral(" has been deleted.");
+}
+
+QString DeleteFailedMessage() {
+    return QStringLiteral("The file could not be deleted.");
+}
+
+QString TotalDrawingsPanel(std::int32_t count) {
+    return QStringLiteral("Total Drawings: ") + QString::number(count);
+}
+
+QString DrawingCutoffPanel(std::int32_t cutoff) {
+    return QStringLiteral("Drawing Cutoff: ") + QString::number(cutoff);
+}
+
+QString LastDrawingPanel(const QString& date) {
+    return QStringLiteral("Last Drawing: ") + date;
+}
+
+QString LastDrawPanel(const QString& date) {
+    return QStringLiteral("Last Draw: ") + date;
+}
+
+} // namespace shell

@@ -1,0 +1,870 @@
+#include "shell/Drawings.h"
+
+#include "kit/Conversions.h"
+#include "kit/Dialogs.h"
+#include "kit/Help.h"
+#include "shell/Cal.h"
+#include "shell/DataBinding.h"
+#include "shell/DrawingFiles.h"
+#include "shell/HelpContext.h"
+#include "shell/Options.h"
+#include "xbase/XbDate.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <algorithm>
+
+namespace shell {
+
+namespace {
+
+constexpr int kEditorHelpTopic = 127;
+constexpr int kB1Box = 22;
+constexpr int kB2Box = 23;
+
+// Where the form puts its boxes: three rows of eight number boxes, the bonus boxes below.
+constexpr int kBoxLeft = 61;
+constexpr int kBoxStep = 32;
+constexpr int kBoxHeight = 21;
+constexpr int kDesignedBoxWidth = 30;
+constexpr int kRowTop[] = {54, 78, 102};
+constexpr int kBonusTop = 134;
+constexpr int kBonusLabelLeft = 2;
+constexpr int kBonusLabelWidth = 57;
+constexpr int kGridLeft = 61;
+constexpr int kGridWidth = 209;
+
+const QString kNoDrawDaysHint = QStringLiteral(
+    "To have the program automatically calculate the next drawing date, select the LOTTERY "
+    "INFO command from the EDIT menu and place a check next to the days this lottery is drawn "
+    "on.");
+const QString kDateHint = QStringLiteral("type it as month/day/year, for example 02/05/2003");
+
+QString FieldName(int position) {
+    return QStringLiteral("P%1").arg(position);
+}
+
+// Runs a handler; an error it raises reaches the user as a message box and ends the handler.
+template <typename Handler> void Guarded(Handler&& handler) {
+    try {
+        handler();
+    } catch (const kit::EConvertError& error) {
+        kit::ShowMessage(error.Message());
+    } catch (const std::exception& error) {
+        kit::ShowMessage(QString::fromUtf8(error.what()));
+    }
+}
+
+bool IsDigits(const QString& text) {
+    return !text.isEmpty() &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// A card rank as the Tri-State card game's bonus holds it: "A", "2" .. "10", "J", "Q", "K",
+// a one-character rank also with a leading "0" ("0J", "07").
+bool IsCardRank(QString text) {
+    if (text.size() == 2 && text[0] == u'0')
+        text = text.mid(1);
+    static const QStringList ranks = {
+        QStringLiteral("A"), QStringLiteral("2"),  QStringLiteral("3"), QStringLiteral("4"),
+        QStringLiteral("5"), QStringLiteral("6"),  QStringLiteral("7"), QStringLiteral("8"),
+        QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("J"), QStringLiteral("Q"),
+        QStringLiteral("K")};
+    return ranks.contains(text);
+}
+
+bool IsBlankDateText(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' ' || c == u'/'; });
+}
+
+} // namespace
+
+int WeekdayOf(std::int32_t julian) {
+    return (julian + 1) % 7 + 1;
+}
+
+std::optional<std::int32_t> CalculateNextDrawDate(std::int32_t last,
+                                                  const std::array<bool, 7>& drawDays) {
+    int weekday = WeekdayOf(last);
+    for (int days = 1; days <= 7; ++days) {
+        weekday = weekday == 7 ? 1 : weekday + 1;
+        if (drawDays[weekday - 1])
+            return last + days;
+    }
+    return std::nullopt;
+}
+
+QString ZeroFilled(const QString& text, int fieldWidth) {
+    if (fieldWidth == 2 && text.size() == 1)
+        return QStringLiteral("0") + text;
+    return text;
+}
+
+QString NumberBoxName(const TLotteryInfo& info, const TNumberBox& box) {
+    if (!box.Bonus)
+        return QStringLiteral("Number %1").arg(box.Position);
+    if (info.BonusNumbers == 2)
+        return QStringLiteral("Bonus number %1").arg(box.BonusIndex);
+    if (info.GameType == gtPowerball)
+        return QStringLiteral("The Powerball");
+    return QStringLiteral("The bonus number");
+}
+
+QString CheckDrawnNumber(const TLotteryInfo& info, const TNumberBox& box, const QString& text) {
+    const QString entry = text.trimmed();
+    const QString name = NumberBoxName(info, box);
+    QString expected;
+    bool good = false;
+    if (IsCardGame(info)) {
+        expected = QStringLiteral("a card such as AC, 10H or QS");
+        good = CardFromValue(entry).has_value();
+    } else if (box.Bonus && info.GameType == gtTriState && RegularCount(info) == 5) {
+        expected = QStringLiteral("a card rank: A, 2 to 10, J, Q or K");
+        good = IsCardRank(entry);
+    } else {
+        const int low = info.LowestNumber;
+        int high = info.HighestNumber;
+        if (box.Bonus)
+            high = HasBonusColumn(info) ? info.HighestBonus
+                                        : std::max(info.HighestNumber, info.HighestBonus);
+        expected = QStringLiteral("a number from %1 to %2").arg(low).arg(high);
+        if (IsDigits(entry)) {
+            const int value = entry.toInt();
+            good = value >= low && value <= high;
+        }
+    }
+    if (good)
+        return {};
+    if (entry.isEmpty())
+        return QStringLiteral("%1 is empty: type %2.").arg(name, expected);
+    return QStringLiteral("%1 holds '%2', which is not %3.").arg(name, entry, expected);
+}
+
+QString CheckDrawDate(const QString& text) {
+    if (IsBlankDateText(text))
+        return QStringLiteral("The drawing has no date: %1.").arg(kDateHint);
+    try {
+        kit::TextToDate(text);
+    } catch (const kit::EConvertError&) {
+        return QStringLiteral("The date '%1' is not a valid date: %2.")
+            .arg(text.trimmed(), kDateHint);
+    }
+    return {};
+}
+
+int DrawingListColumns(int numbersDrawn) {
+    if (numbersDrawn == 3 || numbersDrawn == 4)
+        return 3;
+    if (numbersDrawn >= 5 && numbersDrawn <= 8)
+        return 2;
+    return 1;
+}
+
+QString DrawingListNumber(int position) {
+    return QString::number(position).rightJustified(5, u'0') + QStringLiteral(")  ");
+}
+
+QString DrawingListText(const QString& dateText, const QStringList& numbers) {
+    QString line = dateText + QStringLiteral("  ");
+    for (const QString& number : numbers)
+        line += number + QLatin1Char(' ');
+    return line;
+}
+
+void PrintDrawingListHeader(kit::TBaseReport& report, const QString& description) {
+    report.SetMarginTop(0.5);
+    report.CursorHome();
+    report.SelectFont(QStringLiteral("Times New Roman"), 12);
+    report.SetBoldStyle(true);
+    report.PrintCentredAt(report.PaperWidth() / 2, QStringLiteral("Sortilan"));
+    report.PrintRightAt(report.SectionRightEdge(),
+                        QStringLiteral("Page ") + QString::number(report.PageNumber()));
+    report.PrintLeftAt(report.SectionLeftEdge(), report.TodayText());
+    report.NextLine();
+    report.NextLine();
+    report.NextLine();
+    report.SetUnderlineStyle(true);
+    report.PrintCentredAt(report.PaperWidth() / 2, description + QStringLiteral(" Drawing List"));
+    report.SetUnderlineStyle(false);
+    report.SetBoldStyle(false);
+    report.SetMarginTop(1.5);
+    report.SectionTopAtCursor();
+    report.CursorHome();
+}
+
+void PrintDrawingList(kit::TBaseReport& report, tbl::TTable& table, tbl::TEngine& engine,
+                      int numbersDrawn, int from, int to) {
+    constexpr double columnSpacing = 0.5;
+    const int columns = DrawingListColumns(numbersDrawn);
+    const double left = report.SectionLeftEdge();
+    const double columnWidth =
+        (report.SectionRightEdge() - left - columnSpacing * (columns - 1)) / columns;
+    QStringList fields;
+    for (int position = 1; position <= numbersDrawn; ++position)
+        fields.append(FieldName(position));
+
+    const tbl::TBookmark bookmark = table.TakeBookmark();
+    table.SuspendControls();
+    const auto restore = [&] {
+        table.ReturnToBookmark(bookmark);
+        table.ReleaseBookmark(bookmark);
+        table.ResumeControls();
+    };
+    try {
+        if (engine.Count() > 0) {
+            table.FirstRecord();
+            int position = 1;
+            while (!table.Eof() && position < from) {
+                table.NextRecord();
+                ++position;
+            }
+            int column = 0;
+            while (!table.Eof() && position <= to) {
+                if (report.LinesLeftInSection() < 1) {
+                    if (++column < columns) {
+                        report.CursorHome();
+                    } else {
+                        column = 0;
+                        report.StartNewPage();
+                    }
+                }
+                QStringList numbers;
+                for (const QString& field : fields)
+                    numbers.append(QString::fromStdString(engine.FieldText(field.toStdString())));
+                report.SetBoldStyle(true);
+                report.PrintLeftAt(left + column * (columnWidth + columnSpacing),
+                                   DrawingListNumber(position));
+                report.SetBoldStyle(false);
+                report.PrintLine(DrawingListText(
+                    QString::fromStdString(engine.FieldDateText(DateFieldName)), numbers));
+                table.NextRecord();
+                ++position;
+            }
+        }
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+TDrawingTotals ReadDrawingTotals(tbl::TEngine& engine) {
+    TDrawingTotals totals;
+    // Counted as the walks see them: a drawing deleted but not yet packed away is not one.
+    totals.TotalDrawings = static_cast<std::int32_t>(engine.Table()->VisibleRecords().size());
+    totals.DrawingCutoffCount = std::min(totals.TotalDrawings, DefaultDrawingCutoff);
+    if (totals.TotalDrawings > 0) {
+        engine.GoBottom();
+        totals.LastDrawDate = QString::fromStdString(engine.FieldDateText(DateFieldName));
+    }
+    return totals;
+}
+
+void ApplyDrawingTotals(const TDrawingTotals& totals) {
+    TotalDrawings = totals.TotalDrawings;
+    DrawingCutoffCount = totals.DrawingCutoffCount;
+}
+
+TDrawingsForm::TDrawingsForm(tbl::TTable& table, tbl::TEngine& engine, const TLotteryInfo& info,
+                             QWidget* parent)
+    : QDialog(parent), table_(table), engine_(engine), info_(info) {
+    setWindowTitle(QStringLiteral("Edit Drawings"));
+    setFixedSize(420, 330);
+
+    auto* dateLabel = new QLabel(QStringLiteral("Date:"), this);
+    dateLabel->setGeometry(kBonusLabelLeft, 12, kBonusLabelWidth, 17);
+    DateEdit = new QLineEdit(this);
+    DateEdit->setObjectName(QStringLiteral("DateEdit"));
+    DateEdit->setGeometry(kBoxLeft, 10, 85, kBoxHeight);
+    DateEdit->setMaxLength(10);
+    dateLabel->setBuddy(DateEdit);
+    SetHelpContext(DateEdit, 197);
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setText(QStringLiteral("..."));
+    SpeedButton1->setToolTip(QStringLiteral("Calendar"));
+    SpeedButton1->setGeometry(150, 9, 25, 23);
+    CalculateDate = new QCheckBox(QStringLiteral("Calculate Date"), this);
+    CalculateDate->setChecked(true);
+    CalculateDate->setGeometry(185, 11, 130, 19);
+    SetHelpContext(CalculateDate, 198);
+    DrawLabel = new QLabel(QStringLiteral("Draw #:"), this);
+    DrawLabel->setGeometry(kBoxLeft, 34, 200, 17);
+
+    for (int box = 0; box < 22; ++box) {
+        QLineEdit* edit = new QLineEdit(this);
+        edit->setObjectName(QStringLiteral("P%1Text").arg(box + 1));
+        edit->setGeometry(kBoxLeft + (box % 8) * kBoxStep, kRowTop[box / 8], kDesignedBoxWidth,
+                          kBoxHeight);
+        PText[box] = edit;
+    }
+    BonusLabel = new QLabel(QStringLiteral("Bonus:"), this);
+    BonusLabel->setGeometry(kBonusLabelLeft, kBonusTop + 5, kBonusLabelWidth, 17);
+    B1Text = new QLineEdit(this);
+    B1Text->setObjectName(QStringLiteral("B1Text"));
+    B1Text->setGeometry(kBoxLeft, kBonusTop, kDesignedBoxWidth, kBoxHeight);
+    B2Text = new QLineEdit(this);
+    B2Text->setObjectName(QStringLiteral("B2Text"));
+    B2Text->setGeometry(kBoxLeft + kBoxStep, kBonusTop, kDesignedBoxWidth, kBoxHeight);
+    BonusLabel->setVisible(false);
+    for (int box = 0; box < 24; ++box) {
+        QLineEdit* edit = Box(box);
+        edit->setVisible(false);
+        edit->setAlignment(Qt::AlignCenter);
+        edit->installEventFilter(this);
+        SetHelpContext(edit, 199);
+        connect(edit, &QLineEdit::textEdited, this, [this, box] { NumberTextChange(box); });
+    }
+
+    const char* colourCaptions[] = {"R", "R", "W", "W", "B", "B"};
+    std::array<QLabel**, 6> colourLabels = {&R1, &R2, &W1, &W2, &B1, &B2};
+    for (int k = 0; k < 6; ++k) {
+        *colourLabels[k] = new QLabel(QString::fromLatin1(colourCaptions[k]), this);
+        (*colourLabels[k])
+            ->setGeometry(kBoxLeft + k * kBoxStep, kRowTop[0] + kBoxHeight + 2, kDesignedBoxWidth,
+                          17);
+        (*colourLabels[k])->setAlignment(Qt::AlignCenter);
+        (*colourLabels[k])->setVisible(false);
+    }
+
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setGeometry(kGridLeft, 180, kGridWidth, 136);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setShowGrid(true);
+    DBGrid1->verticalHeader()->setVisible(false);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(20);
+    QPalette gridPalette = DBGrid1->palette();
+    gridPalette.setColor(QPalette::Inactive, QPalette::Highlight,
+                         gridPalette.color(QPalette::Active, QPalette::Highlight));
+    gridPalette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                         gridPalette.color(QPalette::Active, QPalette::HighlightedText));
+    DBGrid1->setPalette(gridPalette);
+    SetHelpContext(DBGrid1, 200);
+
+    const auto makeButton = [this](const char* caption, int row, int context) {
+        auto* button = new QPushButton(QString::fromLatin1(caption), this);
+        button->setGeometry(330, 10 + row * 32, 80, 27);
+        if (context != 0)
+            SetHelpContext(button, context);
+        return button;
+    };
+    AddButton = makeButton("&Add", 0, 201);
+    SaveButton = makeButton("&Save", 1, 202);
+    AbortButton = makeButton("A&bort", 2, 203);
+    DeleteButton = makeButton("&Delete", 3, 204);
+    PreviousButton = makeButton("&P&revious", 4, 205);
+    NextButton = makeButton("&Next", 5, 206);
+    PrintButton = makeButton("&Print", 6, 207);
+    OKBtn = makeButton("&Close", 7, 208);
+    HelpBtn = makeButton("&Help", 8, 0);
+
+    DataSource1 = new TDataBinder(this);
+    GridModel = new TTableModel(this);
+
+    ReportSystem1.SetupTitle = QStringLiteral("Drawing List Setup");
+    ReportSystem1.StatusTitle = QStringLiteral("Drawing List Status");
+    ReportSystem1.PreviewTitle = QStringLiteral("Drawing List Preview");
+    ReportSystem1.StatusPrintFormat = QStringLiteral("Printing page %p");
+    ReportSystem1.OnPrintHeader = [this](kit::TBaseReport& report) {
+        PrintDrawingListHeader(report, info_.Description);
+    };
+    ReportSystem1.OnPrint = [this](kit::TBaseReport& report) {
+        PrintDrawingList(report, table_, engine_, info_.NumbersDrawn, printFrom_, printTo_);
+    };
+
+    connect(AddButton, &QPushButton::clicked, this, &TDrawingsForm::AddButtonClick);
+    connect(SaveButton, &QPushButton::clicked, this, &TDrawingsForm::SaveButtonClick);
+    connect(AbortButton, &QPushButton::clicked, this, &TDrawingsForm::AbortButtonClick);
+    connect(DeleteButton, &QPushButton::clicked, this, &TDrawingsForm::DeleteButtonClick);
+    connect(PreviousButton, &QPushButton::clicked, this, &TDrawingsForm::PreviousButtonClick);
+    connect(NextButton, &QPushButton::clicked, this, &TDrawingsForm::NextButtonClick);
+    connect(PrintButton, &QPushButton::clicked, this, &TDrawingsForm::PrintButtonClick);
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(HelpBtn, &QPushButton::clicked, this, &TDrawingsForm::HelpBtnClick);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TDrawingsForm::SpeedButton1Click);
+    connect(DateEdit, &QLineEdit::textEdited, this, [this] { modified_ = true; });
+    connect(DataSource1, &TDataBinder::Refreshed, this, &TDrawingsForm::BoxesReloaded);
+    connect(GridModel, &TTableModel::CurrentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            DBGrid1->selectRow(row);
+        else
+            DBGrid1->clearSelection();
+    });
+    connect(DBGrid1, &QTableView::clicked, this,
+            [this](const QModelIndex& index) { GridRowActivated(index.row()); });
+
+    SetHelpContext(this, kEditorHelpTopic);
+    InstallContextHelp(this);
+
+    Guarded([this] { SetUpForLottery(); });
+    FormActivate();
+}
+
+TDrawingsForm::~TDrawingsForm() {
+    DataSource1->SetDataSet(nullptr);
+    GridModel->SetDataSet(nullptr);
+    try {
+        if (table_.Active() && table_.State() != tbl::TDataSetState::dsBrowse)
+            table_.CancelEdit();
+    } catch (const std::exception&) {
+        // The window is going away; an unsaved change is dropped either way.
+    }
+}
+
+QLineEdit* TDrawingsForm::Box(int box) const {
+    if (box == kB1Box)
+        return B1Text;
+    if (box == kB2Box)
+        return B2Text;
+    return PText[box];
+}
+
+TNumberBox TDrawingsForm::BoxInfo(int box) const {
+    TNumberBox info;
+    if (box < kB1Box) {
+        info.Position = box + 1;
+        return info;
+    }
+    info.Bonus = true;
+    info.BonusIndex = box == kB1Box ? 1 : 2;
+    info.Position = FieldOf(box).mid(1).toInt();
+    return info;
+}
+
+QString TDrawingsForm::FieldOf(int box) const {
+    return DataSource1->DataField(Box(box));
+}
+
+void TDrawingsForm::SetUpForLottery() {
+    if (info_.GameType == gtDailyMillions)
+        for (QLabel* label : {R1, R2, W1, W2, B1, B2})
+            label->setVisible(true);
+
+    DataSource1->SetDataSet(&table_);
+    DataSource1->Bind(DateEdit, QString::fromLatin1(DateFieldName));
+    const int numbers = std::clamp<int>(info_.NumbersDrawn, 0, 22);
+    const int bonus = std::clamp<int>(info_.BonusNumbers, 0, std::min(2, numbers));
+    const int regular = numbers - bonus;
+    // A table that lacks a field of the definition shows the boxes it has.
+    const auto bind = [this](QLineEdit* edit, int position) {
+        const QString field = FieldName(position);
+        if (table_.FieldIndex(field.toStdString()) < 0)
+            return;
+        edit->setVisible(true);
+        DataSource1->Bind(edit, field);
+        edit->setMaxLength(engine_.FieldWidth(field.toStdString()));
+    };
+    for (int position = 1; position <= regular; ++position)
+        bind(PText[position - 1], position);
+    if (bonus >= 1)
+        BonusLabel->setVisible(true);
+    if (bonus == 1)
+        bind(B1Text, numbers);
+    if (bonus == 2) {
+        bind(B1Text, numbers - 1);
+        bind(B2Text, numbers);
+    }
+    engine_.GoBottom();
+
+    const int width = table_.FieldIndex("P1") >= 0 ? engine_.FieldWidth("P1") : 0;
+    for (int box = 0; box < 24; ++box) {
+        QLineEdit* edit = Box(box);
+        if (FieldOf(box).isEmpty())
+            continue;
+        if (width == 1 && box < 6)
+            edit->resize(14, kBoxHeight);
+        else if (width == 2)
+            edit->resize(21, kBoxHeight);
+    }
+    GridModel->SetDataSet(&table_);
+    DBGrid1->setModel(GridModel);
+    DBGrid1->resizeColumnsToContents();
+    DataSource1->Refresh();
+}
+
+void TDrawingsForm::ApplyGridGeometry() {
+    const int numbers = info_.NumbersDrawn;
+    const int bonus = info_.BonusNumbers;
+    if (numbers < 9 && bonus == 0)
+        DBGrid1->setGeometry(kGridLeft, 110, kGridWidth, 208);
+    if (numbers - bonus < 9 && bonus > 0) {
+        DBGrid1->setGeometry(kGridLeft, 134, kGridWidth, 184);
+        BonusLabel->move(BonusLabel->x(), 107);
+        B1Text->move(B1Text->x(), 102);
+        B2Text->move(B2Text->x(), 102);
+    }
+    if (numbers > 16)
+        DBGrid1->setGeometry(kGridLeft, 158, kGridWidth, 160);
+}
+
+void TDrawingsForm::FormActivate() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    addingDrawing_ = false;
+    ApplyGridGeometry();
+    if (info_.GameType == gtPowerball)
+        BonusLabel->setText(QStringLiteral("Powerball:"));
+    Focus(AddButton);
+    setWindowTitle(QStringLiteral("Edit Drawings (") + info_.Description + QStringLiteral(")"));
+    QApplication::restoreOverrideCursor();
+}
+
+void TDrawingsForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+bool TDrawingsForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut)
+        for (int box = 0; box < 24; ++box)
+            if (watched == Box(box))
+                NumberTextExit(box);
+    return QDialog::eventFilter(watched, event);
+}
+
+void TDrawingsForm::Focus(QWidget* widget) {
+    widget->setFocus(Qt::OtherFocusReason);
+}
+
+void TDrawingsForm::HoldBoxes(bool hold) {
+    DataSource1->SetHolding(hold);
+}
+
+void TDrawingsForm::ShowDrawLabel(std::int32_t number) {
+    DrawLabel->setText(QStringLiteral("Draw #: ") + QString::number(number));
+}
+
+void TDrawingsForm::BoxesReloaded() {
+    modified_ = false;
+    if (!addingDrawing_ && table_.Active())
+        Guarded([this] { ShowDrawLabel(engine_.OrderRecNo()); });
+}
+
+QWidget* TDrawingsForm::NextFocusAfter(int box) const {
+    const int bonus = std::clamp<int>(info_.BonusNumbers, 0, 2);
+    const int regular = RegularCount(info_);
+    if (box < kB1Box) {
+        if (box + 1 < regular)
+            return PText[box + 1];
+        return bonus >= 1 ? static_cast<QWidget*>(B1Text) : SaveButton;
+    }
+    if (box == kB1Box && bonus == 2)
+        return B2Text;
+    return SaveButton;
+}
+
+void TDrawingsForm::NumberTextChange(int box) {
+    QLineEdit* edit = Box(box);
+    const QString upper = edit->text().toUpper();
+    if (upper != edit->text()) {
+        const int cursor = edit->cursorPosition();
+        edit->setText(upper);
+        edit->setCursorPosition(cursor);
+    }
+    modified_ = true;
+    if (!addingDrawing_)
+        return;
+    const QString field = FieldOf(box);
+    if (field.isEmpty())
+        return;
+    Guarded([&] {
+        if (edit->text().size() == engine_.FieldWidth(field.toStdString()))
+            Focus(NextFocusAfter(box));
+    });
+}
+
+void TDrawingsForm::NumberTextExit(int box) {
+    QLineEdit* edit = Box(box);
+    const QString field = FieldOf(box);
+    if (field.isEmpty())
+        return;
+    Guarded([&] {
+        const QString filled = ZeroFilled(edit->text(), engine_.FieldWidth(field.toStdString()));
+        if (filled != edit->text()) {
+            edit->setText(filled);
+            modified_ = true;
+        }
+    });
+}
+
+bool TDrawingsForm::SavePendingDrawing(bool showMostRecent) {
+    if (HasPendingDrawing()) {
+        for (int box = 0; box < 24; ++box) {
+            Box(box)->setText(Box(box)->text().trimmed());
+            NumberTextExit(box);
+        }
+        if (const QString problem = CheckDrawDate(DateEdit->text()); !problem.isEmpty()) {
+            kit::ShowMessage(problem);
+            Focus(DateEdit);
+            return false;
+        }
+        // Stored as the table shows dates, whatever form of a date was typed ("2/8/03").
+        DateEdit->setText(kit::DateToText(kit::TextToDate(DateEdit->text())));
+        for (int box = 0; box < 24; ++box) {
+            if (FieldOf(box).isEmpty())
+                continue;
+            const QString problem = CheckDrawnNumber(info_, BoxInfo(box), Box(box)->text());
+            if (!problem.isEmpty()) {
+                kit::ShowMessage(problem);
+                Focus(Box(box));
+                Box(box)->selectAll();
+                return false;
+            }
+        }
+        HoldBoxes(true);
+        try {
+            if (table_.State() == tbl::TDataSetState::dsBrowse)
+                table_.EditRecord();
+            table_.UpdateFromControls();
+            table_.PostEdit();
+        } catch (...) {
+            HoldBoxes(false);
+            throw;
+        }
+        HoldBoxes(false);
+    }
+    const std::uint32_t saved = table_.RecNo();
+    addingDrawing_ = false;
+    modified_ = false;
+    const TDrawingTotals totals = ReadDrawingTotals(engine_);
+    if (!showMostRecent && saved != 0)
+        engine_.GoToRecord(saved);
+    DataSource1->Refresh();
+    Announce(totals);
+    return true;
+}
+
+void TDrawingsForm::DropPendingDrawing() {
+    addingDrawing_ = false;
+    modified_ = false;
+    if (table_.Active() && table_.State() != tbl::TDataSetState::dsBrowse)
+        table_.CancelEdit();
+    DataSource1->Refresh();
+}
+
+bool TDrawingsForm::ResolvePendingDrawing() {
+    if (!HasPendingDrawing())
+        return true;
+    const QString date = DateEdit->text().trimmed();
+    const QString question =
+        IsBlankDateText(date)
+            ? QStringLiteral("The new drawing has not been saved. Do you want to save it?")
+            : QStringLiteral("The drawing on %1 has not been saved. Do you want to save it?")
+                  .arg(date);
+    switch (kit::AskYesNoCancel(question)) {
+    case kit::Answer::Yes:
+        return SavePendingDrawing(false);
+    case kit::Answer::No:
+        DropPendingDrawing();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TDrawingsForm::Announce(const TDrawingTotals& totals) {
+    ApplyDrawingTotals(totals);
+    emit DrawingsWritten(totals);
+}
+
+void TDrawingsForm::GoToPosition(std::int32_t position) {
+    const std::int32_t count = engine_.Count();
+    if (position <= 0 || count == 0)
+        return;
+    position = std::min(position, count);
+    if (position > count / 2) {
+        engine_.GoBottom();
+        if (position < count)
+            engine_.Skip(position - count);
+    } else {
+        engine_.GoTop();
+        if (position > 1)
+            engine_.Skip(position - 1);
+    }
+}
+
+void TDrawingsForm::AddButtonClick() {
+    Guarded([this] {
+        if (!ResolvePendingDrawing())
+            return;
+        const std::int32_t count = engine_.Count();
+        if (count > 0 && CalculateDate->isChecked()) {
+            engine_.GoBottom();
+            const QString lastText = QString::fromStdString(engine_.FieldDateText(DateFieldName));
+            addingDrawing_ = true;
+            table_.AppendBlankRecord();
+            ShowDrawLabel(count + 1);
+            std::int32_t last = xb::kBlankDate;
+            const bool lastKnown =
+                xb::TextToJulian(lastText.toStdString(), last) && last != xb::kBlankDate;
+            const std::optional<std::int32_t> next =
+                lastKnown ? CalculateNextDrawDate(last, info_.DrawDays) : std::nullopt;
+            if (next) {
+                engine_.ReplaceField(DateFieldName, tbl::TEngine::rfDateText,
+                                     kit::DateToText(*next).toStdString());
+                Focus(PText[0]);
+            } else {
+                Focus(DateEdit);
+                if (lastKnown)
+                    kit::ShowMessage(kNoDrawDaysHint);
+            }
+        } else {
+            Focus(DateEdit);
+            addingDrawing_ = true;
+            ShowDrawLabel(count + 1);
+            table_.AppendBlankRecord();
+        }
+    });
+}
+
+void TDrawingsForm::SaveButtonClick() {
+    Guarded([this] {
+        if (SavePendingDrawing(true))
+            Focus(AddButton);
+    });
+}
+
+void TDrawingsForm::AbortButtonClick() {
+    Guarded([this] {
+        DropPendingDrawing();
+        ShowDrawLabel(engine_.OrderRecNo());
+        Focus(AddButton);
+    });
+}
+
+void TDrawingsForm::DeleteButtonClick() {
+    Guarded([this] {
+        if (addingDrawing_) {
+            // The new drawing was never stored: deleting it drops it.
+            const QString date = DateEdit->text().trimmed();
+            const QString question =
+                IsBlankDateText(date)
+                    ? QStringLiteral("Are you sure you want to delete the new drawing?")
+                    : QStringLiteral("Are you sure you want to delete the drawing on %1?")
+                          .arg(date);
+            if (kit::AskYesNo(question) != kit::Answer::Yes)
+                return;
+            DropPendingDrawing();
+            Focus(AddButton);
+            return;
+        }
+        if (engine_.Count() == 0 || table_.RecNo() == 0)
+            return;
+        const QString date = QString::fromStdString(engine_.FieldDateText(DateFieldName));
+        if (kit::AskYesNo(
+                QStringLiteral("Are you sure you want to delete the drawing on %1?").arg(date)) !=
+            kit::Answer::Yes)
+            return;
+        DropPendingDrawing();
+        const std::int32_t position = engine_.OrderRecNo();
+        engine_.DeleteRecord();
+        try {
+            engine_.Pack();
+        } catch (const tbl::EEngineError&) {
+            // The drawing is deleted and stays hidden; a later pack removes it from the file.
+        }
+        const TDrawingTotals totals = ReadDrawingTotals(engine_);
+        // The drawing that followed the deleted one now has its position; the last drawing's
+        // neighbour is the one before it.
+        GoToPosition(std::min(position, totals.TotalDrawings));
+        DataSource1->Refresh();
+        Announce(totals);
+    });
+}
+
+void TDrawingsForm::NextButtonClick() {
+    Guarded([this] {
+        if (!ResolvePendingDrawing())
+            return;
+        addingDrawing_ = false;
+        if (engine_.Count() > 0 && !engine_.Eof())
+            engine_.Skip(1);
+        DataSource1->Refresh();
+    });
+}
+
+void TDrawingsForm::PreviousButtonClick() {
+    Guarded([this] {
+        if (!ResolvePendingDrawing())
+            return;
+        addingDrawing_ = false;
+        if (engine_.Count() > 0 && !engine_.Bof())
+            engine_.Skip(-1);
+        DataSource1->Refresh();
+    });
+}
+
+void TDrawingsForm::GridRowActivated(int row) {
+    Guarded([this, row] {
+        const std::uint32_t recno = GridModel->RecordAt(row);
+        if (recno == 0 || (recno == table_.RecNo() && !addingDrawing_))
+            return;
+        if (!ResolvePendingDrawing())
+            return;
+        addingDrawing_ = false;
+        engine_.GoToRecord(recno);
+        DataSource1->Refresh();
+    });
+}
+
+void TDrawingsForm::SpeedButton1Click() {
+    Guarded([this] {
+        TCalendarForm calendar(this);
+        std::int32_t shown = xb::kBlankDate;
+        if (xb::TextToJulian(DateEdit->text().toStdString(), shown) && shown != xb::kBlankDate)
+            calendar.SetDate(DecodeCalendarDate(shown));
+        if (kit::ExecModal(calendar) != QDialog::Accepted)
+            return;
+        const QString picked =
+            kit::DateToText(EncodeCalendarDate(calendar.Year(), calendar.Month(), calendar.Day()));
+        if (picked != DateEdit->text()) {
+            DateEdit->setText(picked);
+            modified_ = true;
+        }
+    });
+}
+
+void TDrawingsForm::PrintButtonClick() {
+    Guarded([this] {
+        if (!ResolvePendingDrawing())
+            return;
+        addingDrawing_ = false;
+        if (PrintOptions == nullptr)
+            PrintOptions = new TPrintOptions(parentWidget());
+        PrintOptions->Engine = &engine_;
+        PrintOptions->PrintRangeForSearch = false;
+        PrintOptions->setWindowTitle(QStringLiteral("Print Options"));
+        PrintOptions->SetHelpContexts(214, 215, 216, 217, 218, 219);
+        if (PrintOptions->Execute() != QDialog::Accepted)
+            return;
+        printFrom_ = kit::TextToInteger(PrintOptions->FromText->text());
+        printTo_ = kit::TextToInteger(PrintOptions->ToText->text());
+        ReportSystem1.RunReport(this);
+    });
+}
+
+void TDrawingsForm::HelpBtnClick() {
+    kit::ShowHelp(kEditorHelpTopic);
+}
+
+void TDrawingsForm::done(int result) {
+    bool close = false;
+    Guarded([&] { close = ResolvePendingDrawing(); });
+    if (!close)
+        return;
+    addingDrawing_ = false;
+    Guarded([this] {
+        if (table_.Active() && table_.State() != tbl::TDataSetState::dsBrowse)
+            table_.CancelEdit();
+    });
+    QDialog::done(result);
+}
+
+} // namespace shell

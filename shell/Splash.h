@@ -1,0 +1,24 @@
+// The splash window: the product picture in a window without caption bar, centred on the
+// screen, shown while the program starts.
+#ifndef SORTILAN_SHELL_SPLASH_H
+#define SORTILAN_SHELL_SPLASH_H
+
+#include <QWidget>
+
+class QLabel;
+
+namespace shell {
+
+class TSplashForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TSplashForm(QWidget* parent = nullptr);
+    QLabel* Image1;
+
+    // Shows the window and paints it at once.
+    void ShowNow();
+};
+
+} // namespace shell
+
+#endif

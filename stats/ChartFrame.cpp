@@ -1,0 +1,138 @@
+#include "stats/ChartFrame.h"
+
+#include "kit/Dialogs.h"
+#include "kit/ProgramFolder.h"
+
+#include <QApplication>
+
+namespace stats {
+
+TBusyCursor::TBusyCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+TBusyCursor::~TBusyCursor() {
+    QApplication::restoreOverrideCursor();
+}
+
+QString ChartTablePath() {
+    return kit::ProgramFolder() + QLatin1String(kChartTableName);
+}
+
+bool RecreateChartTable(tbl::TEngine& engine, tbl::TTable& table,
+                        const std::vector<TChartField>& layout) {
+    table.Close();
+    bool made = false;
+    try {
+        if (engine.CreateNew(ChartTablePath().toStdString(), 3, int(layout.size()))) {
+            for (const TChartField& field : layout)
+                engine.CreateField(field.Name, field.Type, field.Width, 0);
+            made = engine.CreateExec();
+        }
+        if (made) {
+            table.DatabaseName = kit::ProgramFolder().toStdString();
+            table.TableName = kChartTableName;
+            table.Open();
+        }
+    } catch (const tbl::EEngineError&) {
+        table.Close();
+        made = false;
+    }
+    if (!made)
+        kit::ShowMessage(QStringLiteral("Could not create the temporary graph file."));
+    return made;
+}
+
+void WriteChartRecord(tbl::TEngine& engine, tbl::TTable& table, const TChartRecord& record) {
+    table.AppendBlankRecord();
+    for (const TChartValue& value : record) {
+        if (value.Code == tbl::TEngine::rfInteger)
+            engine.ReplaceField(value.Field, value.Code, value.Integer);
+        else
+            engine.ReplaceField(value.Field, value.Code, value.Text.toStdString());
+    }
+    table.PostEdit();
+}
+
+namespace {
+
+// The value of a position text when it is a plain number (blanks, an optional sign, at most
+// three characters in all); -1 when it needs the full conversion and its messages.
+int QuickPositionValue(const std::string& text) {
+    const std::size_t length = std::min<std::size_t>(text.size(), 3);
+    std::size_t i = 0;
+    while (i < length && text[i] == ' ')
+        ++i;
+    int value = 0;
+    bool digits = false;
+    while (i < length && text[i] >= '0' && text[i] <= '9') {
+        value = value * 10 + (text[i] - '0');
+        digits = true;
+        ++i;
+    }
+    while (i < length && text[i] == ' ')
+        ++i;
+    return digits && i == length && value < kNumberSlots ? value : -1;
+}
+
+} // namespace
+
+std::vector<TDrawing> LoadRecentDrawings(tbl::TEngine& drawings, int count, int first, int last) {
+    std::vector<TDrawing> result;
+    if (count <= 0)
+        return result;
+    tbl::TTable& table = *drawings.Table();
+    std::vector<int> fields;
+    for (int p = first; p <= last; ++p) {
+        // The field's position in the record; a missing field raises its table error.
+        table.FieldNamed("P" + std::to_string(p));
+        fields.push_back(table.FieldIndex("P" + std::to_string(p)));
+    }
+    result.reserve(count);
+    drawings.GoBottom();
+    if (drawings.Eof() || drawings.RecNo() == 0)
+        return result;
+    for (int k = 0; k < count; ++k) {
+        if (k > 0 && drawings.Skip(-1) != -1)
+            break;
+        TDrawing drawing;
+        const std::string date = drawings.FieldDateText("DRAWDATE");
+        drawing.Date =
+            QString::fromLatin1(date.data(), qsizetype(std::min<std::size_t>(date.size(), 10)));
+        drawing.Values.reserve(fields.size());
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const std::string text = table.Fields(fields[i]).TextValue();
+            const int quick = QuickPositionValue(text);
+            drawing.Values.push_back(quick >= 0 ? quick
+                                                : PositionValue(QString::fromStdString(text),
+                                                                drawing.Date, first + int(i)));
+        }
+        result.push_back(std::move(drawing));
+    }
+    return result;
+}
+
+kit::TGraphData ReadChartTable(tbl::TTable& table, const std::string& labelField) {
+    kit::TGraphData data;
+    if (!table.Active())
+        return data;
+    std::vector<int> numeric;
+    for (int i = 0; i < table.FieldCount(); ++i)
+        if (table.FieldDef(i).Type == 'N') {
+            numeric.push_back(i);
+            data.Columns.append(QString::fromStdString(table.FieldDef(i).Name));
+        }
+    const int label = table.FieldIndex(labelField);
+    for (std::uint32_t recno : table.VisibleRecords()) {
+        data.RowLabels.append(label >= 0
+                                  ? QString::fromStdString(table.RecordFieldText(recno, label))
+                                  : QString::number(data.RowLabels.size() + 1));
+        std::vector<double> row;
+        for (int field : numeric)
+            row.push_back(QString::fromStdString(table.RecordFieldText(recno, field)).toDouble());
+        data.Values.push_back(std::move(row));
+    }
+    return data;
+}
+
+} // namespace stats

@@ -1,0 +1,64 @@
+/*
+ * The frame of every chart computation: the busy cursor, the chart table "TEMP.DBT" in the
+ * program folder, reading the most recent drawings from the main window's drawing table,
+ * and what a chart window is given when it opens.
+ */
+#ifndef SORTILAN_STATS_CHARTFRAME_H
+#define SORTILAN_STATS_CHARTFRAME_H
+
+#include "engine/TblEngine.h"
+#include "kit/GraphWindow.h"
+#include "stats/ChartData.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace stats {
+
+// The hour-glass cursor while a computation runs, restored on every way out.
+class TBusyCursor {
+public:
+    TBusyCursor();
+    ~TBusyCursor();
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
+
+// What a chart window reads when it opens: the main window's drawing table (index order on
+// the drawing date), the shared values, and the bonus option dialog.
+struct TChartSource {
+    tbl::TEngine* DrawingEngine = nullptr;
+    TChartSettings Settings;
+    std::function<TBonusMode()> BonusMode = [] { return bmRegularOnly; };
+    // Shows the bonus option dialog modally; the choice is read back through BonusMode.
+    std::function<void(QWidget*)> ShowBonusOptions = [](QWidget*) {};
+};
+
+// The chart table's file name and its path in the program folder.
+inline constexpr char kChartTableName[] = "TEMP.DBT";
+QString ChartTablePath();
+
+// Recreates the chart table with `layout` (no index) and opens it in `table`, bound to
+// `engine`. When the table cannot be made the user is told "Could not create the temporary
+// graph file." and false is returned: the computation goes on without records.
+bool RecreateChartTable(tbl::TEngine& engine, tbl::TTable& table,
+                        const std::vector<TChartField>& layout);
+
+// Appends one record; fields not named stay blank.
+void WriteChartRecord(tbl::TEngine& engine, tbl::TTable& table, const TChartRecord& record);
+
+// Reads positions first..last of the `count` most recent drawings, the newest first, from
+// the last record backwards; the walk stops at the first record. Throws the conversion
+// error for a field that is no whole number and EChartError for a value outside 0..99.
+std::vector<TDrawing> LoadRecentDrawings(tbl::TEngine& drawings, int count, int first, int last);
+
+// The chart table's numeric columns per record for a graph window, labelled by `labelField`.
+kit::TGraphData ReadChartTable(tbl::TTable& table, const std::string& labelField);
+
+} // namespace stats
+
+#endif

@@ -1,0 +1,32 @@
+// The graph of the hit-sequence chart.
+#ifndef SORTILAN_STATS_GRAPH3_H
+#define SORTILAN_STATS_GRAPH3_H
+
+#include "stats/ChartData.h"
+#include "stats/GraphBase.h"
+
+namespace stats {
+
+class TGraph3Form : public TChartGraphForm {
+    Q_OBJECT
+public:
+    TGraph3Form(const TChartLottery& lottery, TBonusMode mode, QWidget* parent = nullptr);
+
+    // Every numeric column of each number, side by side.
+    static constexpr const char* StoredDefinition =
+        R"({"type": "bar", "series": [], "effect3d": false, "filled": true, "inverted": false})";
+
+    void FormActivate() override;
+
+public slots:
+    void FormClose();
+    void done(int result) override;
+
+private:
+    TChartLottery lottery_;
+    TBonusMode mode_;
+};
+
+} // namespace stats
+
+#endif

@@ -1,0 +1,221 @@
+#include "kit/Dialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using kit::Answer;
+using kit::DialogRecorder;
+
+TEST(DialogRecorderTest, RecordsMessagesWithTheirKindAndUsesQueuedAnswers) {
+    DialogRecorder recorder;
+    recorder.answers = {Answer::No, Answer::Cancel};
+
+    kit::ShowMessage("File saved.");
+    EXPECT_EQ(kit::AskYesNo("Delete it?"), Answer::No);
+    EXPECT_EQ(kit::AskYesNoCancel("Save changes?"), Answer::Cancel);
+    // The queue is used up: confirmations default to Yes.
+    EXPECT_EQ(kit::AskYesNo("Overwrite?"), Answer::Yes);
+    EXPECT_EQ(kit::AskYesNoCancel("Keep?"), Answer::Yes);
+
+    ASSERT_EQ(recorder.messages.size(), 5u);
+    const std::vector<std::pair<QString, QString>> expected = {{"info", "File saved."},
+                                                               {"yesno", "Delete it?"},
+                                                               {"yesnocancel", "Save changes?"},
+                                                               {"yesno", "Overwrite?"},
+                                                               {"yesnocancel", "Keep?"}};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(recorder.messages[i].kind, expected[i].first) << i;
+        EXPECT_EQ(recorder.messages[i].text, expected[i].second) << i;
+    }
+    EXPECT_TRUE(recorder.answers.empty());
+}
+
+TEST(DialogRecorderTest, InformationBoxesLeaveTheAnswersToTheQuestions) {
+    DialogRecorder recorder;
+    recorder.answers = {Answer::No};
+    kit::ShowMessage("first");
+    EXPECT_EQ(kit::AskYesNo("second"), Answer::No);
+    EXPECT_EQ(recorder.messages.size(), 2u);
+}
+
+TEST(DialogRecorderTest, NestedRecordersAnswerNewestFirstAndRestoreTheOuter) {
+    DialogRecorder outer;
+    outer.answers = {Answer::No};
+    {
+        DialogRecorder inner;
+        inner.answers = {Answer::Cancel};
+        EXPECT_EQ(kit::AskYesNoCancel("inner"), Answer::Cancel);
+        EXPECT_EQ(inner.messages.size(), 1u);
+    }
+    EXPECT_EQ(kit::AskYesNo("outer"), Answer::No);
+    ASSERT_EQ(outer.messages.size(), 1u);
+    EXPECT_EQ(outer.messages[0].text, "outer");
+}
+
+TEST(DialogRecorderTest, ExecModalHandsTheDialogToTheHandler) {
+    DialogRecorder recorder;
+    QDialog dialog;
+    auto* edit = new QLineEdit(&dialog);
+    edit->setObjectName("Value");
+    recorder.onModal = [](QDialog& shown) {
+        shown.findChild<QLineEdit*>("Value")->setText("42");
+        return int(QDialog::Accepted);
+    };
+    EXPECT_EQ(kit::ExecModal(dialog), QDialog::Accepted);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(edit->text(), "42");
+    EXPECT_EQ(recorder.modalCount, 1);
+}
+
+TEST(DialogRecorderTest, ExecModalWithoutHandlerRejects) {
+    DialogRecorder recorder;
+    QDialog dialog;
+    EXPECT_EQ(kit::ExecModal(dialog), QDialog::Rejected);
+    EXPECT_EQ(recorder.modalCount, 1);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(DialogRecorderTest, FilePickersReturnQueuedPathsThenNothing) {
+    DialogRecorder recorder;
+    recorder.files = {"/tmp/a.dbf", "/tmp/b.tic"};
+    EXPECT_EQ(kit::PickOpenFile(nullptr, "Open", "/tmp", "*.dbf", "Lotto (*.dbf)", "dbf"),
+              "/tmp/a.dbf");
+    EXPECT_EQ(kit::PickSaveFile(nullptr, "Save", "/tmp", "", "Tickets (*.tic)", "tic"),
+              "/tmp/b.tic");
+    EXPECT_EQ(kit::PickOpenFile(nullptr, "Again", "/tmp", "", "", ""), "");
+    EXPECT_EQ(recorder.pickerTitles, (std::vector<QString>{"Open", "Save", "Again"}));
+}
+
+// Without a recorder the real boxes appear; a timer answers them from inside their event loop.
+class RealBoxTest : public ::testing::Test {
+protected:
+    // Clicks the button of the box that is shown next, after noting its title and buttons.
+    void AnswerNextBox(QMessageBox::StandardButton button) {
+        QTimer::singleShot(0, [this, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            title = box->windowTitle();
+            text = box->text();
+            buttons = box->standardButtons();
+            box->button(button)->click();
+        });
+    }
+    QString title;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+};
+
+TEST_F(RealBoxTest, InformationBoxIsTitledSortilanWithOk) {
+    AnswerNextBox(QMessageBox::Ok);
+    kit::ShowMessage("Could not find Web Browser.");
+    EXPECT_EQ(title, "Sortilan");
+    EXPECT_EQ(text, "Could not find Web Browser.");
+    EXPECT_EQ(buttons, QMessageBox::Ok);
+}
+
+TEST_F(RealBoxTest, ConfirmationsOfferTheirButtonsAndReturnTheOneClicked) {
+    AnswerNextBox(QMessageBox::No);
+    EXPECT_EQ(kit::AskYesNo("Delete?"), Answer::No);
+    EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No);
+
+    AnswerNextBox(QMessageBox::Cancel);
+    EXPECT_EQ(kit::AskYesNoCancel("Save?"), Answer::Cancel);
+    EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+
+    AnswerNextBox(QMessageBox::Yes);
+    EXPECT_EQ(kit::AskYesNoCancel("Save?"), Answer::Yes);
+}
+
+TEST_F(RealBoxTest, ClosingAConfirmationWithEscapeIsTheSafeAnswer) {
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    EXPECT_EQ(kit::AskYesNo("Delete?"), Answer::No);
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    EXPECT_EQ(kit::AskYesNoCancel("Save?"), Answer::Cancel);
+}
+
+TEST(ExecModalTest, RunsTheRealDialogWithoutRecorder) {
+    QDialog dialog;
+    QTimer::singleShot(0, &dialog, &QDialog::accept);
+    EXPECT_EQ(kit::ExecModal(dialog), QDialog::Accepted);
+}
+
+} // namespace
+
+namespace {
+
+// The real file pickers, answered from inside their event loop.
+class RealPickerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QFile file(QDir(temp.path()).filePath("FL649.DBF"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    // Notes what the next picker offers, types `typed` as the file name and accepts it.
+    void TypeIntoNextPicker(const QString& typed) {
+        QTimer::singleShot(0, [this, typed] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            title = dialog->windowTitle();
+            filters = dialog->nameFilters();
+            auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(edit, nullptr);
+            offered = edit->text();
+            edit->setText(typed);
+            // A refused name brings up a warning box; it is noted and closed.
+            QTimer::singleShot(0, [this] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    warned = true;
+                    box->close();
+                }
+            });
+            static_cast<QDialog*>(dialog)->accept();
+            // An open picker refuses a name that does not exist and stays up.
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+    }
+
+    QTemporaryDir temp;
+    QString title;
+    QStringList filters;
+    QString offered;
+    bool warned = false;
+};
+
+TEST_F(RealPickerTest, OpenPickerTakesPipeFiltersAndTheDefaultExtension) {
+    TypeIntoNextPicker("FL649");
+    const QString picked = kit::PickOpenFile(nullptr, "Open Drawing File", temp.path(), "*.dbf",
+                                             "Lotto Data Files (*.DBF)|*.dbf", "DBF");
+    EXPECT_EQ(picked, temp.path() + "/FL649.DBF");
+    EXPECT_EQ(title, "Open Drawing File");
+    EXPECT_EQ(filters, QStringList{"Lotto Data Files (*.dbf)"});
+    EXPECT_EQ(offered, "") << "a wildcard name is not offered as a file";
+}
+
+TEST_F(RealPickerTest, OpenPickerRefusesAFileThatDoesNotExist) {
+    TypeIntoNextPicker("NOSUCH.DBF");
+    EXPECT_EQ(kit::PickOpenFile(nullptr, "Open", temp.path(), "", "All (*)", ""), "");
+    EXPECT_TRUE(warned);
+}
+
+TEST_F(RealPickerTest, SavePickerOffersTheNameAndAddsTheDefaultExtension) {
+    TypeIntoNextPicker("week1");
+    const QString picked = kit::PickSaveFile(nullptr, "Save Tickets", temp.path(), "tickets.tic",
+                                             "Ticket Files (*.tic);;All Files (*)", "tic");
+    EXPECT_EQ(picked, temp.path() + "/week1.tic");
+    EXPECT_EQ(offered, "tickets.tic");
+    EXPECT_EQ(filters, (QStringList{"Ticket Files (*.tic)", "All Files (*)"}));
+}
+
+} // namespace

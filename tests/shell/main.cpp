@@ -1,0 +1,14 @@
+#include "engine/TblEngine.h"
+#include "shell/Application.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    shell::TApplication app(argc, argv);
+#ifdef SORTILAN_NSXDRV_PATH
+    tbl::Env().DriverPath = SORTILAN_NSXDRV_PATH;
+#endif
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
