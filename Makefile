@@ -23,8 +23,9 @@ configure: deps
 	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
 build: configure
-	@cmake --build $(BUILD_DIR) -j $(JOBS) 2>&1 | grep -v -E '^\[ *[0-9]+%\]|^-- ' || true
-	@cmake --build $(BUILD_DIR) -j $(JOBS) >/dev/null
+	@echo "Building in $(BUILD_DIR)/ (log: $(BUILD_DIR)/build.log)"
+	@cmake --build $(BUILD_DIR) -j $(JOBS) >$(BUILD_DIR)/build.log 2>&1 || \
+	  { grep -E 'error|Error' -A3 $(BUILD_DIR)/build.log | head -60; exit 1; }
 
 run: build
 	$(BUILD_DIR)/app/sortilan

@@ -148,7 +148,7 @@ struct DamageCase {
 };
 
 const DamageCase kDamage[] = {
-    {"truncated", [](std::vector<std::uint8_t>& b) { b.resize(b.size() - 10); },
+    {"truncated", [](std::vector<std::uint8_t>& b) { b.erase(b.end() - 10, b.end()); },
      "shorter than its records"},
     {"tiny", [](std::vector<std::uint8_t>& b) { b.resize(20); }, "shorter than a table header"},
     {"count too large", [](std::vector<std::uint8_t>& b) { b[4] = 200; },

@@ -230,6 +230,11 @@ struct BonusCase {
     int ReportRows;
 };
 
+// Names the case in test listings (the default would print the raw bytes).
+void PrintTo(const BonusCase& c, std::ostream* os) {
+    *os << "mode " << c.Mode;
+}
+
 class FivePlusOneModes : public ::testing::TestWithParam<BonusCase> {};
 
 TEST_P(FivePlusOneModes, ListsFollowTheBonusMode) {

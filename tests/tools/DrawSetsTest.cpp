@@ -30,6 +30,11 @@ const SetCase Cases[] = {
     {"NY_TAKE5_EVE.csv", "NY539.DBF", "New York Take 5", 10185, "01/17/1992", "03/13/2025"},
 };
 
+// Names the case in test listings (the default would print the raw bytes).
+void PrintTo(const SetCase& set, std::ostream* os) {
+    *os << set.tableFile;
+}
+
 class DrawSetsTest : public ::testing::TestWithParam<SetCase> {
 protected:
     static void SetUpTestSuite() {
@@ -129,6 +134,10 @@ struct BadRow {
     const char* row;
     const char* message;
 };
+
+void PrintTo(const BadRow& bad, std::ostream* os) {
+    *os << bad.row;
+}
 
 class DrawSetsBadSource : public ::testing::TestWithParam<BadRow> {};
 
