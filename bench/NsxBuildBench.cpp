@@ -8,6 +8,8 @@
 #include "engine/OpenTable.h"
 #include "engine/TblEngine.h"
 
+#include "xbase/XbDate.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -33,19 +35,7 @@ constexpr uint32_t kDays = 73000;       // two hundred years of dates
 constexpr uint32_t kSeeks = 1000000;
 
 std::string DateText(uint32_t day) {
-    int64_t l = int64_t(day) + 68569;
-    const int64_t n = 4 * l / 146097;
-    l -= (146097 * n + 3) / 4;
-    const int64_t i = 4000 * (l + 1) / 1461001;
-    l = l - 1461 * i / 4 + 31;
-    const int64_t j = 80 * l / 2447;
-    const int64_t d = l - 2447 * j / 80;
-    l = j / 11;
-    const int64_t m = j + 2 - 12 * l;
-    const int64_t y = 100 * (n - 49) + i + l;
-    char text[48];
-    std::snprintf(text, sizeof text, "%04d%02d%02d", int(y), int(m), int(d));
-    return text;
+    return xb::JulianToDtos(static_cast<int32_t>(day));
 }
 
 void Put16(uint8_t* p, uint16_t v) {

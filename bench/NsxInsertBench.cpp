@@ -9,6 +9,8 @@
 // NSX_INSERT_BENCH_RECORDS=n runs with n records instead.
 #include "engine/TblEngine.h"
 
+#include "xbase/XbDate.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -32,19 +34,7 @@ uint32_t Records() {
 }
 
 std::string DateText(int32_t jd) {
-    int64_t l = int64_t(jd) + 68569;
-    const int64_t n = 4 * l / 146097;
-    l -= (146097 * n + 3) / 4;
-    const int64_t i = 4000 * (l + 1) / 1461001;
-    l = l - 1461 * i / 4 + 31;
-    const int64_t j = 80 * l / 2447;
-    const int64_t d = l - 2447 * j / 80;
-    l = j / 11;
-    const int64_t m = j + 2 - 12 * l;
-    const int64_t y = 100 * (n - 49) + i + l;
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d/%02d/%04d", int(m), int(d), int(y));
-    return text;
+    return xb::JulianToText(static_cast<int32_t>(jd));
 }
 
 struct Data {

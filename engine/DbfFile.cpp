@@ -21,6 +21,10 @@ constexpr std::size_t kDescriptorSize = 32;
 // Some writers leave room after the terminator (up to the 263-byte backlink of later
 // versions); a longer gap is not a header.
 constexpr std::size_t kMaxHeaderSlack = 264;
+// Appends of an exclusive table are gathered up to this many bytes before they are written.
+constexpr std::size_t kWriteBehindBytes = 64 * 1024;
+// Sequential reads fetch this many bytes of records at once.
+constexpr std::size_t kReadAheadBytes = 64 * 1024;
 
 std::uint16_t Get16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
@@ -249,14 +253,65 @@ void DbfFile::Open(const std::string& path, files::OpenMode mode, const files::L
     handle_ = handle;
     mode_ = mode;
     rules_ = rules;
+    fileCount_ = info_.recordCount;
+    ResetBuffers();
 }
 
 void DbfFile::Close() {
+    if (handle_ >= 0 && !pending_.empty()) {
+        // Close is also the destructor's: a failure here cannot be reported, so callers that
+        // care call Flush first.
+        try {
+            Flush();
+        } catch (const EEngineError&) {
+            pending_.clear();
+        }
+    }
     exclusiveUse_ = false;
     dated_ = false;
+    ResetBuffers();
     if (handle_ >= 0) {
         files::Close(handle_);
         handle_ = -1;
+    }
+}
+
+void DbfFile::ResetBuffers() {
+    pending_.clear();
+    pendingFirst_ = 0;
+    aheadCount_ = 0;
+    aheadCurrent_ = false;
+    readInOperation_ = false;
+    lastRead_ = 0;
+}
+
+void DbfFile::Flush() {
+    if (handle_ < 0 || mode_ != files::OpenMode::Exclusive) {
+        return;
+    }
+    if (!pending_.empty()) {
+        // The records and the end mark first, the count after: a process that dies in
+        // between leaves a header that still describes what is in the file.
+        const std::uint32_t first = pendingFirst_;
+        pending_.push_back(kEndMark);
+        const auto size = static_cast<std::uint32_t>(pending_.size());
+        const bool written = files::Write(handle_, RecordOffset(first), pending_.data(), size) ==
+                             static_cast<std::int64_t>(size);
+        pending_.pop_back();
+        if (!written) {
+            // The file goes back to what its header counts; the records stay buffered, so a
+            // later flush (or the close) can still write them.
+            files::SetEnd(handle_, RecordOffset(fileCount_ + 1));
+            const std::uint8_t mark = kEndMark;
+            files::Write(handle_, RecordOffset(fileCount_ + 1), &mark, 1);
+            ThrowEngineError(errFileWrite);
+        }
+        pending_.clear();
+    }
+    if (fileCount_ != info_.recordCount) {
+        WriteHeaderCount(info_.recordCount);
+        fileCount_ = info_.recordCount;
+        dated_ = true;
     }
 }
 
@@ -282,13 +337,70 @@ std::uint32_t DbfFile::RecordCount() {
     return info_.recordCount;
 }
 
+void DbfFile::BeginOperation() {
+    if (mode_ != files::OpenMode::Exclusive) {
+        aheadCurrent_ = false;
+        readInOperation_ = false;
+    }
+}
+
+std::uint8_t* DbfFile::AheadRecord(std::uint32_t recno) {
+    if (aheadCount_ == 0 || recno < aheadFirst_ || recno - aheadFirst_ >= aheadCount_) {
+        return nullptr;
+    }
+    return ahead_.data() + std::size_t{recno - aheadFirst_} * info_.recordLength;
+}
+
+void DbfFile::FillAhead(std::uint32_t recno) {
+    // Records of the file only: buffered appends are served from the write-behind buffer.
+    const std::uint32_t last = pending_.empty() ? info_.recordCount : pendingFirst_ - 1;
+    const auto room =
+        static_cast<std::uint32_t>(std::max<std::size_t>(1, kReadAheadBytes / info_.recordLength));
+    std::uint32_t first = recno;
+    if (lastRead_ == recno + 1) {
+        // Walking backwards: the block ends at the record asked for.
+        first = recno >= room ? recno - room + 1 : 1;
+    }
+    const std::uint32_t count = std::min(room, last - first + 1);
+    aheadCount_ = 0;
+    ahead_.resize(std::size_t{count} * info_.recordLength);
+    const auto size = static_cast<std::uint32_t>(ahead_.size());
+    if (files::Read(handle_, RecordOffset(first), ahead_.data(), size) !=
+        static_cast<std::int64_t>(size)) {
+        ThrowEngineError(errFileRead);
+    }
+    aheadFirst_ = first;
+    aheadCount_ = count;
+    aheadCurrent_ = true;
+}
+
 bool DbfFile::ReadRecord(std::uint32_t recno, std::uint8_t* out) {
     if (recno == 0 || recno > info_.recordCount) {
         return false;
     }
-    if (files::Read(handle_, RecordOffset(recno), out, info_.recordLength) != info_.recordLength) {
-        ThrowEngineError(errFileRead);
+    if (Pending(recno)) {
+        std::memcpy(out, pending_.data() + std::size_t{recno - pendingFirst_} * info_.recordLength,
+                    info_.recordLength);
+        return true;
     }
+    const std::uint8_t* held = aheadCurrent_ ? AheadRecord(recno) : nullptr;
+    if (held == nullptr && mode_ != files::OpenMode::Exclusive && !readInOperation_) {
+        // The first record of an operation on a table others may write: read alone, since
+        // most operations read one record and the read-ahead would be forgotten by the next.
+        readInOperation_ = true;
+        if (files::Read(handle_, RecordOffset(recno), out, info_.recordLength) !=
+            info_.recordLength) {
+            ThrowEngineError(errFileRead);
+        }
+        lastRead_ = recno;
+        return true;
+    }
+    if (held == nullptr) {
+        FillAhead(recno);
+        held = AheadRecord(recno);
+    }
+    std::memcpy(out, held, info_.recordLength);
+    lastRead_ = recno;
     return true;
 }
 
@@ -296,6 +408,7 @@ std::uint32_t DbfFile::ReadBlock(std::uint32_t first, std::uint8_t* buffer, std:
     if (first == 0 || first > info_.recordCount) {
         return 0;
     }
+    Flush();
     std::uint32_t count = bytes / info_.recordLength;
     count = std::min(count, info_.recordCount - first + 1);
     if (count == 0) {
@@ -315,6 +428,11 @@ void DbfFile::WriteRecord(std::uint32_t recno, const std::uint8_t* record) {
     if (recno == 0 || recno > info_.recordCount) {
         ThrowEngineError(errFileWrite);
     }
+    if (Pending(recno)) {
+        std::memcpy(pending_.data() + std::size_t{recno - pendingFirst_} * info_.recordLength,
+                    record, info_.recordLength);
+        return;
+    }
     const bool shared = mode_ == files::OpenMode::Shared;
     const std::uint64_t offset = RecordOffset(recno);
     if (shared && files::LockWait(handle_, offset, info_.recordLength, true, rules_) != 0) {
@@ -325,7 +443,12 @@ void DbfFile::WriteRecord(std::uint32_t recno, const std::uint8_t* record) {
         files::Unlock(handle_, offset, info_.recordLength);
     }
     if (!ok) {
+        aheadCount_ = 0;
         ThrowEngineError(errFileWrite);
+    }
+    // Reads after a write see it.
+    if (std::uint8_t* held = AheadRecord(recno)) {
+        std::memcpy(held, record, info_.recordLength);
     }
     if (!dated_) {
         // The header's last-update date, once per opening.
@@ -348,6 +471,21 @@ void DbfFile::WriteHeaderCount(std::uint32_t count) {
 std::uint32_t DbfFile::AppendRecord(const std::uint8_t* record) {
     if (mode_ == files::OpenMode::ReadOnly) {
         ThrowEngineError(errReadOnly);
+    }
+    if (mode_ == files::OpenMode::Exclusive) {
+        // A full buffer is written first: when that fails, this record is not appended and
+        // the ones before it stay buffered.
+        if (pending_.size() + info_.recordLength > kWriteBehindBytes) {
+            Flush();
+        }
+        const std::uint32_t recno = info_.recordCount + 1;
+        if (pending_.empty()) {
+            pending_.reserve(kWriteBehindBytes + 1);
+            pendingFirst_ = recno;
+        }
+        pending_.insert(pending_.end(), record, record + info_.recordLength);
+        info_.recordCount = recno;
+        return recno;
     }
     const bool shared = mode_ == files::OpenMode::Shared;
     if (shared && files::LockWait(handle_, files::kHeaderLockOffset, 1, true, rules_) != 0) {
@@ -379,6 +517,7 @@ std::uint32_t DbfFile::AppendRecord(const std::uint8_t* record) {
     WriteHeaderCount(recno);
     dated_ = true;
     info_.recordCount = recno;
+    fileCount_ = recno;
     return recno;
 }
 
@@ -438,6 +577,8 @@ std::uint32_t DbfFile::Pack() {
     if (mode_ == files::OpenMode::Shared && !exclusiveUse_) {
         ThrowEngineError(errDbfExclusive);
     }
+    Flush();
+    aheadCount_ = 0;
     const std::uint32_t count = RecordCount();
     std::uint32_t kept = 0;
     const auto copyLive = [&](std::int64_t out, std::uint64_t at) {
@@ -480,6 +621,8 @@ std::uint32_t DbfFile::Pack() {
     files::Close(handle_);
     handle_ = packed;
     info_.recordCount = kept;
+    fileCount_ = kept;
+    ResetBuffers();
     return kept;
 }
 

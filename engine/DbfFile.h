@@ -65,15 +65,25 @@ public:
     std::uint32_t RecordCount();
     std::uint32_t KnownRecordCount() const { return info_.recordCount; }
 
-    // Reads a record (recordLength bytes); false when recno is beyond the end.
+    // Starts one engine operation. Records another process may have rewritten since the last
+    // operation are read from the file again: a shared or read-only table forgets its
+    // read-ahead here (an exclusive one keeps it, since only this opener writes the file).
+    void BeginOperation();
+
+    // Reads a record (recordLength bytes); false when recno is beyond the end. Records come
+    // from the read-ahead buffer when it holds them.
     bool ReadRecord(std::uint32_t recno, std::uint8_t* out);
     // Reads whole records from `first` into buffer; how many were read.
     std::uint32_t ReadBlock(std::uint32_t first, std::uint8_t* buffer, std::uint32_t bytes);
     // Rewrites an existing record (under a lock of its bytes when shared).
     void WriteRecord(std::uint32_t recno, const std::uint8_t* record);
     // Appends a record and returns its number. Shared: under the header lock, with the
-    // count read again, so that concurrent appenders each get their own number.
+    // count read again, so that concurrent appenders each get their own number, and written
+    // at once. Exclusive: kept in the write-behind buffer, which goes to the file (records
+    // first, then the header's count) when it is full and at Flush.
     std::uint32_t AppendRecord(const std::uint8_t* record);
+    // Writes the write-behind buffer and the header's record count. Throws on failure.
+    void Flush();
     void SetProductionFlag(bool present);
 
     // Whole-table lock (data and header) by the waiting rules; 0 locked.
@@ -100,8 +110,27 @@ private:
     DbfHeaderInfo info_;
     xb::RecordLayout layout_;
 
+    // Write-behind (exclusive tables): appended records not yet in the file, from
+    // pendingFirst_ on; the file's header holds fileCount_.
+    std::vector<std::uint8_t> pending_;
+    std::uint32_t pendingFirst_ = 0;
+    std::uint32_t fileCount_ = 0;
+
+    // Read-ahead: aheadCount_ records from aheadFirst_ as the file holds them. In a shared
+    // or read-only table it is trusted only within the operation that read it.
+    std::vector<std::uint8_t> ahead_;
+    std::uint32_t aheadFirst_ = 0;
+    std::uint32_t aheadCount_ = 0;
+    bool aheadCurrent_ = false;
+    bool readInOperation_ = false;
+    std::uint32_t lastRead_ = 0;
+
     std::uint64_t RecordOffset(std::uint32_t recno) const;
     void WriteHeaderCount(std::uint32_t count);
+    bool Pending(std::uint32_t recno) const { return !pending_.empty() && recno >= pendingFirst_; }
+    std::uint8_t* AheadRecord(std::uint32_t recno);
+    void FillAhead(std::uint32_t recno);
+    void ResetBuffers();
 };
 
 } // namespace tbl

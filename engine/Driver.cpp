@@ -226,14 +226,23 @@ void CbTableClearQuery(WORKAREA* wa) {
 
 void CbTableReread(WORKAREA* wa) {
     detail::OpenTable& table = TableOf(wa);
+    // Another process changed the files: nothing read before may be kept.
+    table.file.BeginOperation();
     if (table.state == TDataSetState::dsBrowse && wa->recno != 0 && wa->eof == 0) {
         CbTableGoTo(wa, wa->recno);
     }
 }
 
-// Records are written when they are posted; nothing is left pending in the file layer.
-int CbTableFlush(WORKAREA*) {
-    return 0;
+// Records appended to an exclusive table wait in the write-behind buffer; the driver's
+// entries that read the table or rebuild its indexes have them written first.
+int CbTableFlush(WORKAREA* wa) {
+    try {
+        TableOf(wa).file.Flush();
+        return 0;
+    } catch (const EEngineError& error) {
+        RecordRaisedError(error.Code(), error.what());
+        return 1;
+    }
 }
 
 void CbProgress(void*, int percent) {
@@ -318,13 +327,24 @@ std::string DriverFile() {
 }
 
 const NSXENTRIES& Entries() {
-    const std::string file = DriverFile();
-    std::lock_guard<std::mutex> guard(gLoadMutex);
-    const auto found = gLoaded.find(file);
-    if (found != gLoaded.end()) {
-        return *found->second.entries;
+    // Every record write asks for the driver: the one found last is kept with the setting it
+    // was found for (loaded drivers stay loaded), so that no path is made and no link read.
+    thread_local std::string lastSetting;
+    thread_local const NSXENTRIES* lastEntries = nullptr;
+    const std::string& setting = Env().DriverPath;
+    if (lastEntries != nullptr && setting == lastSetting) {
+        return *lastEntries;
     }
-    return *Load(file);
+    const std::string file = DriverFile();
+    const NSXENTRIES* entries = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(gLoadMutex);
+        const auto found = gLoaded.find(file);
+        entries = found != gLoaded.end() ? found->second.entries : Load(file);
+    }
+    lastSetting = setting;
+    lastEntries = entries;
+    return *entries;
 }
 
 const NSXCALLBACKS& Callbacks() {
@@ -339,8 +359,12 @@ NSXTASK* Task() {
     task.lockRetries = env.LockRetries;
     // The driver reports progress only to a window; the engine's handler stands for it.
     task.progressWindow = env.ProgressHandler ? static_cast<void*>(&Env()) : nullptr;
+    // The driver asks for its task record many times per key; the folder text is copied
+    // only when it changed.
     const std::string temp = env.EffectiveTempDir();
-    std::snprintf(task.tempDir, sizeof task.tempDir, "%s", temp.c_str());
+    if (std::strncmp(task.tempDir, temp.c_str(), sizeof task.tempDir) != 0) {
+        std::snprintf(task.tempDir, sizeof task.tempDir, "%s", temp.c_str());
+    }
     return &task;
 }
 

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
 namespace tbl {
 
@@ -195,7 +196,7 @@ struct TableOps {
     TTable& table;
     OpenTable& t;
 
-    explicit TableOps(TTable& owner) : table(owner), t(owner.Impl()) {}
+    explicit TableOps(TTable& owner) : table(owner), t(owner.Impl()) { t.file.BeginOperation(); }
 
     bool Ordered() const { return t.wa.controllingOrder != 0 && t.HasOrders(); }
     bool HasCurrent() const { return t.wa.recno != 0 && t.wa.eof == 0; }
@@ -350,10 +351,24 @@ struct TableOps {
     }
 
     // Natural order: the next record from `from` in direction `step` that is shown.
+    // Records up to the known count are always in the file (a count never shrinks while the
+    // table is open: Pack needs the table to itself), so the file is asked for its count
+    // only when the walk passes the known one, to take records other processes appended.
     std::uint32_t NaturalNext(std::uint32_t from, int step) {
-        const std::uint32_t count = t.Count();
-        std::int64_t recno = static_cast<std::int64_t>(from) + step;
-        for (; recno >= 1 && recno <= count; recno += step) {
+        std::uint32_t count = t.file.KnownRecordCount();
+        bool counted = false;
+        for (std::int64_t recno = static_cast<std::int64_t>(from) + step; recno >= 1;
+             recno += step) {
+            if (recno > count) {
+                if (counted) {
+                    return 0;
+                }
+                count = t.Count();
+                counted = true;
+                if (recno > count) {
+                    return 0;
+                }
+            }
             t.Load(static_cast<std::uint32_t>(recno));
             if (!Hidden()) {
                 return static_cast<std::uint32_t>(recno);
@@ -642,6 +657,14 @@ void TTable::Close() {
         return;
     }
     std::unique_ptr<detail::OpenTable> table = std::move(open_);
+    // Buffered records reach the file before the index files are closed; the table is
+    // closed either way and a failure is reported afterwards.
+    std::exception_ptr failure;
+    try {
+        table->file.Flush();
+    } catch (const EEngineError&) {
+        failure = std::current_exception();
+    }
     if (table->HasOrders()) {
         const NSXENTRIES* entries = nullptr;
         try {
@@ -650,13 +673,24 @@ void TTable::Close() {
             entries = nullptr;
         }
         if (entries != nullptr && entries->dbfOrderListClear != nullptr) {
+            // An exclusive table's index pages are written here: a failure is reported.
             ClearRaisedErrors();
-            entries->dbfOrderListClear(&table->wa);
+            const std::uint16_t result = entries->dbfOrderListClear(&table->wa);
+            try {
+                driver::CheckResult(result, "dbfOrderListClear");
+            } catch (const EEngineError&) {
+                if (!failure) {
+                    failure = std::current_exception();
+                }
+            }
             ClearRaisedErrors();
         }
     }
     table->file.Close();
     Notify(TDataEvent::deClosed);
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }
 
 TDataSetState TTable::State() const {
@@ -840,6 +874,7 @@ std::vector<std::uint32_t> TTable::VisibleRecords() {
 std::string TTable::RecordFieldText(std::uint32_t recno, int field) {
     detail::OpenTable& t = Impl();
     FieldDef(field);
+    t.file.BeginOperation();
     std::vector<std::uint8_t> record(t.wa.recordLength);
     if (!t.file.ReadRecord(recno, record.data())) {
         return {};

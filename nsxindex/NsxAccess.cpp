@@ -38,7 +38,46 @@ void TableBase(const WORKAREA* wa, char* out) {
         *dot = 0;
 }
 
+constexpr uint32_t kRecentSlots = sizeof(NSXTAG::recent) / sizeof(NSXTAG::recent[0]);
+
+NSXPAGEBUF*& RecentSlot(NSXTAG* tag, uint32_t offset) {
+    return tag->recent[(offset / NSX_PAGE_SIZE) % kRecentSlots];
+}
+
+/* A buffer leaving the list is no longer a recent one. */
+void Forget(NSXTAG* tag, const NSXPAGEBUF* b) {
+    NSXPAGEBUF*& slot = RecentSlot(tag, b->offset);
+    if (slot == b)
+        slot = nullptr;
+}
+
+void Pin(NSXTAG* tag, NSXPAGEBUF* b) {
+    b->pinned = 1;
+    if (tag)
+        b->pinEpoch = tag->pinEpoch;
+}
+
+bool Pinned(const NSXTAG* tag, const NSXPAGEBUF* b) {
+    return b->pinned && b->pinEpoch == tag->pinEpoch;
+}
+
+/* The tag's cached buffer of a page, or none. */
+NSXPAGEBUF* FindCached(NSXTAG* tag, uint32_t offset) {
+    NSXPAGEBUF*& slot = RecentSlot(tag, offset);
+    if (slot && slot->offset == offset)
+        return slot;
+    for (NSXPAGEBUF* b = tag->cache; b; b = b->next) {
+        if (b->offset == offset) {
+            slot = b;
+            return b;
+        }
+    }
+    return nullptr;
+}
+
 void FreeBufferList(NSXTAG* tag) {
+    ++tag->changes;
+    std::memset(tag->recent, 0, sizeof tag->recent);
     NSXPAGEBUF* b = tag->cache;
     while (b) {
         NSXPAGEBUF* next = b->next;
@@ -46,6 +85,8 @@ void FreeBufferList(NSXTAG* tag) {
         b = next;
     }
     tag->cache = nullptr;
+    tag->cacheLast = nullptr;
+    tag->cacheCount = 0;
 }
 
 void Unlink(NSXTAG* tag, NSXPAGEBUF* b) {
@@ -55,7 +96,11 @@ void Unlink(NSXTAG* tag, NSXPAGEBUF* b) {
         tag->cache = b->next;
     if (b->next)
         b->next->prev = b->prev;
+    else
+        tag->cacheLast = b->prev;
     b->prev = b->next = nullptr;
+    --tag->cacheCount;
+    Forget(tag, b);
 }
 
 bool OnPath(const NSXTAG* tag, uint32_t offset) {
@@ -494,14 +539,14 @@ int NsxTagClose(WORKAREA* wa, uint16_t order) {
 /* ---- pages ---- */
 
 NSXPAGEBUF* NsxPageRead(NSXINDEX* ix, uint32_t offset, int modify, NSXTAG* tag) {
+    if (tag && modify)
+        ++tag->changes;
     if (tag) {
-        for (NSXPAGEBUF* b = tag->cache; b; b = b->next) {
-            if (b->offset == offset) {
-                if (modify)
-                    b->dirty = 1;
-                b->pinned = 1;
-                return b;
-            }
+        if (NSXPAGEBUF* b = FindCached(tag, offset)) {
+            if (modify)
+                b->dirty = 1;
+            Pin(tag, b);
+            return b;
         }
     }
     NSXPAGEBUF* b = static_cast<NSXPAGEBUF*>(NsxAlloc(sizeof(NSXPAGEBUF)));
@@ -512,11 +557,13 @@ NSXPAGEBUF* NsxPageRead(NSXINDEX* ix, uint32_t offset, int modify, NSXTAG* tag) 
         NsxRaise(NSX_ERR_READ);
         return nullptr;
     }
-    b->pinned = 1;
+    Pin(tag, b);
     b->dirty = modify ? 1 : 0;
     b->offset = offset;
-    if (tag)
+    if (tag) {
         NsxPageCacheInsert(b, tag);
+        RecentSlot(tag, offset) = b;
+    }
     return b;
 }
 
@@ -539,44 +586,53 @@ NSXPAGEBUF* NsxTreePageRead(NSXTAG* tag, uint32_t offset, int modify) {
 void NsxPageCacheInsert(NSXPAGEBUF* buf, NSXTAG* tag) {
     buf->prev = buf->next = nullptr;
     if (!tag->cache) {
-        tag->cache = buf;
+        tag->cache = tag->cacheLast = buf;
+        tag->cacheCount = 1;
         return;
     }
-    int count = 1;
-    NSXPAGEBUF* last = tag->cache;
-    while (last->next) {
-        last = last->next;
-        ++count;
-    }
-    NSXPAGEBUF* after = last;
-    if (count >= NSX_CACHE_LIMIT) {
+    NSXPAGEBUF* after = tag->cacheLast;
+    if (tag->cacheCount >= NSX_CACHE_LIMIT) {
+        // Leaves give way first: a branch page leads to many leaves and is soon needed
+        // again, while a leaf of a large tree seldom is. Branches go only when too few
+        // leaves could.
         int freed = 0;
-        NSXPAGEBUF* cur = last;
-        while (cur != tag->cache) {
-            NSXPAGEBUF* prev = cur->prev;
-            if (cur->dirty && !cur->pinned)
-                NsxPageWrite(tag->index, cur);
-            if (!cur->dirty && !cur->pinned && !OnPath(tag, cur->offset)) {
-                Unlink(tag, cur);
-                NsxFree(cur);
-                ++freed;
+        for (int pass = 0; pass < 2 && freed < 2; ++pass) {
+            NSXPAGEBUF* cur = tag->cacheLast;
+            while (cur != tag->cache) {
+                NSXPAGEBUF* prev = cur->prev;
+                if (pass == 1 || NsxPageIsLeaf(cur->page)) {
+                    const bool pinned = Pinned(tag, cur);
+                    if (cur->dirty && !pinned)
+                        NsxPageWrite(tag->index, cur);
+                    if (!cur->dirty && !pinned && !OnPath(tag, cur->offset)) {
+                        Unlink(tag, cur);
+                        NsxFree(cur);
+                        ++freed;
+                    }
+                }
+                cur = prev;
+                if (freed == 2)
+                    break;
             }
-            cur = prev;
-            if (freed == 2)
-                break;
+            after = cur;
         }
-        after = cur;
     }
     buf->prev = after;
     buf->next = after->next;
     if (after->next)
         after->next->prev = buf;
+    else
+        tag->cacheLast = buf;
     after->next = buf;
+    ++tag->cacheCount;
 }
 
 void NsxPageUnpinAll(NSXTAG* tag) {
-    for (NSXPAGEBUF* b = tag->cache; b; b = b->next)
-        b->pinned = 0;
+    if (++tag->pinEpoch == 0) {
+        // After the counter wraps, no old mark may match again.
+        for (NSXPAGEBUF* b = tag->cache; b; b = b->next)
+            b->pinned = 0;
+    }
 }
 
 int NsxPageWrite(NSXINDEX* ix, NSXPAGEBUF* buf) {
@@ -589,13 +645,19 @@ int NsxPageWrite(NSXINDEX* ix, NSXPAGEBUF* buf) {
 }
 
 int NsxPageFlush(NSXTAG* tag, int freeBuffers) {
+    if (freeBuffers)
+        ++tag->changes;
     NSXPAGEBUF* b = tag->cache;
     while (b) {
         NSXPAGEBUF* next = b->next;
         if (b->dirty && !NsxPageWrite(tag->index, b)) {
             if (freeBuffers) {
+                std::memset(tag->recent, 0, sizeof tag->recent);
                 tag->cache = b;
                 b->prev = nullptr;
+                tag->cacheCount = 0;
+                for (const NSXPAGEBUF* left = b; left; left = left->next)
+                    ++tag->cacheCount;
             }
             return 0;
         }
@@ -603,22 +665,25 @@ int NsxPageFlush(NSXTAG* tag, int freeBuffers) {
             NsxFree(b);
         b = next;
     }
-    if (freeBuffers)
+    if (freeBuffers) {
+        std::memset(tag->recent, 0, sizeof tag->recent);
         tag->cache = nullptr;
+        tag->cacheLast = nullptr;
+        tag->cacheCount = 0;
+    }
     return 1;
 }
 
 NSXPAGEBUF* NsxPageNew(NSXINDEX* ix, uint32_t offset, NSXTAG* tag) {
     if (tag) {
-        for (NSXPAGEBUF* b = tag->cache; b; b = b->next) {
-            if (b->offset == offset) {
-                if (b->dirty && !NsxPageWrite(ix, b))
-                    return nullptr;
-                std::memset(b->page, 0, sizeof b->page);
-                b->dirty = 1;
-                b->pinned = 1;
-                return b;
-            }
+        ++tag->changes;
+        if (NSXPAGEBUF* b = FindCached(tag, offset)) {
+            if (b->dirty && !NsxPageWrite(ix, b))
+                return nullptr;
+            std::memset(b->page, 0, sizeof b->page);
+            b->dirty = 1;
+            Pin(tag, b);
+            return b;
         }
     }
     NSXPAGEBUF* b = static_cast<NSXPAGEBUF*>(NsxAlloc(sizeof(NSXPAGEBUF)));
@@ -630,9 +695,11 @@ NSXPAGEBUF* NsxPageNew(NSXINDEX* ix, uint32_t offset, NSXTAG* tag) {
         return nullptr;
     }
     b->dirty = 1;
-    b->pinned = 1;
-    if (tag)
+    Pin(tag, b);
+    if (tag) {
         NsxPageCacheInsert(b, tag);
+        RecentSlot(tag, offset) = b;
+    }
     return b;
 }
 

@@ -484,10 +484,62 @@ int NsxLeafSplit(NSXTAG* tag, NSXPAGEBUF* leaf, const uint8_t* leafBase, const u
     return 0;
 }
 
+/* True when every branch level of the path is at its last child: the leaf at the bottom
+ * is the last of the tree. */
+bool PathAtEnd(const NSXTAG* tag) {
+    for (int l = 0; l < tag->depth; ++l) {
+        if (tag->path[l].index != tag->path[l].count)
+            return false;
+    }
+    return true;
+}
+
+/* Remembers the end of the tree after an insertion of the last key into the last leaf. */
+void RememberTail(NSXTAG* tag, const uint8_t* key, uint32_t recno, uint32_t endOffset) {
+    const int d = tag->depth;
+    tag->tailValid = 0;
+    if (d < 0 || tag->path[d].index != tag->path[d].count || !PathAtEnd(tag))
+        return;
+    tag->tailDepth = d;
+    std::memcpy(tag->tailPath, tag->path, sizeof(NSXPATHLEVEL) * size_t(d + 1));
+    tag->tailOffset = uint16_t(endOffset);
+    tag->tailRecno = recno;
+    std::memcpy(tag->tailKey, key, tag->keyLength);
+    tag->tailRoot = tag->rootPage;
+    tag->tailChanges = tag->changes;
+    tag->tailValid = 1;
+}
+
+/* Places (key, recno) after the last key of the tree when it belongs there and the tree has
+ * not changed since that key went in: the path of that insertion, at the end of its leaf,
+ * with the shared-prefix hint against the last key. False when the key belongs elsewhere
+ * (or is equal and the tag unique) or nothing is remembered. */
+bool PlaceAtTail(NSXTAG* tag, const uint8_t* key, uint32_t recno) {
+    if (!tag->tailValid || tag->tailChanges != tag->changes || tag->tailRoot != tag->rootPage)
+        return false;
+    const int cmp = NsxCompareKeys(tag, key, tag->tailKey, tag->keyLength);
+    if (cmp < 0 || (cmp == 0 && (tag->unique || recno < tag->tailRecno)))
+        return false;
+    const int d = tag->tailDepth;
+    std::memcpy(tag->path, tag->tailPath, sizeof(NSXPATHLEVEL) * size_t(d + 1));
+    tag->depth = d;
+    tag->path[d].index = uint16_t(tag->path[d].count + 1);
+    tag->leafOffset = tag->tailOffset;
+    uint16_t shared = 0;
+    while (shared < tag->keyLength && key[shared] == tag->tailKey[shared])
+        ++shared;
+    NsxTask()->sharedPrefixHint = shared;
+    return true;
+}
+
 /* Inserts at the tag's position: a leaf at the deepest path level, its index the entry the
  * new key goes before. `leafBase` is the key the leaf's first entry is coded against (none:
- * the key before the leaf). */
-int InsertAtPosition(NSXTAG* tag, const uint8_t* key, uint32_t recno, const uint8_t* leafBase) {
+ * the key before the leaf). `placed`: the position comes from the place seek (or the
+ * remembered tail), whose leaf offset is that entry's byte offset and whose shared-prefix
+ * hint is what the key before the place shares with the new key, so the leaf need not be
+ * decoded again up to the place. */
+int InsertAtPosition(NSXTAG* tag, const uint8_t* key, uint32_t recno, const uint8_t* leafBase,
+                     bool placed = false) {
     if (tag->depth < 0)
         return 1;
     const uint16_t kl = tag->keyLength;
@@ -510,7 +562,15 @@ int InsertAtPosition(NSXTAG* tag, const uint8_t* key, uint32_t recno, const uint
     uint8_t prev[kKeyMax];
     std::memcpy(prev, leafBase ? leafBase : pred, kl);
     uint32_t offset = NSX_LEAF_ENTRIES;
-    if (at > 1) {
+    // Placed: the entry is coded from the hint, not from a decoded key before it.
+    const bool fromHint = placed && at > 1 && !leafBase;
+    if (fromHint) {
+        offset = tag->leafOffset;
+        if (offset < NSX_LEAF_ENTRIES || offset > NsxLeafBytesUsed(page)) {
+            Damaged(tag);
+            return 1;
+        }
+    } else if (at > 1) {
         offset = DecodeEntries(tag, page, prev, uint16_t(at - 1));
         if (offset == 0) {
             Damaged(tag);
@@ -526,7 +586,9 @@ int InsertAtPosition(NSXTAG* tag, const uint8_t* key, uint32_t recno, const uint
     const uint8_t pageWidth = NsxLeafWidth(page);
     const uint8_t width = pageWidth > needed ? pageWidth : needed;
     uint8_t entry[NSX_MAX_KEY + 8];
-    const uint16_t length = NsxLeafEncode(entry, prev, key, kl, recno, width, tag->fill);
+    const uint16_t length = fromHint ? NsxLeafEncode(entry, nullptr, key, kl, recno, width,
+                                                     tag->fill, NsxTask()->sharedPrefixHint)
+                                     : NsxLeafEncode(entry, prev, key, kl, recno, width, tag->fill);
     uint32_t used = NsxLeafBytesUsed(page);
     const uint32_t widened = width > pageWidth ? used + count : used;
     if (widened + length > NSX_PAGE_SIZE)
@@ -553,6 +615,7 @@ int InsertAtPosition(NSXTAG* tag, const uint8_t* key, uint32_t recno, const uint
     tag->leafOffset = uint16_t(offset);
     std::memcpy(tag->curKey, key, kl);
     tag->recno = recno;
+    RememberTail(tag, key, recno, used + length);
     return 0;
 }
 
@@ -747,27 +810,25 @@ struct FileSet {
         touched[touchedCount++] = tag;
         return true;
     }
-    /* Writes every changed file: each tag's dirty pages, then the header with the raised
-     * update counter, and releases the lock. An exclusive file whose FreePageHead and FileEnd
-     * did not change needs only its pages: no other process reads its update counter. False
-     * when a write failed. */
+    /* Writes every changed shared file: each tag's dirty pages, then the header with the
+     * raised update counter, and releases the lock. An exclusive file is left as it is: no
+     * other process can read it, so its changed pages stay in the tags' caches (written when
+     * evicted and when the tag is closed) and FreePageHead and FileEnd are written once, when
+     * its last tag is closed. False when a write failed. */
     bool CommitAll(WORKAREA* wa) {
         bool ok = true;
         for (int f = 0; f < touchedCount; ++f) {
             NSXTAG* first = touched[f];
+            if (!first->index->shared)
+                continue;
             for (uint16_t i = 1; i <= wa->orderCount; ++i) {
                 NSXTAG* other = NsxOrderTag(wa, i);
                 if (other && other != first && other->index == first->index &&
                     !NsxPageFlush(other, 0))
                     ok = false;
             }
-            const NSXINDEX* ix = first->index;
-            if (!ix->shared && !ix->headerDirty) {
-                if (!NsxPageFlush(first, 0))
-                    ok = false;
-            } else if (NsxIndexUnlock(wa, first, 1) != 0) {
+            if (NsxIndexUnlock(wa, first, 1) != 0)
                 ok = false;
-            }
         }
         touchedCount = 0;
         return ok;
@@ -1007,6 +1068,8 @@ int NsxKeyInsert(NSXTAG* tag, const uint8_t* key, uint32_t recno, int locate) {
     uint8_t copy[kKeyMax];
     // The key may be one of the tag's own buffers, which the descent overwrites.
     std::memcpy(copy, key, tag->keyLength);
+    if (locate && PlaceAtTail(tag, copy, recno))
+        return InsertAtPosition(tag, copy, recno, nullptr, true);
     if (locate) {
         tag->depth = -1;
         if (tag->unique) {
@@ -1017,6 +1080,7 @@ int NsxKeyInsert(NSXTAG* tag, const uint8_t* key, uint32_t recno, int locate) {
         NsxTreeSeek(tag, copy, tag->keyLength, NSX_SEEK_PLACE, tag->rootPage, recno);
         if (tag->depth < 0)
             return 1;
+        return InsertAtPosition(tag, copy, recno, nullptr, true);
     }
     return InsertAtPosition(tag, copy, recno, nullptr);
 }

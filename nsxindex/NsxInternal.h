@@ -29,7 +29,8 @@ struct NSXTAG;
 struct NSXPAGEBUF {
     uint8_t page[NSX_PAGE_SIZE + 2]; /* image and 2 spare bytes */
     uint8_t dirty;                   /* the image differs from the file */
-    uint8_t pinned;                  /* used by the operation under way */
+    uint8_t pinned;                  /* used by the operation under way (of pinEpoch) */
+    uint32_t pinEpoch;               /* the tag's pin epoch when it was pinned */
     uint32_t offset;                 /* the page's file offset */
     NSXPAGEBUF* prev;
     NSXPAGEBUF* next;
@@ -106,12 +107,36 @@ struct NSXTAG {
     double scopeHigh;
     uint32_t keyNumber; /* cached key number of the current key, 0 = none */
     uint16_t orderNumber;
-    NSXPAGEBUF* cache; /* head of the page cache list */
+    NSXPAGEBUF* cache;     /* head of the page cache list */
+    NSXPAGEBUF* cacheLast; /* its last buffer */
+    uint16_t cacheCount;   /* its length */
+    /* Clearing every pin mark of the list is raising this: a mark counts only when it was
+     * made in the current epoch. */
+    uint32_t pinEpoch;
+    /* Buffers of the list found last, by page number modulo 8, so that the
+     * pages one operation uses again and again are found without a walk of the list. */
+    NSXPAGEBUF* recent[8];
 
     /* Every key of the leaf last walked backwards, decoded once, so that stepping back
      * does not decode the leaf from its first entry at every step; valid while the leaf's
      * image and predecessor key are those it was made from. */
     uint8_t* leafKeys;
+
+    /* Raised whenever a page of the tree may change (read for change, made, released) and
+     * whenever the cache is dropped. */
+    uint32_t changes;
+    /* The end of the tree as the last insertion there left it: the path to the last leaf,
+     * the byte offset after its last entry, and the last key with its record number. Valid
+     * while `changes` equals tailChanges and the root is tailRoot; lets appends in key order
+     * take their place without a descent and a leaf scan. */
+    uint8_t tailValid;
+    uint32_t tailChanges;
+    uint32_t tailRoot;
+    int tailDepth;
+    NSXPATHLEVEL tailPath[NSX_MAX_DEPTH];
+    uint16_t tailOffset;
+    uint32_t tailRecno;
+    uint8_t tailKey[NSX_MAX_KEY];
 };
 
 /* ---------------------------------------------------------------------------------------
@@ -182,9 +207,10 @@ inline bool NsxNeedsLock(const NSXTAG* tag) {
  * the file's tags is dropped unwritten. 0 locked; non-zero failed. */
 int NsxIndexLock(NSXTAG* tag);
 /* Commits (with commit) and releases one tag's file, or every file of the work area when
- * tag is none. Changing operations always end here with commit, exclusive files included,
- * so that header bytes 4 to 13 are written. 0, or non-zero when a commit failed (the
- * update counter is then not raised). */
+ * tag is none. Changing operations on a shared file end here with commit, so that other
+ * processes see the change; an exclusive file keeps its changed pages cached and its
+ * header copy in memory until its tags are closed. 0, or non-zero when a commit failed
+ * (the update counter is then not raised). */
 int NsxIndexUnlock(WORKAREA* wa, NSXTAG* tag, int commit);
 
 /* Order list of a work area. */
@@ -267,8 +293,8 @@ int NsxOrderFocus(WORKAREA* wa, DBORDERINFO* info); /* 1 / 0 */
 int NsxOrderInfo(WORKAREA* wa, uint16_t code, void* buffer, uint32_t bufferSize, int32_t* result);
 
 /* ---------------------------------------------------------------------------------------
- * Key insertion and deletion (NsxInsert.cpp). Changing operations end with
- * NsxIndexUnlock with commit, exclusive files included.
+ * Key insertion and deletion (NsxInsert.cpp). Changing operations on a shared file end
+ * with NsxIndexUnlock with commit; an exclusive file is written back when its tags close.
  * ------------------------------------------------------------------------------------ */
 
 int NsxKeyInsert(NSXTAG* tag, const uint8_t* key, uint32_t recno, int locate); /* 0 / 1 */

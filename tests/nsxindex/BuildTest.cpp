@@ -4,6 +4,8 @@
 #include "tests/nsxindex/support/NsxVerify.h"
 #include "tests/nsxindex/support/TestEngine.h"
 
+#include "xbase/XbDate.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -444,20 +446,8 @@ using nsxtest::TempDir;
 using nsxtest::TestEngine;
 
 std::string DateText(uint32_t day) {
-    // Julian day to yyyymmdd (Fliegel and Van Flandern).
-    int64_t l = int64_t(day) + 68569;
-    const int64_t n = 4 * l / 146097;
-    l -= (146097 * n + 3) / 4;
-    const int64_t i = 4000 * (l + 1) / 1461001;
-    l = l - 1461 * i / 4 + 31;
-    const int64_t j = 80 * l / 2447;
-    const int64_t d = l - 2447 * j / 80;
-    l = j / 11;
-    const int64_t m = j + 2 - 12 * l;
-    const int64_t y = 100 * (n - 49) + i + l;
-    char text[48];
-    std::snprintf(text, sizeof text, "%04d%02d%02d", int(y), int(m), int(d));
-    return text;
+
+    return xb::JulianToDtos(static_cast<int32_t>(day));
 }
 
 class CreateTest : public ::testing::Test {

@@ -115,6 +115,7 @@ protected:
         wa->recordIsNew = 1;
         ASSERT_EQ(GetFuncTable()->dbfRecordWritten(wa, recno, 1), 1) << "append " << recno;
         wa->recordIsNew = 0;
+        ASSERT_NO_FATAL_FAILURE(CheckNewEntryCoding(recno));
         keys_.push_back(KeyOf(v));
         keyed_.push_back(true);
         model_.emplace(keys_.back(), recno);
@@ -234,6 +235,40 @@ protected:
         }
         ASSERT_EQ(got, target->second) << "skip " << n;
         EXPECT_TRUE(std::equal(tag->curKey, tag->curKey + tag->keyLength, target->first.begin()));
+    }
+
+    // A key inserted after a leaf's first entry is coded against the key actually before
+    // it: its shared-prefix byte is the whole common prefix of the two keys, as coding from
+    // the decoded key before it gives (the insertion takes it from the place seek instead).
+    void CheckNewEntryCoding(uint32_t recno) {
+        NSXTAG* tag = Tag();
+        if (tag->depth < 0 || tag->recno != recno)
+            return; // a split: the position is gone
+        const NSXPATHLEVEL level = tag->path[tag->depth];
+        if (level.index <= 1)
+            return;
+        const uint16_t kl = tag->keyLength;
+        std::vector<uint8_t> prev(size_t(kl) + NSX_KEYBUF_EXTRA);
+        NsxPredecessorKey(tag, tag->depth, prev.data());
+        const NSXPAGEBUF* leaf = NsxPageRead(tag->index, level.page, 0, tag);
+        ASSERT_NE(leaf, nullptr);
+        const uint8_t* image = leaf->page;
+        const uint8_t width = NsxLeafWidth(image);
+        const uint32_t used = NsxLeafBytesUsed(image);
+        uint32_t offset = NSX_LEAF_ENTRIES;
+        for (uint16_t i = 1; i < level.index; ++i) {
+            const uint16_t length =
+                NsxLeafDecode(image + offset, used - offset, prev.data(), kl, width, tag->fill);
+            ASSERT_GT(length, 0) << "record " << recno;
+            offset += length;
+        }
+        ASSERT_EQ(offset, tag->leafOffset) << "record " << recno;
+        uint16_t common = 0;
+        while (common < kl && tag->curKey[common] == prev[common])
+            ++common;
+        const uint16_t length = NsxLeafEntryLength(image + offset, width);
+        const uint16_t shared = length == width + 1u ? kl : image[offset + width + 1];
+        ASSERT_EQ(shared, common) << "record " << recno;
     }
 
     void VerifyBatch(uint32_t step) {

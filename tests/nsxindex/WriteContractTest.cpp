@@ -85,8 +85,22 @@ protected:
         return E()->dbfRecordWritten(f.wa, recno, 0);
     }
 
+    // An exclusive file keeps its changed pages in memory until its tags are closed: the
+    // order list is closed (which writes them) and opened again with the same focus.
+    void WriteBack() {
+        if (f.wa->sharing != NSX_SHARE_EXCLUSIVE)
+            return;
+        DBORDERINFO focus{};
+        focus.item[0].value.number = f.wa->controllingOrder;
+        ASSERT_EQ(E()->dbfOrderListClear(f.wa), 1);
+        DBORDERINFO info{};
+        ASSERT_EQ(E()->dbfOrderListAdd(f.wa, &info), 1);
+        ASSERT_EQ(E()->dbfOrderListFocus(f.wa, &focus), 1);
+    }
+
     // The keys of tag i (0 DATETAG, 1 NAMES) as the file holds them.
     KeyList Keys(size_t i) {
+        WriteBack();
         std::vector<VerifiedTag> tags;
         VerifyOptions options;
         options.recordCount = uint32_t(f.engine.records.size());
@@ -186,7 +200,7 @@ TEST_F(WriteContractTest, RecordMarkedNewIsKeyedWhenWrittenWithoutOldKey) {
 }
 
 TEST_F(WriteContractTest, FailedCommitsAndInsertionsAreReported) {
-    Build(NamesTag());
+    Build(NamesTag(), NSX_SHARE_LOCKED);
     // Every write fails: each append reports its failed commit, and the first one that needs
     // a new page fails its insertion with 4750, leaving that tag as it was.
     bool insertFailed = false;
@@ -203,6 +217,20 @@ TEST_F(WriteContractTest, FailedCommitsAndInsertionsAreReported) {
     const size_t records = f.engine.records.size();
     EXPECT_EQ(Keys(0).size() + Keys(1).size(), 2 * records - 1)
         << "exactly the one failed insertion is missing";
+}
+
+// An exclusive file is written when its tags close: a write failing then is reported by the
+// close, and the appends before it wrote nothing at all.
+TEST_F(WriteContractTest, ExclusiveChangesAreWrittenAtCloseAndAFailureThereIsReported) {
+    Build(NamesTag());
+    const int writesBefore = f.engine.writes;
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(Append(kDay + i, "N" + std::to_string(i)), 1);
+    EXPECT_EQ(f.engine.writes, writesBefore) << "nothing is written while the keys fit";
+    f.engine.failWritesAfter = f.engine.writes;
+    EXPECT_EQ(E()->dbfOrderListClear(f.wa), 0);
+    EXPECT_TRUE(f.engine.HasError(NSX_ERR_WRITE));
+    f.engine.failWritesAfter = -1;
 }
 
 TEST_F(WriteContractTest, LockWaitIsBoundedAndEndsIn6240) {
