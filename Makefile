@@ -3,8 +3,8 @@
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
-PACKAGES := g++ cmake make qt6-base-dev qt6-charts-dev libgl-dev libgtest-dev libgmock-dev \
-            libbenchmark-dev libsqlite3-dev fonts-liberation xauth
+PACKAGES := g++ cmake make qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libgtest-dev libgmock-dev \
+            libbenchmark-dev libsqlite3-dev fonts-liberation
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
