@@ -37,21 +37,14 @@ void PrintTo(const SetCase& set, std::ostream* os) {
 
 class DrawSetsTest : public ::testing::TestWithParam<SetCase> {
 protected:
-    static void SetUpTestSuite() {
+    // Each case makes only its own set: ctest runs every case in a process of its own.
+    void SetUp() override {
         tbl::Env().DriverPath = SORTILAN_NSXDRV_PATH;
-        folder_ = new QTemporaryDir();
-        for (const SetCase& set : Cases) {
-            drawsets::MakeDrawSet(Sources + "/" + set.source, folder_->path());
-        }
+        ASSERT_TRUE(folder_.isValid());
+        drawsets::MakeDrawSet(Sources + "/" + GetParam().source, folder_.path());
     }
-    static void TearDownTestSuite() {
-        delete folder_;
-        folder_ = nullptr;
-    }
-    static QTemporaryDir* folder_;
+    QTemporaryDir folder_;
 };
-
-QTemporaryDir* DrawSetsTest::folder_ = nullptr;
 
 bool InCatalogue(const SetCase& set) {
     for (const shell::TCatalogRow& row : shell::LotteryCatalog()) {
@@ -71,7 +64,7 @@ TEST_P(DrawSetsTest, OpensAsTheCatalogueOpensItWithEveryDrawingOfItsSource) {
     tbl::TTable table;
     tbl::TEngine engine(&table);
     const shell::TOpenedSet opened =
-        shell::OpenDrawingSet(table, engine, folder_->path() + "/", set.tableFile);
+        shell::OpenDrawingSet(table, engine, folder_.path() + "/", set.tableFile);
     EXPECT_EQ(opened.Count, set.drawings);
     EXPECT_EQ(opened.LastDrawingDate, set.lastDate);
     EXPECT_EQ(opened.Info, made->Info);
@@ -107,7 +100,7 @@ TEST_P(DrawSetsTest, OpensAsTheCatalogueOpensItWithEveryDrawingOfItsSource) {
     options.recordCount = static_cast<uint32_t>(set.drawings);
     options.everyRecord = true;
     const auto problems =
-        nsxtest::NsxVerifyFile((folder_->path() + "/" + stem + ".NSX").toStdString(), options);
+        nsxtest::NsxVerifyFile((folder_.path() + "/" + stem + ".NSX").toStdString(), options);
     EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
