@@ -3,7 +3,9 @@
 #include "shell/Main.h"
 #include "kit/SingleInstance.h"
 #include "shell/Application.h"
+#include "shell/Commands.h"
 #include "shell/Splash.h"
+#include "stats/StatsCommands.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -22,6 +24,10 @@ int main(int argc, char* argv[]) {
     splash->ShowNow();
     QApplication::setApplicationName(QStringLiteral("Sortilan"));
     QApplication::setApplicationDisplayName(QStringLiteral("Sortilan"));
+
+    // Each subsystem registers its windows' commands before the main window enables them.
+    shell::RegisterCommands(shell::CommandTable());
+    stats::RegisterCommands(shell::CommandTable());
 
     auto* mainForm = new shell::TMainForm;
     shell::MainForm = mainForm;

@@ -8,6 +8,7 @@
 #include "kit/WebPage.h"
 #include "shell/About.h"
 #include "shell/Bonus.h"
+#include "shell/Commands.h"
 #include "shell/Drawings.h"
 #include "shell/HelpContext.h"
 #include "shell/Open.h"
@@ -15,7 +16,6 @@
 #include "shell/Setpref.h"
 #include "shell/Srchlst.h"
 #include "shell/new2.h"
-#include "stats/ShellCharts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -48,10 +48,10 @@ TMainForm* MainForm = nullptr;
 
 namespace {
 
-// Commands whose windows are not part of the program yet. They keep their menu entries,
-// shortcuts and toolbar hints but stay disabled; wiring a window in means writing its handler
-// and taking its name off this list.
-const char* const kPendingCommands[] = {
+// Commands whose windows live outside the main window's unit and are reached through the
+// command table. Each is available once a handler is registered under its name; until then it
+// keeps its menu entry, shortcut and toolbar hint but stays disabled.
+const char* const kTableCommands[] = {
     "WheelingSystem1",
     "WinningsFile1",
     "DeletePickorGameFile1",
@@ -63,6 +63,7 @@ const char* const kPendingCommands[] = {
     "SearchDrawings1",
     "DrawingSummary1",
     "HitSequence1",
+    "NumberStatistics1",
     "RepeatingPairs1",
     "RepeatingTriples1",
     "SkipandHit1",
@@ -71,6 +72,11 @@ const char* const kPendingCommands[] = {
     "RandomNumbers1",
     "CheckTickets1",
 };
+
+bool IsTableCommand(const QByteArray& name) {
+    return std::any_of(std::begin(kTableCommands), std::end(kTableCommands),
+                       [&name](const char* command) { return name == command; });
+}
 
 // The speed buttons the file-open rule switches: 2, 3 and 5 to 15.
 bool FileButton(int number) {
@@ -469,8 +475,11 @@ bool TMainForm::CommandAvailable(const QAction* command) const {
     if (!command)
         return false;
     const QByteArray name = command->objectName().toLatin1();
-    return std::none_of(std::begin(kPendingCommands), std::end(kPendingCommands),
-                        [&name](const char* pending) { return name == pending; });
+    return !IsTableCommand(name) || CommandTable().Contains(QString::fromLatin1(name));
+}
+
+void TMainForm::RunTableCommand(const char* name) {
+    CommandTable().Run(QString::fromLatin1(name), *this);
 }
 
 void TMainForm::SetCommandEnabled(QAction* command, bool enabled) {
@@ -716,11 +725,13 @@ void TMainForm::LottoFile1Click() {
     kit::ExecModal(form);
 }
 
-// Opens TWheelForm for a new wheel once the wheel editor is part of the program.
-void TMainForm::WheelingSystem1Click() {}
+void TMainForm::WheelingSystem1Click() {
+    RunTableCommand("WheelingSystem1");
+}
 
-// Opens the new winnings file dialog once the winnings file is part of the program.
-void TMainForm::WinningsFile1Click() {}
+void TMainForm::WinningsFile1Click() {
+    RunTableCommand("WinningsFile1");
+}
 
 void TMainForm::Open1Click() {
     TOpenForm form(*this, this);
@@ -757,14 +768,17 @@ void TMainForm::DeleteLottoFile1Click() {
     }
 }
 
-// Deletes a ticket file once ticket files are part of the program.
-void TMainForm::DeletePickorGameFile1Click() {}
+void TMainForm::DeletePickorGameFile1Click() {
+    RunTableCommand("DeletePickorGameFile1");
+}
 
-// Deletes a wheeling-system file once wheel files are part of the program.
-void TMainForm::DeleteWheelingSystemFile1Click() {}
+void TMainForm::DeleteWheelingSystemFile1Click() {
+    RunTableCommand("DeleteWheelingSystemFile1");
+}
 
-// Deletes a winnings file once the winnings file is part of the program.
-void TMainForm::DeleteWinningsfile1Click() {}
+void TMainForm::DeleteWinningsfile1Click() {
+    RunTableCommand("DeleteWinningsfile1");
+}
 
 void TMainForm::PrintSetup1Click() {
     QPrintDialog dialog(&CurrentPrinter(), this);
@@ -798,17 +812,21 @@ void TMainForm::LotteryInfo1Click() {
     kit::ExecModal(form);
 }
 
-// Opens TEditTicForm once the ticket editor is part of the program.
-void TMainForm::Tickets1Click() {}
+void TMainForm::Tickets1Click() {
+    RunTableCommand("Tickets1");
+}
 
-// Opens TWheelForm on a wheel file once the wheel editor is part of the program.
-void TMainForm::Wheels1Click() {}
+void TMainForm::Wheels1Click() {
+    RunTableCommand("Wheels1");
+}
 
-// Opens the winnings editor once the winnings file is part of the program.
-void TMainForm::Winnings1Click() {}
+void TMainForm::Winnings1Click() {
+    RunTableCommand("Winnings1");
+}
 
-// Runs the drawing search once it is part of the program.
-void TMainForm::SearchDrawings1Click() {}
+void TMainForm::SearchDrawings1Click() {
+    RunTableCommand("SearchDrawings1");
+}
 
 void TMainForm::DrawingSummary1Click() {
     AnalysisWindow = ComputeAnalysisWindow(DrawingCutoffCount, TotalDrawings, HotCutoffCount);
@@ -818,12 +836,12 @@ void TMainForm::DrawingSummary1Click() {
         return;
     }
     SetBonusMode(0);
-    // TSummaryForm opens here once the drawing summary chart is part of the program.
+    RunTableCommand("DrawingSummary1");
 }
 
 void TMainForm::HitSequence1Click() {
     SetBonusMode(0);
-    // TSequenceForm opens here once the hit sequence chart is part of the program.
+    RunTableCommand("HitSequence1");
 }
 
 void TMainForm::NumberStatistics1Click() {
@@ -833,39 +851,41 @@ void TMainForm::NumberStatistics1Click() {
         return;
     }
     SetBonusMode(0);
-    stats::RunNumberStatistics(this, Engine1);
+    RunTableCommand("NumberStatistics1");
 }
 
 void TMainForm::RepeatingPairs1Click() {
     PairsMode = 1;
     TriplesMode = 0;
-    // TPairForm opens here (help contexts 278 to 282) once the pairs chart is part of the
-    // program.
+    RunTableCommand("RepeatingPairs1");
 }
 
 void TMainForm::RepeatingTriples1Click() {
     PairsMode = 0;
     TriplesMode = 1;
-    // TPairForm opens here (help contexts 283 to 287) once the pairs chart is part of the
-    // program.
+    RunTableCommand("RepeatingTriples1");
 }
 
 void TMainForm::SkipandHit1Click() {
     SetBonusMode(0);
-    // TSkipForm opens here once the skip and hit chart is part of the program.
+    RunTableCommand("SkipandHit1");
 }
 
-// Opens TSmartForm once smart numbers are part of the program.
-void TMainForm::SmartPick1Click() {}
+void TMainForm::SmartPick1Click() {
+    RunTableCommand("SmartPick1");
+}
 
-// Opens TFavForm once favourite numbers are part of the program.
-void TMainForm::FavoriteNumbers1Click() {}
+void TMainForm::FavoriteNumbers1Click() {
+    RunTableCommand("FavoriteNumbers1");
+}
 
-// Opens TRandomForm1 once random numbers are part of the program.
-void TMainForm::RandomNumbers1Click() {}
+void TMainForm::RandomNumbers1Click() {
+    RunTableCommand("RandomNumbers1");
+}
 
-// Opens TCheckForm once ticket checking is part of the program.
-void TMainForm::CheckTickets1Click() {}
+void TMainForm::CheckTickets1Click() {
+    RunTableCommand("CheckTickets1");
+}
 
 void TMainForm::DrawingCutoff1Click() {
     TSetForm form(this);

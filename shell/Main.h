@@ -182,8 +182,11 @@ public:
     QToolButton* SpeedButton(int number) const;
     // The command a toolbar button runs.
     QAction* SpeedButtonCommand(int number) const;
-    // False for a command whose window is not part of the program yet: it stays disabled.
+    // False for a command reached through the command table while no handler is registered
+    // under its name: it stays disabled.
     bool CommandAvailable(const QAction* command) const;
+    // Runs the handler the command table holds under the command's name, if any.
+    void RunTableCommand(const char* name);
 
     // The settings read at start and kept for the shutdown; StatusBar and Toolbar are the
     // flags the toggles switch.

@@ -7,6 +7,7 @@
 #include "shell/About.h"
 #include "shell/Application.h"
 #include "shell/Bonus.h"
+#include "shell/Commands.h"
 #include "shell/Drawings.h"
 #include "shell/Setpref.h"
 #include "shell/Splash.h"
@@ -142,23 +143,39 @@ TEST_F(MainFormTest, StatusPanels) {
 }
 
 TEST_F(MainFormTest, CommandsWithoutTheirWindowsStayDisabled) {
+    // The shell suites register no chart or play handlers: those commands stay disabled.
     for (QAction* pending : {main_->Tickets1, main_->HitSequence1, main_->CheckTickets1,
-                             main_->WheelingSystem1, main_->DeleteWinningsfile1}) {
+                             main_->WheelingSystem1, main_->NumberStatistics1}) {
         EXPECT_FALSE(main_->CommandAvailable(pending)) << pending->objectName().toStdString();
         EXPECT_FALSE(pending->isEnabled());
     }
     // They keep their shortcuts and toolbar hints.
     EXPECT_EQ(main_->Tickets1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
-    EXPECT_FALSE(main_->SpeedButton3->isEnabled());
-    EXPECT_EQ(main_->SpeedButton3->toolTip(), QStringLiteral("Search Drawings"));
+    EXPECT_EQ(main_->SpeedButton9->toolTip(), QStringLiteral("Hit Sequence Chart/Graph"));
     for (QAction* ready : {main_->LottoFile1, main_->Open1, main_->DeleteLottoFile1,
                            main_->PrintSetup1, main_->Exit1, main_->SearchforHelpOn1,
                            main_->DrawingCutoff1, main_->SetOptions1, main_->About1}) {
         EXPECT_TRUE(main_->CommandAvailable(ready)) << ready->objectName().toStdString();
         EXPECT_TRUE(ready->isEnabled());
     }
-    // A command whose window exists waits only for an open set.
-    EXPECT_TRUE(main_->CommandAvailable(main_->NumberStatistics1));
+}
+
+TEST_F(MainFormTest, RegisteredCommandRunsThroughTheTable) {
+    int runs = 0;
+    shell::TMainForm* expected = main_;
+    shell::CommandTable().Register(QStringLiteral("HitSequence1"),
+                                   [&runs, expected](shell::TMainForm& form) {
+                                       EXPECT_EQ(&form, expected);
+                                       ++runs;
+                                   });
+    // A registered command waits only for an open set; its menu handler reaches the table.
+    EXPECT_TRUE(main_->CommandAvailable(main_->HitSequence1));
+    main_->HitSequence1Click();
+    EXPECT_EQ(runs, 1);
+    shell::CommandTable().Unregister(QStringLiteral("HitSequence1"));
+    EXPECT_FALSE(main_->CommandAvailable(main_->HitSequence1));
+    main_->HitSequence1Click();
+    EXPECT_EQ(runs, 1);
 }
 
 TEST_F(MainFormTest, MenusFollowTheOpenSetForCardAndLottoGames) {

@@ -1,3 +1,6 @@
+#include "shell/Commands.h"
+#include "stats/StatsCommands.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -5,6 +8,7 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    stats::RegisterCommands(shell::CommandTable());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
