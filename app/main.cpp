@@ -2,6 +2,7 @@
 // the main window and the dialogs that live for the whole run, then the message loop.
 #include "shell/Main.h"
 #include "kit/SingleInstance.h"
+#include "play/PlayCommands.h"
 #include "shell/Application.h"
 #include "shell/Commands.h"
 #include "shell/Splash.h"
@@ -28,6 +29,7 @@ int main(int argc, char* argv[]) {
     // Each subsystem registers its windows' commands before the main window enables them.
     shell::RegisterCommands(shell::CommandTable());
     stats::RegisterCommands(shell::CommandTable());
+    play::RegisterCommands(shell::CommandTable());
 
     auto* mainForm = new shell::TMainForm;
     shell::MainForm = mainForm;

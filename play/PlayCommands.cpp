@@ -1,0 +1,7 @@
+#include "play/PlayCommands.h"
+
+namespace play {
+
+void RegisterCommands(shell::TCommandTable&) {}
+
+} // namespace play

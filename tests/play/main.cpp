@@ -1,0 +1,17 @@
+#include "engine/TblEngine.h"
+#include "play/PlayCommands.h"
+#include "shell/Application.h"
+#include "shell/Commands.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    shell::TApplication app(argc, argv);
+#ifdef SORTILAN_NSXDRV_PATH
+    tbl::Env().DriverPath = SORTILAN_NSXDRV_PATH;
+#endif
+    play::RegisterCommands(shell::CommandTable());
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
