@@ -578,3 +578,18 @@ TEST_F(SummaryFormTest, HelpTopicsAndContexts) {
     for (int context : {134, 260, 261, 262, 263, 264})
         EXPECT_NE(kit::FindHelpTopic(topics, context), nullptr) << context;
 }
+
+TEST_F(SummaryFormTest, NumbersAreTheSameByValueWhateverTheirText) {
+    SetLottery(7, 6, 0, 1, 49);
+    SetWindow(1, 1);
+    // A hand-made " 7" and "7 " are the 07 of the drawing before.
+    MakeTable(6, 2,
+              {{"06/01/2024", {"07", "09", "21", "22", "23", "24"}},
+               {"06/02/2024", {" 7", "7 ", "9", "31", "32", "33"}}});
+    kit::DialogRecorder recorder;
+    TSummaryForm form(Source());
+    EXPECT_TRUE(recorder.messages.empty());
+    ASSERT_EQ(form.Result().Rows.size(), 1u);
+    EXPECT_EQ(form.Result().Rows[0].Prior, 3);
+    EXPECT_EQ(form.Result().Rows[0].Sum, 7 + 7 + 9 + 31 + 32 + 33);
+}
