@@ -89,7 +89,8 @@ struct GameSet {
             if (game == kKeno)
                 std::shuffle(pool.begin(), pool.end(), random);
             for (int p = 0; p < info.NumbersDrawn; ++p)
-                engine.ReplaceField("P" + std::to_string(p + 1), tbl::TEngine::rfText,
+                engine.ReplaceField(QStringLiteral("P%1").arg(p + 1).toStdString(),
+                                    tbl::TEngine::rfText,
                                     game == kPick3 ? std::to_string(digit(random))
                                                    : stats::NumberText(pool[p]).toStdString());
             maker.PostEdit();
@@ -114,9 +115,13 @@ struct Bench {
     }
 };
 
+// Made at first use and closed in main, while the application and the engine still live.
+std::unique_ptr<Bench> sets;
+
 Bench& Sets() {
-    static Bench bench;
-    return bench;
+    if (!sets)
+        sets = std::make_unique<Bench>();
+    return *sets;
 }
 
 stats::TChartSource Source(GameSet& set, int window, int hotCutoff) {
@@ -238,7 +243,8 @@ void BM_ChartTableRead(benchmark::State& state) {
             for (std::uint32_t recno : chart.VisibleRecords()) {
                 std::vector<double> row;
                 for (int field = 1; field < chart.FieldCount(); ++field)
-                    row.push_back(std::stod("0" + chart.RecordFieldText(recno, field)));
+                    row.push_back(
+                        QString::fromStdString(chart.RecordFieldText(recno, field)).toDouble());
                 values.push_back(std::move(row));
             }
             benchmark::DoNotOptimize(values);
@@ -280,5 +286,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    sets.reset();
     return 0;
 }
