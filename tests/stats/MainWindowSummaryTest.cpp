@@ -166,3 +166,63 @@ TEST_F(MainWindowSummaryTest, RefusalWindowBonusGraphAndPdf) {
     // The walk leaves the main window's table at its last drawing.
     EXPECT_EQ(main_.Engine1.FieldDateText("DRAWDATE"), "01/14/2024");
 }
+
+struct GameCase {
+    const char* Stem;
+    int GameType;
+    int Drawn;
+    int Bonus;
+    int Highest;
+    const char* PrintHeads;
+};
+
+void PrintTo(const GameCase& c, std::ostream* os) {
+    *os << c.Stem;
+}
+
+class MainWindowSummaryGames : public MainWindowSummaryTest,
+                               public ::testing::WithParamInterface<GameCase> {};
+
+TEST_P(MainWindowSummaryGames, ChartGraphAndPrintout) {
+    const GameCase& c = GetParam();
+    MakeSet(c.Stem, c.GameType, c.Drawn, c.Bonus, c.Highest, 25);
+    ASSERT_TRUE(main_.OpenDrawingFile(DataFolder(), QString::fromLatin1(c.Stem) + ".DBF",
+                                      shell::TOpenRoute::Dialog));
+    kit::DialogRecorder recorder;
+    const QString pdf = dir_.path() + "/summary.pdf";
+    QStringList heads;
+    recorder.onModal = [&](QDialog& dialog) {
+        if (auto* graph = qobject_cast<stats::TGraph4Form*>(&dialog)) {
+            graph->show();
+            EXPECT_EQ(graph->GraphWindow1->Data().RowLabels.size(), 15);
+            EXPECT_EQ(graph->GraphWindow1->FirstRow(), 5); // the tenth row from the end
+            return int(QDialog::Accepted);
+        }
+        if (auto* form = qobject_cast<stats::TSummaryForm*>(&dialog)) {
+            form->show();
+            EXPECT_EQ(form->DBGrid1->model()->rowCount(), 15);
+            EXPECT_EQ(form->BonusBtn->isHidden(), c.Bonus == 0);
+            heads = form->ReportSystem1.Generate().PageLines(1).mid(3, 1);
+            form->GraphBtn->click();
+            form->PrintBtn->click();
+            return int(QDialog::Accepted);
+        }
+        dialog.findChild<QRadioButton*>("FileRadio")->setChecked(true);
+        dialog.findChild<QLineEdit*>("FileNameEdit")->setText(pdf);
+        return int(QDialog::Accepted);
+    };
+    main_.DrawingSummary1->trigger();
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_EQ(heads, QStringList{QString::fromLatin1(c.PrintHeads)});
+    EXPECT_TRUE(QFile::exists(pdf));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, MainWindowSummaryGames,
+    ::testing::Values(
+        GameCase{"FL649", 7, 6, 0, 49,
+                 "Date 0-10 11-20 21-30 31-40 41-50 Hot Prior Cold Due Odd Even Sum"},
+        GameCase{"NYP3", 5, 3, 0, 9, "Date 0-10 Hot Prior Cold Due Odd Even Sum"},
+        GameCase{"BG552", 0, 6, 1, 52,
+                 "Date 0-10 11-20 21-30 31-40 41-50 51-60 Hot Prior Cold Due Odd Even Sum"}),
+    [](const ::testing::TestParamInfo<GameCase>& info) { return std::string(info.param.Stem); });
