@@ -150,6 +150,8 @@ TSummaryForm::TSummaryForm(const TChartSource& source, QWidget* parent)
     ReportSystem1.OnPrint = [this](kit::TBaseReport& report) { ReportSystem1Print(report); };
 
     FormCreate();
+    // Wide enough for every column, tall enough for a good run of drawings.
+    resize(minimumSizeHint().width(), 30 * fontMetrics().height());
 }
 
 TSummaryForm::~TSummaryForm() {
