@@ -308,6 +308,7 @@ bool TReportSystem::PrintToPdf(const QString& path, QString* error) const {
     printer.setOutputFileName(partial.fileName());
     printer.setPageSize(QPageSize(QPageSize::Letter));
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    ApplyOrientation(printer);
     if (!PrintTo(printer)) {
         if (error)
             *error = QStringLiteral("Could not write the file %1.").arg(path);
@@ -321,6 +322,12 @@ bool TReportSystem::PrintToPdf(const QString& path, QString* error) const {
     }
     partial.setAutoRemove(false);
     return true;
+}
+
+void TReportSystem::ApplyOrientation(QPrinter& printer) const {
+    printer.setPageOrientation(Orientation == TReportOrientation::Landscape
+                                   ? QPageLayout::Landscape
+                                   : QPageLayout::Portrait);
 }
 
 namespace {
@@ -402,6 +409,7 @@ void TReportSystem::RunReport(QWidget* parent) const {
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
+    ApplyOrientation(printer);
     if (setup.printerRadio_->isChecked()) {
         QPrintDialog dialog(&printer, parent);
         if (ExecModal(dialog) != QDialog::Accepted)

@@ -144,6 +144,9 @@ private:
     TRecordedReport recording_;
 };
 
+// How a report's pages lie on the paper.
+enum class TReportOrientation { Portrait, Landscape };
+
 // A report: its window titles, its two events and the ways to print it.
 class TReportSystem {
 public:
@@ -153,6 +156,8 @@ public:
     QString StatusPrintFormat = QStringLiteral("Printing page %p");
     QString StatusGenerateFormat = QStringLiteral("Generating page %p");
     int PreviewZoom = 100;
+    // This report's own orientation, used by the preview, the printer and the PDF file.
+    TReportOrientation Orientation = TReportOrientation::Portrait;
 
     std::function<void(TBaseReport&)> OnPrintHeader; // each page
     std::function<void(TBaseReport&)> OnPrint;       // the body, once
@@ -168,6 +173,9 @@ public:
     // The setup window (printer, preview or PDF file), then the status window while the
     // report is generated and printed, or the preview.
     void RunReport(QWidget* parent = nullptr) const;
+
+    // Turns the printer's page to this report's orientation.
+    void ApplyOrientation(QPrinter& printer) const;
 
     // Paints a recording on a printer, page by page.
     static bool Render(const TRecordedReport& report, QPrinter& printer,

@@ -123,15 +123,20 @@ kit::TGraphData ReadChartTable(tbl::TTable& table, const std::string& labelField
             data.Columns.append(QString::fromStdString(table.FieldDef(i).Name));
         }
     const int label = table.FieldIndex(labelField);
-    for (std::uint32_t recno : table.VisibleRecords()) {
-        data.RowLabels.append(label >= 0
-                                  ? QString::fromStdString(table.RecordFieldText(recno, label))
-                                  : QString::number(data.RowLabels.size() + 1));
+    // One pass in the table's order, each record read once; the table then returns to the
+    // record it was on.
+    const tbl::TBookmark bookmark = table.TakeBookmark();
+    for (table.FirstRecord(); !table.Eof() && table.RecNo() != 0; table.NextRecord()) {
+        data.RowLabels.append(label >= 0 ? QString::fromStdString(table.Fields(label).TextValue())
+                                         : QString::number(data.RowLabels.size() + 1));
         std::vector<double> row;
+        row.reserve(numeric.size());
         for (int field : numeric)
-            row.push_back(QString::fromStdString(table.RecordFieldText(recno, field)).toDouble());
+            row.push_back(QString::fromStdString(table.Fields(field).TextValue()).toDouble());
         data.Values.push_back(std::move(row));
     }
+    table.ReturnToBookmark(bookmark);
+    table.ReleaseBookmark(bookmark);
     return data;
 }
 

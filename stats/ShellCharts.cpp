@@ -27,6 +27,7 @@ TChartSource MainWindowChartSource(tbl::TEngine& drawingEngine) {
     source.Settings.TotalDrawings = shell::TotalDrawings;
     source.Settings.DrawingCutoffCount = shell::DrawingCutoffCount;
     source.Settings.HotCutoffCount = shell::HotCutoffCount;
+    source.Settings.AnalysisWindow = shell::AnalysisWindow;
     source.BonusMode = [] { return TBonusMode(std::clamp(shell::BonusMode(), 0, 2)); };
     source.ShowBonusOptions = [](QWidget*) {
         if (shell::BonusForm)
