@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -36,6 +37,10 @@ struct TChartSource {
     std::function<TBonusMode()> BonusMode = [] { return bmRegularOnly; };
     // Shows the bonus option dialog modally; the choice is read back through BonusMode.
     std::function<void(QWidget*)> ShowBonusOptions = [](QWidget*) {};
+    // What the pairs and triples window counts: pairs when PairsMode is set, triples when
+    // TriplesMode is; the main window sets exactly one of them.
+    std::uint8_t PairsMode = 1;
+    std::uint8_t TriplesMode = 0;
 };
 
 // The chart table's file name and its path in the program folder.
