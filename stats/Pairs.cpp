@@ -93,11 +93,9 @@ TPairForm::TPairForm(const TChartSource& source, QWidget* parent)
     OccurencesList = new QComboBox(this);
     OccurencesList->setObjectName(QStringLiteral("OccurencesList"));
     OccurencesList->setFont(listFont);
-    OccurencesList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    // Room for a count and a set count of five digits each without cutting.
-    const int arrow = style()->pixelMetric(QStyle::PM_ScrollBarExtent) * 2;
-    OccurencesList->setMinimumWidth(
-        listMetrics.horizontalAdvance(OccurrenceLineText(99999, 99999)) + arrow);
+    // Room for a count and a set count of five digits each, without measuring every line.
+    OccurencesList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    OccurencesList->setMinimumContentsLength(int(OccurrenceLineText(99999, 99999).size()));
 
     PairListModel = new TPairListModel(this);
     PairList = new QListView(this);

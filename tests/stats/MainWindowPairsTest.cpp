@@ -161,3 +161,13 @@ TEST_F(MainWindowPairsTest, PickThreeDigitsRepeatWithinDrawings) {
     EXPECT_EQ(triples, QStringList{"   02              (000)"});
     EXPECT_TRUE(recorder.messages.empty());
 }
+
+// Card games have no pairs or triples: both commands and their speed buttons stay off.
+TEST_F(MainWindowPairsTest, CardGamesKeepBothCommandsOff) {
+    OpenSet("QU", Info(9, "Quinto", 5, 0, 1, 52), {});
+    EXPECT_FALSE(main_.RepeatingPairs1->isEnabled());
+    EXPECT_FALSE(main_.RepeatingTriples1->isEnabled());
+    EXPECT_FALSE(main_.SpeedButton6->isEnabled());
+    EXPECT_FALSE(main_.SpeedButton7->isEnabled());
+    EXPECT_TRUE(main_.NumberStatistics1->isEnabled());
+}
