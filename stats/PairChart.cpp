@@ -6,7 +6,7 @@ namespace stats {
 
 namespace {
 
-// Position ranks of one drawing are at most 22 (fields P1..P22).
+// A drawing has at most 22 positions (fields P1..P22).
 constexpr int kMaxPositions = 22;
 
 } // namespace
@@ -21,8 +21,10 @@ TPairCounts::TPairCounts(TPairKind kind, const std::vector<TDrawing>& drawings) 
                                   .arg(kMaxPositions));
         for (std::size_t i = 0; i < drawing.Values.size(); ++i) {
             const int value = drawing.Values[i];
-            if (value < 0 || value >= kNumberSlots)
-                PositionValue(QString::number(value), drawing.Date, int(i) + 1); // throws
+            if (value < 0 || value >= kNumberSlots) {
+                // Throws the message naming the drawing and the field.
+                PositionValue(QString::number(value), drawing.Date, int(i) + 1);
+            }
             seen[std::size_t(value)] = true;
         }
     }

@@ -316,3 +316,34 @@ TEST_F(PairFormTest, PrintTitleHasNoCountWithoutALine) {
     EXPECT_EQ(lines[1], "Drawing Cutoff: 1");
     EXPECT_EQ(lines[2], "Test 6/49 Repeating Pairs ( Occurrences)");
 }
+
+TEST_F(PairFormTest, WindowShowsEveryCaptionWholeAndGrowsWithItsList) {
+    MakeLotto();
+    TPairForm form(Source(true));
+    form.show();
+    form.resize(form.minimumSizeHint());
+    QApplication::processEvents();
+    for (QLabel* label : {form.Label1, form.Label2, form.Label3})
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+            << label->text().toStdString();
+    QStringList mnemonics;
+    for (QPushButton* button : {form.PrintButton, form.OKBtn, form.HelpBtn}) {
+        QString caption = button->text();
+        mnemonics.append(caption.mid(caption.indexOf('&') + 1, 1).toUpper());
+        caption.remove('&');
+        EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(caption))
+            << caption.toStdString();
+    }
+    mnemonics.removeDuplicates();
+    EXPECT_EQ(mnemonics.size(), 3);
+    const QFontMetrics list = form.PairList->fontMetrics();
+    EXPECT_GE(form.PairList->viewport()->width(), list.horizontalAdvance(form.PairLines().first()));
+    EXPECT_GE(form.OccurencesList->width(),
+              form.OccurencesList->fontMetrics().horizontalAdvance(form.OccurrenceLines().first()));
+
+    const QSize before = form.PairList->size();
+    form.resize(form.width() + 200, form.height() + 200);
+    QApplication::processEvents();
+    EXPECT_GT(form.PairList->width(), before.width());
+    EXPECT_GT(form.PairList->height(), before.height());
+}
