@@ -60,6 +60,10 @@ void WriteChartRecord(tbl::TEngine& engine, tbl::TTable& table, const TChartReco
 // the last record backwards; the walk stops at the first record. Throws the conversion
 // error for a field that is no whole number and EChartError for a value outside 0..99.
 std::vector<TDrawing> LoadRecentDrawings(tbl::TEngine& drawings, int count, int first, int last);
+// The same walk without keeping the drawings: `visit` sees each drawing in turn, newest first
+// (the object is reused, so a visitor keeps what it needs).
+void ForEachRecentDrawing(tbl::TEngine& drawings, int count, int first, int last,
+                          const std::function<void(const TDrawing&)>& visit);
 
 // The chart table's numeric columns per record for a graph window, labelled by `labelField`.
 kit::TGraphData ReadChartTable(tbl::TTable& table, const std::string& labelField);

@@ -11,74 +11,125 @@ constexpr int kMaxPositions = 22;
 
 } // namespace
 
-TPairCounts::TPairCounts(TPairKind kind, const std::vector<TDrawing>& drawings) : kind_(kind) {
-    // The values that occur, checked before anything is counted.
-    std::array<bool, kNumberSlots> seen{};
-    for (const TDrawing& drawing : drawings) {
-        if (drawing.Values.size() > std::size_t(kMaxPositions))
-            throw EChartError(QStringLiteral("The drawing of %1 has more than %2 numbers.")
-                                  .arg(drawing.Date.trimmed())
-                                  .arg(kMaxPositions));
-        for (std::size_t i = 0; i < drawing.Values.size(); ++i) {
-            const int value = drawing.Values[i];
-            if (value < 0 || value >= kNumberSlots) {
-                // Throws the message naming the drawing and the field.
-                PositionValue(QString::number(value), drawing.Date, int(i) + 1);
-            }
-            seen[std::size_t(value)] = true;
-        }
-    }
-    rank_.fill(-1);
+TPairCounts::TPairCounts(TPairKind kind, int low, int high) : kind_(kind) {
+    std::array<bool, kNumberSlots> present{};
+    for (int value = std::max(low, 0); value <= std::min(high, kNumberSlots - 1); ++value)
+        present[std::size_t(value)] = true;
+    Layout(present);
+}
+
+TPairCounts::TPairCounts(TPairKind kind, const std::vector<TDrawing>& drawings)
+    : TPairCounts(kind, 0, -1) {
+    for (const TDrawing& drawing : drawings)
+        Add(drawing);
+}
+
+void TPairCounts::Layout(const std::array<bool, kNumberSlots>& present) {
+    std::vector<std::uint8_t> values;
+    std::array<std::int16_t, kNumberSlots> rank;
+    rank.fill(-1);
     for (int value = 0; value < kNumberSlots; ++value)
-        if (seen[std::size_t(value)]) {
-            rank_[std::size_t(value)] = std::int16_t(values_.size());
-            values_.push_back(std::uint8_t(value));
+        if (present[std::size_t(value)]) {
+            rank[std::size_t(value)] = std::int16_t(values.size());
+            values.push_back(std::uint8_t(value));
         }
 
     // Slots: (a, a..m-1) for pairs; (a, b, b..m-1) for every a <= b for triples.
-    const std::size_t m = values_.size();
+    const std::size_t m = values.size();
+    std::vector<std::uint32_t> offsets;
     std::uint32_t next = 0;
     if (kind_ == TPairKind::Pairs) {
-        offsets_.resize(m);
+        offsets.resize(m);
         for (std::size_t a = 0; a < m; ++a) {
-            offsets_[a] = next;
+            offsets[a] = next;
             next += std::uint32_t(m - a);
         }
     } else {
-        offsets_.assign(m * m, 0);
+        offsets.assign(m * m, 0);
         for (std::size_t a = 0; a < m; ++a)
             for (std::size_t b = a; b < m; ++b) {
-                offsets_[a * m + b] = next;
+                offsets[a * m + b] = next;
                 next += std::uint32_t(m - b);
             }
     }
-    counters_.assign(next, 0);
+    std::vector<std::uint32_t> counters(next, 0);
+
+    // The counts so far move to their new slots.
+    const std::size_t old = values_.size();
+    const auto carry = [&](std::size_t a, std::size_t b, std::size_t c) {
+        const std::uint32_t count = counters_[Slot(int(a), int(b), int(c))];
+        if (count == 0)
+            return;
+        const std::size_t ra = std::size_t(rank[values_[a]]);
+        const std::size_t rb = std::size_t(rank[values_[b]]);
+        const std::size_t rc = std::size_t(rank[values_[c]]);
+        counters[kind_ == TPairKind::Pairs ? offsets[ra] + (rb - ra)
+                                           : offsets[ra * m + rb] + (rc - rb)] = count;
+    };
+    for (std::size_t a = 0; a < old; ++a)
+        for (std::size_t b = a; b < old; ++b) {
+            if (kind_ == TPairKind::Pairs)
+                carry(a, b, b);
+            else
+                for (std::size_t c = b; c < old; ++c)
+                    carry(a, b, c);
+        }
+
+    values_ = std::move(values);
+    rank_ = rank;
+    offsets_ = std::move(offsets);
+    counters_ = std::move(counters);
+}
+
+void TPairCounts::Add(const TDrawing& drawing) {
+    const std::size_t n = drawing.Values.size();
+    if (n > std::size_t(kMaxPositions))
+        throw EChartError(QStringLiteral("The drawing of %1 has more than %2 numbers.")
+                              .arg(drawing.Date.trimmed())
+                              .arg(kMaxPositions));
+    bool unseen = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const int value = drawing.Values[i];
+        if (value < 0 || value >= kNumberSlots) {
+            // Throws the message naming the drawing and the field.
+            PositionValue(QString::number(value), drawing.Date, int(i) + 1);
+        }
+        unseen = unseen || rank_[std::size_t(value)] < 0;
+    }
+    if (unseen) {
+        std::array<bool, kNumberSlots> present{};
+        for (std::uint8_t value : values_)
+            present[value] = true;
+        for (int value : drawing.Values)
+            present[std::size_t(value)] = true;
+        Layout(present);
+    }
 
     std::array<std::uint32_t, kMaxPositions> ranks{};
-    for (const TDrawing& drawing : drawings) {
-        const std::size_t n = drawing.Values.size();
-        for (std::size_t i = 0; i < n; ++i)
-            ranks[i] = std::uint32_t(rank_[std::size_t(drawing.Values[i])]);
-        std::sort(ranks.begin(), ranks.begin() + std::ptrdiff_t(n));
-        std::uint32_t* counters = counters_.data();
-        if (kind_ == TPairKind::Pairs) {
-            for (std::size_t a = 0; a + 1 < n; ++a) {
-                // offsets_[ra] >= ra, so the row start never lies before the array.
-                std::uint32_t* row = counters + (offsets_[ranks[a]] - ranks[a]);
-                for (std::size_t b = a + 1; b < n; ++b)
-                    ++row[ranks[b]];
-            }
-        } else {
-            for (std::size_t a = 0; a + 2 < n; ++a)
-                for (std::size_t b = a + 1; b + 1 < n; ++b) {
-                    std::uint32_t* row = counters + (offsets_[ranks[a] * m + ranks[b]] - ranks[b]);
-                    for (std::size_t c = b + 1; c < n; ++c)
-                        ++row[ranks[c]];
-                }
+    for (std::size_t i = 0; i < n; ++i)
+        ranks[i] = std::uint32_t(rank_[std::size_t(drawing.Values[i])]);
+    std::sort(ranks.begin(), ranks.begin() + std::ptrdiff_t(n));
+    std::uint32_t* counters = counters_.data();
+    const std::size_t m = values_.size();
+    if (kind_ == TPairKind::Pairs) {
+        for (std::size_t a = 0; a + 1 < n; ++a) {
+            // offsets_[ra] >= ra, so the row start never lies before the array.
+            std::uint32_t* row = counters + (offsets_[ranks[a]] - ranks[a]);
+            for (std::size_t b = a + 1; b < n; ++b)
+                ++row[ranks[b]];
         }
+        return;
     }
-    if (!counters_.empty())
-        highest_ = *std::max_element(counters_.begin(), counters_.end());
+    for (std::size_t a = 0; a + 2 < n; ++a)
+        for (std::size_t b = a + 1; b + 1 < n; ++b) {
+            std::uint32_t* row = counters + (offsets_[ranks[a] * m + ranks[b]] - ranks[b]);
+            for (std::size_t c = b + 1; c < n; ++c)
+                ++row[ranks[c]];
+        }
+}
+
+std::uint32_t TPairCounts::HighestCount() const {
+    return counters_.empty() ? 0 : *std::max_element(counters_.begin(), counters_.end());
 }
 
 std::size_t TPairCounts::Slot(int ra, int rb, int rc) const {
@@ -134,7 +185,7 @@ void TPairCounts::ForEachListedGroup(int low, int high, Visit&& visit) const {
 }
 
 std::vector<std::uint32_t> TPairCounts::SetCounts(int low, int high) const {
-    std::vector<std::uint32_t> sets(std::size_t(highest_) + 1, 0);
+    std::vector<std::uint32_t> sets(std::size_t(HighestCount()) + 1, 0);
     ForEachListedGroup(low, high, [&sets](const TNumberGroup&, std::uint32_t count) {
         if (count >= 2)
             ++sets[count];
@@ -191,13 +242,17 @@ bool PairBonusOffered(const TChartLottery& lottery) {
     return lottery.BonusNumbers > 0 && lottery.GameType != 10;
 }
 
+TPairChart PairChartOf(TPairCounts counts, const TChartLottery& lottery) {
+    TPairChart chart;
+    chart.Counts = std::move(counts);
+    chart.Lines = OccurrenceLines(
+        chart.Counts.Kind(), chart.Counts.SetCounts(lottery.LowestNumber, lottery.HighestNumber));
+    return chart;
+}
+
 TPairChart ComputePairChart(TPairKind kind, const std::vector<TDrawing>& drawings,
                             const TChartLottery& lottery) {
-    TPairChart chart;
-    chart.Counts = TPairCounts(kind, drawings);
-    chart.Lines =
-        OccurrenceLines(kind, chart.Counts.SetCounts(lottery.LowestNumber, lottery.HighestNumber));
-    return chart;
+    return PairChartOf(TPairCounts(kind, drawings), lottery);
 }
 
 } // namespace stats

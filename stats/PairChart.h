@@ -9,9 +9,11 @@
  * group. Equal groups count towards the highest count but are never listed, and neither are
  * groups with a value outside the lottery's LowestNumber..HighestNumber.
  *
- * The counters are one flat array of 32-bit counters over the values that occur, indexed by
- * the sorted group (a <= b <= c); 100 values at most, so the array never exceeds 172k slots
- * whatever the number of drawings, and no count wraps.
+ * The counters are one flat array of 32-bit counters over the values that occur (and those
+ * the lottery draws), indexed by the sorted group (a <= b <= c), with the offset of each
+ * (a, b) so that counting steps through c. 100 values at most, so the array never exceeds
+ * 172k slots whatever the number of drawings (80 Keno numbers take 88,560), and no count
+ * wraps. Drawings can be counted one at a time as they are read.
  */
 #ifndef SORTILAN_STATS_PAIRCHART_H
 #define SORTILAN_STATS_PAIRCHART_H
@@ -34,33 +36,40 @@ using TNumberGroup = std::array<std::uint8_t, 3>;
 class TPairCounts {
 public:
     TPairCounts() = default;
-    // Counts the groups of `kind` in the drawings' values (any order, each 0..99; a value
-    // outside throws EChartError naming the drawing).
+    // Empty counters of `kind`: the values low..high have their slots from the start, any
+    // other value gets them when it first occurs.
+    TPairCounts(TPairKind kind, int low, int high);
+    // The counters of the drawings' values.
     TPairCounts(TPairKind kind, const std::vector<TDrawing>& drawings);
+
+    // Counts the groups of one drawing's values (any order, each 0..99; a value outside
+    // throws EChartError naming the drawing and the field, before anything is counted).
+    void Add(const TDrawing& drawing);
 
     TPairKind Kind() const { return kind_; }
     // The counter of a group of values in any order; 0 for values that never occurred.
     std::uint32_t Count(int a, int b, int c = 0) const;
     // The largest counter, equal groups included.
-    std::uint32_t HighestCount() const { return highest_; }
+    std::uint32_t HighestCount() const;
     // Entry c: how many groups of distinct numbers in low..high were drawn exactly c times,
     // for c from 0 to the highest count (entries 0 and 1 stay 0). One pass over the counters.
     std::vector<std::uint32_t> SetCounts(int low, int high) const;
-    // The groups of distinct numbers in low..high drawn exactly `count` times, ascending by
-    // the first number, then the second, then the third.
+    // The groups of distinct numbers in low..high drawn exactly `count` (2 or more) times,
+    // ascending by the first number, then the second, then the third.
     std::vector<TNumberGroup> GroupsWithCount(std::uint32_t count, int low, int high) const;
 
 private:
+    // Lays the counters out for the values marked present, keeping every count so far.
+    void Layout(const std::array<bool, kNumberSlots>& present);
     std::size_t Slot(int ra, int rb, int rc) const;
     // Calls visit(group, counter) for every group of distinct numbers in low..high, ascending.
     template <typename Visit> void ForEachListedGroup(int low, int high, Visit&& visit) const;
 
     TPairKind kind_ = TPairKind::Pairs;
-    std::vector<std::uint8_t> values_;              // the values that occur, ascending
+    std::vector<std::uint8_t> values_;              // the values with slots, ascending
     std::array<std::int16_t, kNumberSlots> rank_{}; // value -> index in values_, -1 if none
     std::vector<std::uint32_t> offsets_; // first slot of (a, b) (triples) or of a (pairs)
     std::vector<std::uint32_t> counters_;
-    std::uint32_t highest_ = 0;
 };
 
 // One line of the occurrence list, with the count it stands for.
@@ -92,6 +101,8 @@ struct TPairChart {
     TPairCounts Counts;
     std::vector<TOccurrenceLine> Lines;
 };
+// The chart of counters made by the caller (the window counts while it reads the table).
+TPairChart PairChartOf(TPairCounts counts, const TChartLottery& lottery);
 TPairChart ComputePairChart(TPairKind kind, const std::vector<TDrawing>& drawings,
                             const TChartLottery& lottery);
 

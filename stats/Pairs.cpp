@@ -215,10 +215,14 @@ void TPairForm::FormCreate() {
         try {
             if (!source_.DrawingEngine)
                 throw EChartError(QStringLiteral("No drawing file is open."));
-            const std::vector<TDrawing> drawings =
-                LoadRecentDrawings(*source_.DrawingEngine,
-                                   std::max(source_.Settings.DrawingCutoffCount, 0), 1, positions);
-            chart_ = ComputePairChart(kind, drawings, lottery);
+            // Counted as they are read, so that memory stays the same whatever the cutoff.
+            const bool bonus = IncludeBonus->isChecked();
+            TPairCounts counts(kind, lottery.LowestNumber,
+                               std::max(lottery.HighestNumber, bonus ? lottery.HighestBonus : 0));
+            ForEachRecentDrawing(*source_.DrawingEngine,
+                                 std::max(source_.Settings.DrawingCutoffCount, 0), 1, positions,
+                                 [&counts](const TDrawing& drawing) { counts.Add(drawing); });
+            chart_ = PairChartOf(std::move(counts), lottery);
         } catch (const EChartError& error) {
             failure = error.Message();
         } catch (const kit::EConvertError& error) {

@@ -184,7 +184,7 @@ TEST(PairChartTest, ValuesOutsideTheCountersAreRefusedBeforeCounting) {
 }
 
 // The flat counters against a plain map of every group, on random drawings with repeated
-// values and values outside the listed range.
+// values and values outside the listed range, the counters laid out again as values occur.
 TEST(PairChartTest, FlatCountersAgreeWithAPlainCount) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> value(0, 30);
@@ -192,6 +192,7 @@ TEST(PairChartTest, FlatCountersAgreeWithAPlainCount) {
     for (std::vector<int>& row : rows)
         for (int i = 0; i < 7; ++i)
             row.push_back(value(random));
+    rows.push_back({60, 3, 12, 12, 25, 99, 0}); // new values after all the counting
     for (TPairKind kind : {TPairKind::Pairs, TPairKind::Triples}) {
         SCOPED_TRACE(int(kind));
         std::map<std::array<int, 3>, std::uint32_t> plain;
@@ -206,22 +207,28 @@ TEST(PairChartTest, FlatCountersAgreeWithAPlainCount) {
                             ++plain[{row[a], row[b], row[c]}];
                 }
         }
-        const TPairCounts counts(kind, Drawings(rows));
-        std::uint32_t highest = 0;
-        std::vector<std::uint32_t> sets;
-        for (const auto& [group, count] : plain) {
-            EXPECT_EQ(counts.Count(group[0], group[1], group[2]), count);
-            highest = std::max(highest, count);
+        // Slots made as values occur, and slots made first for 10..20 with the others added
+        // while the counting goes on.
+        TPairCounts seeded(kind, 10, 20);
+        for (const TDrawing& drawing : Drawings(rows))
+            seeded.Add(drawing);
+        for (const TPairCounts& counts : {TPairCounts(kind, Drawings(rows)), seeded}) {
+            std::uint32_t highest = 0;
+            std::vector<std::uint32_t> sets;
+            for (const auto& [group, count] : plain) {
+                EXPECT_EQ(counts.Count(group[0], group[1], group[2]), count);
+                highest = std::max(highest, count);
+            }
+            EXPECT_EQ(counts.HighestCount(), highest);
+            sets.assign(highest + 1, 0);
+            for (const auto& [group, count] : plain) {
+                const bool distinct =
+                    group[0] < group[1] && (kind == TPairKind::Pairs || group[1] < group[2]);
+                if (distinct && group[0] >= 5 && group[kind == TPairKind::Pairs ? 1 : 2] <= 25 &&
+                    count >= 2)
+                    ++sets[count];
+            }
+            EXPECT_EQ(counts.SetCounts(5, 25), sets);
         }
-        EXPECT_EQ(counts.HighestCount(), highest);
-        sets.assign(highest + 1, 0);
-        for (const auto& [group, count] : plain) {
-            const bool distinct =
-                group[0] < group[1] && (kind == TPairKind::Pairs || group[1] < group[2]);
-            if (distinct && group[0] >= 5 && group[kind == TPairKind::Pairs ? 1 : 2] <= 25 &&
-                count >= 2)
-                ++sets[count];
-        }
-        EXPECT_EQ(counts.SetCounts(5, 25), sets);
     }
 }
