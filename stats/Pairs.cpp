@@ -72,6 +72,27 @@ QString TPairListModel::Line(int row) const {
     return GroupLine(kind_, groups_[std::size_t(row)]);
 }
 
+void TOccurrenceListModel::SetLines(std::vector<TOccurrenceLine> lines) {
+    beginResetModel();
+    lines_ = std::move(lines);
+    endResetModel();
+}
+
+int TOccurrenceListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(lines_.size());
+}
+
+QVariant TOccurrenceListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const TOccurrenceLine& line = Line(index.row());
+    if (role == Qt::DisplayRole)
+        return line.Text;
+    if (role == Qt::UserRole)
+        return QVariant::fromValue(line.Count);
+    return {};
+}
+
 TPairForm::TPairForm(const TChartSource& source, QWidget* parent)
     : QDialog(parent), source_(source) {
     setWindowTitle(QString::fromLatin1(kPairsCaption));
@@ -93,6 +114,8 @@ TPairForm::TPairForm(const TChartSource& source, QWidget* parent)
     OccurencesList = new QComboBox(this);
     OccurencesList->setObjectName(QStringLiteral("OccurencesList"));
     OccurencesList->setFont(listFont);
+    OccurencesListModel = new TOccurrenceListModel(this);
+    OccurencesList->setModel(OccurencesListModel);
     // Room for a count and a set count of five digits each, without measuring every line.
     OccurencesList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     OccurencesList->setMinimumContentsLength(int(OccurrenceLineText(99999, 99999).size()));
@@ -203,15 +226,16 @@ void TPairForm::FormCreate() {
         const TChartLottery& lottery = source_.Settings.Lottery;
         {
             const QSignalBlocker quiet(OccurencesList);
-            OccurencesList->clear();
+            OccurencesListModel->SetLines({});
         }
         PairListModel->Clear();
-        chart_ = TPairChart();
+        counts_ = TPairCounts();
         if (PairBonusOffered(lottery))
             IncludeBonus->show();
         if (kind == TPairKind::Triples)
             Label3->setText(QStringLiteral("Triples"));
         const int positions = PairPositionCount(lottery, IncludeBonus->isChecked());
+        TPairChart chart;
         try {
             if (!source_.DrawingEngine)
                 throw EChartError(QStringLiteral("No drawing file is open."));
@@ -222,7 +246,7 @@ void TPairForm::FormCreate() {
             ForEachRecentDrawing(*source_.DrawingEngine,
                                  std::max(source_.Settings.DrawingCutoffCount, 0), 1, positions,
                                  [&counts](const TDrawing& drawing) { counts.Add(drawing); });
-            chart_ = PairChartOf(std::move(counts), lottery);
+            chart = PairChartOf(std::move(counts), lottery);
         } catch (const EChartError& error) {
             failure = error.Message();
         } catch (const kit::EConvertError& error) {
@@ -231,13 +255,13 @@ void TPairForm::FormCreate() {
             failure = QString::fromStdString(error.what());
         }
         if (!failure.isEmpty())
-            chart_ = TPairChart();
+            chart = TPairChart();
 
+        counts_ = std::move(chart.Counts);
         {
             const QSignalBlocker quiet(OccurencesList);
-            for (const TOccurrenceLine& line : chart_.Lines)
-                OccurencesList->addItem(line.Text, QVariant::fromValue(line.Count));
-            if (OccurencesList->count() > 0)
+            OccurencesListModel->SetLines(std::move(chart.Lines));
+            if (OccurencesListModel->rowCount() > 0)
                 OccurencesList->setCurrentIndex(0);
         }
         OccurencesListChange();
@@ -253,7 +277,7 @@ void TPairForm::IncludeBonusClick() {
 std::uint32_t TPairForm::SelectedCount() const {
     if (OccurencesList->currentIndex() < 0)
         return 0;
-    return OccurencesList->currentData().value<std::uint32_t>();
+    return OccurencesListModel->Line(OccurencesList->currentIndex()).Count;
 }
 
 void TPairForm::OccurencesListChange() {
@@ -264,13 +288,13 @@ void TPairForm::OccurencesListChange() {
     }
     const TChartLottery& lottery = source_.Settings.Lottery;
     PairListModel->SetGroups(
-        Kind(), chart_.Counts.GroupsWithCount(count, lottery.LowestNumber, lottery.HighestNumber));
+        Kind(), counts_.GroupsWithCount(count, lottery.LowestNumber, lottery.HighestNumber));
 }
 
 QStringList TPairForm::OccurrenceLines() const {
     QStringList lines;
-    for (int i = 0; i < OccurencesList->count(); ++i)
-        lines.append(OccurencesList->itemText(i));
+    for (int row = 0; row < OccurencesListModel->rowCount(); ++row)
+        lines.append(OccurencesListModel->Line(row).Text);
     return lines;
 }
 

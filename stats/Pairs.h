@@ -41,6 +41,22 @@ private:
     std::vector<TNumberGroup> groups_;
 };
 
+// The lines of `OccurencesList`, made when shown; each keeps the count it stands for (the
+// count under Qt::UserRole), so nothing reads a count back from a line's text.
+class TOccurrenceListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void SetLines(std::vector<TOccurrenceLine> lines);
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    const TOccurrenceLine& Line(int row) const { return lines_[std::size_t(row)]; }
+
+private:
+    std::vector<TOccurrenceLine> lines_;
+};
+
 class TPairForm : public QDialog {
     Q_OBJECT
 public:
@@ -51,6 +67,7 @@ public:
     QLabel* Label2;
     QLabel* Label3;
     QComboBox* OccurencesList;
+    TOccurrenceListModel* OccurencesListModel;
     QListView* PairList;
     TPairListModel* PairListModel;
     QCheckBox* IncludeBonus;
@@ -87,7 +104,7 @@ private:
     void ReportSystem1Print(kit::TBaseReport& report);
 
     TChartSource source_;
-    TPairChart chart_;
+    TPairCounts counts_;
     bool activated_ = false;
 };
 
