@@ -234,17 +234,17 @@ void TPairForm::FormCreate() {
             IncludeBonus->show();
         if (kind == TPairKind::Triples)
             Label3->setText(QStringLiteral("Triples"));
-        const int positions = PairPositionCount(lottery, IncludeBonus->isChecked());
+        const bool bonus = IncludeBonus->isChecked();
         TPairChart chart;
         try {
             if (!source_.DrawingEngine)
                 throw EChartError(QStringLiteral("No drawing file is open."));
             // Counted as they are read, so that memory stays the same whatever the cutoff.
-            const bool bonus = IncludeBonus->isChecked();
             TPairCounts counts(kind, lottery.LowestNumber,
                                std::max(lottery.HighestNumber, bonus ? lottery.HighestBonus : 0));
             ForEachRecentDrawing(*source_.DrawingEngine,
-                                 std::max(source_.Settings.DrawingCutoffCount, 0), 1, positions,
+                                 std::max(source_.Settings.DrawingCutoffCount, 0), 1,
+                                 PairPositionCount(lottery, bonus),
                                  [&counts](const TDrawing& drawing) { counts.Add(drawing); });
             chart = PairChartOf(std::move(counts), lottery);
         } catch (const EChartError& error) {
