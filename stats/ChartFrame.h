@@ -37,8 +37,8 @@ struct TChartSource {
     std::function<TBonusMode()> BonusMode = [] { return bmRegularOnly; };
     // Shows the bonus option dialog modally; the choice is read back through BonusMode.
     std::function<void(QWidget*)> ShowBonusOptions = [](QWidget*) {};
-    // What the pairs and triples window counts: pairs when PairsMode is set, triples when
-    // TriplesMode is; the main window sets exactly one of them.
+    // What the pairs and triples window counts: triples when TriplesMode is set, else pairs
+    // (its Help topic follows PairsMode); the main window sets exactly one of them.
     std::uint8_t PairsMode = 1;
     std::uint8_t TriplesMode = 0;
 };

@@ -182,7 +182,7 @@ TPairKind TPairForm::Kind() const {
 }
 
 int TPairForm::HelpTopic() const {
-    return Kind() == TPairKind::Pairs ? kPairsHelpTopic : kTriplesHelpTopic;
+    return source_.PairsMode ? kPairsHelpTopic : kTriplesHelpTopic;
 }
 
 std::array<int, 5> TPairForm::ControlHelpContexts(TPairKind kind) {
