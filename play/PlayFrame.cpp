@@ -3,6 +3,7 @@
 #include "kit/Dialogs.h"
 #include "kit/Help.h"
 #include "kit/ProgramFolder.h"
+#include "play/PlayReport.h"
 #include "play/core/PlayFiles.h"
 #include "shell/HelpContext.h"
 
@@ -80,10 +81,6 @@ int TRadioGroup::ItemIndex() const {
 void TRadioGroup::SetItemIndex(int index) {
     if (index >= 0 && index < static_cast<int>(items_.size()))
         items_[static_cast<std::size_t>(index)]->setChecked(true);
-}
-
-QString WheelsDirectory() {
-    return kit::ProgramFolder() + QStringLiteral("wheels/");
 }
 
 QString PlayBonusLabelText(const shell::TLotteryInfo& info) {
@@ -344,7 +341,7 @@ bool TPlayForm::AnyWheelFits() const {
         if ((type == 0 && !rule.FullAllowed) || (type == 1 && !rule.AbbreviatedAllowed))
             continue;
         try {
-            if (!ListWheels(WheelsDirectory(), WheelMask(info_, type)).empty())
+            if (!ListWheels(kit::WheelsDirectory(), WheelMask(info_, type)).empty())
                 return true;
         } catch (const EPlayFileError&) {
             return false;
@@ -369,7 +366,7 @@ void TPlayForm::FormActivate() {
     std::vector<TWheelListEntry> wheels;
     QString folderProblem;
     try {
-        wheels = ListWheels(WheelsDirectory(), WheelMask(info_, WheelType->ItemIndex()));
+        wheels = ListWheels(kit::WheelsDirectory(), WheelMask(info_, WheelType->ItemIndex()));
     } catch (const EPlayFileError& error) {
         folderProblem = error.Message();
     }
@@ -409,7 +406,7 @@ bool TPlayForm::ReadSelectedWheel(TWheel& wheel, int maxNumbers) {
         kit::ShowMessage(QStringLiteral("Select a wheel to play."));
         return false;
     }
-    const QString path = WheelsDirectory() + FileListBox1.at(selected);
+    const QString path = kit::WheelsDirectory() + FileListBox1.at(selected);
     try {
         wheel = ReadWheelFile(path);
     } catch (const EPlayFileError& error) {
@@ -511,62 +508,29 @@ QStringList TPlayForm::ResultNotes() const {
 
 void TPlayForm::PrintHeader(kit::TBaseReport& report, const QStringList& notes,
                             const QString& title) const {
-    report.SetMarginTop(0.5);
-    report.CursorHome();
-    report.SelectFont(QStringLiteral("Times New Roman"), 12);
-    report.SetBoldStyle(true);
-    const double middle = report.PaperWidth() / 2;
-    report.PrintCentredAt(middle, QStringLiteral("Sortilan"));
-    report.PrintRightAt(report.SectionRightEdge(),
-                        QStringLiteral("Page ") + QString::number(report.PageNumber()));
-    report.PrintLeftAt(report.SectionLeftEdge(), report.TodayText());
-    report.NextLine();
-    report.NextLine();
-    report.NextLine();
-    for (const QString& note : notes) {
-        if (note.isEmpty())
-            report.NextLine();
-        else
-            report.PrintLine(note);
-    }
-    report.SetUnderlineStyle(true);
-    report.PrintCentredAt(middle, title);
-    report.NextLine();
-    report.SetUnderlineStyle(false);
-    report.SetBoldStyle(false);
-    report.SetMarginTop(1.5);
-    report.SectionTopAtCursor();
-    report.CursorHome();
+    PrintPlayPageHeader(report, [&report, &notes, &title] {
+        for (const QString& note : notes) {
+            if (note.isEmpty())
+                report.NextLine();
+            else
+                report.PrintLine(note);
+        }
+        report.SetUnderlineStyle(true);
+        report.PrintCentredAt(report.PaperWidth() / 2, title);
+        report.NextLine();
+    });
 }
 
 void TPlayForm::PrintTicketLines(kit::TBaseReport& report, const TTicketStore& tickets) const {
-    // Columns 0.5 inch apart: three for lotteries of fewer than 9 numbers drawn, else two.
+    // Three columns for lotteries of fewer than 9 numbers drawn, else two.
     const int columns = info_.NumbersDrawn < 9 ? 3 : 2;
-    const double gap = 0.5;
-    const double left = report.SectionLeftEdge();
-    const double width = (report.SectionRightEdge() - left - gap * (columns - 1)) / columns;
-    int column = 0;
-    for (std::size_t i = 0; i < tickets.Count(); ++i) {
-        if (report.LinesLeftInSection() <= 0) {
-            if (++column >= columns) {
-                report.StartNewPage();
-                column = 0;
-            } else {
-                report.CursorHome();
-            }
-        }
-        const double x = left + column * (width + gap);
+    PrintInColumns(report, tickets.Count(), columns, [&tickets](std::size_t i) {
         const QString line = tickets.Line(i);
         const int start = TicketLineFieldsStart(line);
-        const QString number = start > 0 ? line.left(start) : line;
-        report.SetBoldStyle(true);
-        report.PrintLeftAt(x, number);
-        const double fieldsX = x + report.TextWidth(number);
-        report.SetBoldStyle(false);
-        if (start > 0)
-            report.PrintLeftAt(fieldsX, line.mid(start));
-        report.NextLine();
-    }
+        // The number, its point and blank, and one more blank in bold; the fields after.
+        return start > 0 ? TColumnLine{line.left(start) + QLatin1Char(' '), line.mid(start)}
+                         : TColumnLine{line, QString()};
+    });
 }
 
 } // namespace play

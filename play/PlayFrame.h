@@ -52,9 +52,6 @@ private:
     std::vector<QRadioButton*> items_;
 };
 
-// The folder of the wheel files: the program folder's "wheels/".
-QString WheelsDirectory();
-
 // The caption of BonusLabel for the open lottery, or empty when it stays hidden.
 QString PlayBonusLabelText(const shell::TLotteryInfo& info);
 
