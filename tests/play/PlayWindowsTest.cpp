@@ -17,12 +17,20 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+
+#include <ostream>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -268,20 +276,27 @@ TEST_F(PlayWindowTest, TypedTicketsPadWalkAndSave) {
     form.SaveButton2Enter();
     EXPECT_EQ(form.EditedTicket(), 2u);
     // A box left empty keeps its place as blanks.
-    EXPECT_EQ(form.TicketModel2.Store().Line(1), QStringLiteral("00002. 01                   "));
+    EXPECT_EQ(form.TicketModel2.Store().Line(1), QStringLiteral("00002. 01                "));
 
     const QString path = File("typed.tic");
     dialogs_.files.push_back(path);
     form.SaveButton2Click();
     EXPECT_FALSE(form.TypedTicketsUnsaved());
-    EXPECT_EQ(ReadAll(path), QByteArray("3\r\n5\r\n8\r\nTest Game\r\n071125314209\r\n01          "
-                                        "  \r\n            \r\n"));
+    EXPECT_EQ(ReadAll(path).toStdString(),
+              "3\r\n5\r\n8\r\nTest Game\r\n071125314209\r\n01          \r\n            \r\n");
     // The printout: the label note and the title, then the tickets.
     const kit::TRecordedReport printed = form.ReportSystem2.Generate();
     const QStringList page = printed.PageLines(1);
     EXPECT_TRUE(page.contains(QStringLiteral("The last column is the Powerball")));
     EXPECT_TRUE(page.contains(QStringLiteral("Favorite Number Tickets (Test Game)")));
-    EXPECT_TRUE(page.contains(QStringLiteral("00001. 07 11 25 31 42  09")));
+    EXPECT_TRUE(page.contains(QStringLiteral("00001.   07 11 25 31 42  09")));
+    // The number is bold, the fields are not.
+    for (const kit::TReportRun& run : printed.RunsOnPage(1)) {
+        if (run.Text.startsWith(QStringLiteral("00001.")))
+            EXPECT_TRUE(run.Bold);
+        if (run.Text.startsWith(QStringLiteral("07 11")))
+            EXPECT_FALSE(run.Bold);
+    }
 }
 
 TEST_F(PlayWindowTest, TypedEntriesAreNormalisedByGameType) {
@@ -316,7 +331,7 @@ TEST_F(PlayWindowTest, TypedEntriesAreNormalisedByGameType) {
 }
 
 TEST_F(PlayWindowTest, FavoritesAreCheckedBeforeTheWheel) {
-    WriteText(Wheels() + "F.F05", "5\r\n6\r\n6\r\n5\r\n5\r\n0102030405\r\n0102030406\r\n");
+    WriteText(Wheels() + "F.F05", "5\r\n6\r\n2\r\n5\r\n5\r\n0102030405\r\n0102030406\r\n");
     play::TFavForm form(Lottery(8, 6, 1, 1, 69, 26));
     form.FormActivate();
     form.WheelType->Item(0)->click();

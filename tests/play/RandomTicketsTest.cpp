@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 
 namespace {
@@ -85,6 +86,10 @@ struct TOwnCase {
     int width;
     bool bonus;
 };
+
+void PrintTo(const TOwnCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class OwnTicketTest : public ::testing::TestWithParam<TOwnCase> {};
 
