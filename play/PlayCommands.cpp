@@ -2,6 +2,7 @@
 
 #include "kit/Dialogs.h"
 #include "kit/ProgramFolder.h"
+#include "play/Edittic.h"
 #include "play/Favorite.h"
 #include "play/Opwheel.h"
 #include "play/Random1.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 
 namespace play {
@@ -91,12 +93,47 @@ void DeleteWheelingSystemFile1Click(shell::TMainForm& main) {
         DeleteConfirmed(kit::WheelsDirectory() + entry->FileName, entry->FileName);
 }
 
+const QString kTicketFilter = QStringLiteral("Ticket Files (*.TIC)|*.tic");
+
+void Tickets1Click(shell::TMainForm& main) {
+    const QString path =
+        kit::PickOpenFile(&main, QStringLiteral("Edit Ticket File"), kit::ProgramFolder(),
+                          QStringLiteral("*.tic"), kTicketFilter, QStringLiteral("tic"));
+    if (path.isEmpty())
+        return;
+    // A file that cannot be read whole is refused: no part of it can be saved over it.
+    TTicketFile file;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        file = ReadTicketFile(path);
+    } catch (const EPlayFileError& error) {
+        QApplication::restoreOverrideCursor();
+        kit::ShowMessage(error.Message());
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    TEditTicForm editor(path, std::move(file), OpenSet(), OpenSet() ? &main.Engine1 : nullptr,
+                        &main);
+    editor.FormActivate();
+    kit::ExecModal(editor);
+}
+
+void DeletePickorGameFile1Click(shell::TMainForm& main) {
+    const QString path =
+        kit::PickOpenFile(&main, QStringLiteral("Delete Ticket File"), kit::ProgramFolder(),
+                          QStringLiteral("*.tic"), kTicketFilter, QStringLiteral("tic"));
+    if (!path.isEmpty())
+        DeleteConfirmed(path, QFileInfo(path).fileName());
+}
+
 } // namespace
 
 void RegisterCommands(shell::TCommandTable& table) {
     table.Register(QStringLiteral("WheelingSystem1"), WheelingSystem1Click);
     table.Register(QStringLiteral("Wheels1"), Wheels1Click);
     table.Register(QStringLiteral("DeleteWheelingSystemFile1"), DeleteWheelingSystemFile1Click);
+    table.Register(QStringLiteral("Tickets1"), Tickets1Click);
+    table.Register(QStringLiteral("DeletePickorGameFile1"), DeletePickorGameFile1Click);
     table.Register(QStringLiteral("RandomNumbers1"), [](shell::TMainForm& main) {
         RunRandomNumbers(&main, shell::LotteryInfo);
     });
