@@ -119,11 +119,11 @@ std::optional<TFavoriteProblem> CheckFavorites(const shell::TLotteryInfo& info,
                 return TFavoriteProblem{i, box + QStringLiteral(": ") + error.Message()};
             }
             if (value < info.LowestNumber || value > info.HighestNumber || value < 0 || value > 99)
-                return TFavoriteProblem{
-                    i, box + QStringLiteral(": %1 is not a number from %2 to %3.")
-                                 .arg(value)
-                                 .arg(info.LowestNumber)
-                                 .arg(info.HighestNumber)};
+                return TFavoriteProblem{i,
+                                        box + QStringLiteral(": %1 is not a number from %2 to %3.")
+                                                  .arg(value)
+                                                  .arg(info.LowestNumber)
+                                                  .arg(info.HighestNumber)};
             key = QString::number(value);
         }
         if (!seen.insert(key).second)

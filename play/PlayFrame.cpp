@@ -1,5 +1,6 @@
 #include "play/PlayFrame.h"
 
+#include "kit/BusyCursor.h"
 #include "kit/Dialogs.h"
 #include "kit/Help.h"
 #include "kit/ProgramFolder.h"
@@ -25,15 +26,6 @@
 namespace play {
 
 namespace {
-
-// The hour-glass for a step; the default cursor on every exit, errors included.
-class TBusyCursor {
-public:
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
 
 const char* const kOwnTicketsItem[] = {"Create your own smart number tickets",
                                        "Create your own favorite number tickets",
@@ -133,9 +125,8 @@ std::string NumberField(int number) {
     return std::string(text, 2);
 }
 
-void ApplyWheelRows(const TWheel& wheel, const std::vector<std::string>& chosen,
-                    bool skipEmptyRows, const std::function<std::string()>& bonus,
-                    TTicketStore& tickets) {
+void ApplyWheelRows(const TWheel& wheel, const std::vector<std::string>& chosen, bool skipEmptyRows,
+                    const std::function<std::string()>& bonus, TTicketStore& tickets) {
     const TTicketLayout& layout = tickets.Layout();
     const std::size_t width = static_cast<std::size_t>(layout.FieldWidth);
     std::string row(static_cast<std::size_t>(layout.RowBytes()), ' ');
@@ -351,7 +342,7 @@ bool TPlayForm::AnyWheelFits() const {
 }
 
 void TPlayForm::FormActivate() {
-    const TBusyCursor busy;
+    const kit::TBusyCursor busy;
     const QString bonusText = PlayBonusLabelText(info_);
     if (!bonusText.isEmpty()) {
         BonusLabel->setText(bonusText);
@@ -427,7 +418,7 @@ bool TPlayForm::ReadSelectedWheel(TWheel& wheel, int maxNumbers) {
 void TPlayForm::ShowWheelTickets(const TWheel& wheel, const QString& numbersPlayed,
                                  const std::vector<std::string>& chosen, bool skipEmptyRows,
                                  const std::function<std::string()>& bonus) {
-    const TBusyCursor busy;
+    const kit::TBusyCursor busy;
     TTicketStore tickets(PlayLayout(info_, wheel.K));
     ApplyWheelRows(wheel, chosen, skipEmptyRows, bonus, tickets);
     K = wheel.K;
@@ -452,13 +443,13 @@ void TPlayForm::HideWheelLabels() {
 bool TPlayForm::SaveTickets(const TTicketStore& tickets, int k, const QString& given) {
     QString path = given;
     if (path.isEmpty())
-        path = kit::PickSaveFile(this, QStringLiteral("Save Ticket File"), kit::ProgramFolder(),
-                                 QStringLiteral("*.tic"), QStringLiteral("Ticket Files (*.TIC)|*.tic"),
-                                 QStringLiteral("TIC"));
+        path = kit::PickSaveFile(
+            this, QStringLiteral("Save Ticket File"), kit::ProgramFolder(), QStringLiteral("*.tic"),
+            QStringLiteral("Ticket Files (*.TIC)|*.tic"), QStringLiteral("TIC"));
     if (path.isEmpty())
         return false;
     try {
-        const TBusyCursor busy;
+        const kit::TBusyCursor busy;
         WriteTicketFile(path, k, info_.GameType, info_.Description.toLatin1(), tickets);
     } catch (const EPlayFileError& error) {
         kit::ShowMessage(error.Message());
@@ -484,8 +475,9 @@ QString TPlayForm::ResultTitle() const {
     if (Label5->isHidden())
         return word + QStringLiteral(" Number Tickets (") + info_.Description + QLatin1Char(')');
     const bool full = M == K && C == K;
-    return word + (full ? QStringLiteral(" Number Full Wheel - ")
-                        : QStringLiteral(" Number Abbreviated Wheel - ")) +
+    return word +
+           (full ? QStringLiteral(" Number Full Wheel - ")
+                 : QStringLiteral(" Number Abbreviated Wheel - ")) +
            QStringLiteral("%1 numbers, %2 tickets (").arg(N).arg(T) + info_.Description +
            QLatin1Char(')');
 }

@@ -78,9 +78,8 @@ std::string NumberField(int number);
 // uses up its ticket number; with `skipEmptyRows` it gives no ticket, otherwise a ticket of
 // empty fields. The tickets are appended to `tickets`, whose layout must fit the fields.
 // Raises EPlayFileError when a position names no chosen number.
-void ApplyWheelRows(const TWheel& wheel, const std::vector<std::string>& chosen,
-                    bool skipEmptyRows, const std::function<std::string()>& bonus,
-                    TTicketStore& tickets);
+void ApplyWheelRows(const TWheel& wheel, const std::vector<std::string>& chosen, bool skipEmptyRows,
+                    const std::function<std::string()>& bonus, TTicketStore& tickets);
 
 // "If <c> numbers played are correct, at least 1 ticket will match <m> numbers"
 QString PrizeGuaranteeText(int m, int c);

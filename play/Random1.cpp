@@ -1,29 +1,17 @@
 #include "play/Random1.h"
 
+#include "kit/BusyCursor.h"
 #include "kit/Dialogs.h"
 #include "play/RandomSource.h"
 #include "play/RandomTickets.h"
 #include "play/core/PlayFiles.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 
 namespace play {
-
-namespace {
-
-class TBusyCursor {
-public:
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
-
-} // namespace
 
 TRandomForm1::TRandomForm1(const shell::TLotteryInfo& info, QWidget* parent)
     : TPlayForm(TKind::Random, info, parent) {
@@ -88,7 +76,7 @@ void TRandomForm1::MakeOwnTickets() {
     const int count = NumberOfTickets->value();
     TTicketStore tickets(PlayLayout(Lottery(), OwnTicketSize(Lottery())));
     try {
-        const TBusyCursor busy;
+        const kit::TBusyCursor busy;
         SeedRandomFromClock();
         tickets.Reserve(static_cast<std::size_t>(count));
         for (int i = 1; i <= count; ++i)
@@ -117,8 +105,8 @@ void TRandomForm1::MakeWheelTickets() {
     try {
         SeedRandomFromClock();
         const std::vector<int> numbers = DrawWheelNumbers(Lottery(), wheel.N);
-        const bool cards = Lottery().GameType == shell::gtQuinto ||
-                           Lottery().GameType == shell::gtCaliforniaDecco;
+        const bool cards =
+            Lottery().GameType == shell::gtQuinto || Lottery().GameType == shell::gtCaliforniaDecco;
         std::vector<std::string> chosen;
         QString played;
         for (const int number : numbers) {

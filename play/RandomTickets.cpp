@@ -24,7 +24,8 @@ int DrawNonZero(std::uint32_t limit) {
         if (value != 0)
             return static_cast<int>(value);
     }
-    throw EDrawError(QStringLiteral("No random number from 1 to %1 could be drawn.").arg(limit - 1));
+    throw EDrawError(
+        QStringLiteral("No random number from 1 to %1 could be drawn.").arg(limit - 1));
 }
 
 // `count` different values of 1..highest (0 and repeats rejected), in the order drawn.
@@ -139,8 +140,8 @@ std::string DrawOwnTicket(const shell::TLotteryInfo& info) {
     const int k = OwnTicketSize(info);
     if (IsDigitGame(type)) {
         for (int i = 0; i < k; ++i)
-            field(QLatin1Char('0') + QString::number(RandomBelow(
-                                         static_cast<std::uint32_t>(info.HighestNumber) + 1)));
+            field(QLatin1Char('0') +
+                  QString::number(RandomBelow(static_cast<std::uint32_t>(info.HighestNumber) + 1)));
     } else {
         std::vector<int> numbers = DrawDistinct(k, info.HighestNumber);
         std::sort(numbers.begin(), numbers.end());

@@ -104,7 +104,8 @@ TEST(ApplyWheelTest, TheWorkedExampleAndEmptyRows) {
     const std::vector<std::string> chosen = {"03", "09", "14", "22", "27", "35", "41", "48"};
     for (const bool skip : {true, false}) {
         play::TTicketStore tickets(play::PlayLayout(Lottery(8, 6, 1, 1, 69, 26), 5));
-        play::ApplyWheelRows(wheel, chosen, skip, [] { return std::string("12"); }, tickets);
+        play::ApplyWheelRows(
+            wheel, chosen, skip, [] { return std::string("12"); }, tickets);
         QStringList expected = {QStringLiteral("00001. 03 09 22 27 41  12")};
         if (!skip)
             expected << QStringLiteral("00002.                   ");
@@ -121,7 +122,8 @@ TEST_F(PlayWindowTest, WheelListFollowsTheWheelTypeAndTheLottery) {
     lotto.FormActivate();
     EXPECT_EQ(lotto.WheelType->ItemIndex(), 1);
     ASSERT_EQ(lotto.WheelList->count(), 1);
-    EXPECT_EQ(lotto.WheelList->item(0)->text(), QStringLiteral("10 numbers, 002 tickets 3/4  (small.a06)"));
+    EXPECT_EQ(lotto.WheelList->item(0)->text(),
+              QStringLiteral("10 numbers, 002 tickets 3/4  (small.a06)"));
     lotto.WheelType->Item(0)->click();
     ASSERT_EQ(lotto.FileListBox1, QStringList{QStringLiteral("FULL08.F06")});
     EXPECT_TRUE(lotto.WheelType->isEnabled());
@@ -156,9 +158,9 @@ TEST_F(PlayWindowTest, RandomOwnTicketsSaveTheirFieldsByGameType) {
         int rowBytes;
     };
     const TCase cases[] = {
-        {Lottery(3, 20, 0, 1, 80), "10", 20},    // Keno: ten numbers
-        {Lottery(9, 5, 0, 1, 52), "5", 15},      // Quinto: card codes
-        {Lottery(8, 6, 1, 1, 69, 26), "5", 12},  // Powerball: the bonus column
+        {Lottery(3, 20, 0, 1, 80), "10", 20},   // Keno: ten numbers
+        {Lottery(9, 5, 0, 1, 52), "5", 15},     // Quinto: card codes
+        {Lottery(8, 6, 1, 1, 69, 26), "5", 12}, // Powerball: the bonus column
     };
     for (const TCase& c : cases) {
         play::TRandomForm1 form(c.info);
@@ -352,7 +354,8 @@ TEST_F(PlayWindowTest, FavoritesAreCheckedBeforeTheWheel) {
     for (int j = 1; j <= 6; ++j)
         form.EditBoxes[static_cast<std::size_t>(j)]->setText(favorites[j - 1]);
     form.NextBtnClick();
-    EXPECT_EQ(Messages().back(), QStringLiteral("A bonus number must be entered before proceeding."));
+    EXPECT_EQ(Messages().back(),
+              QStringLiteral("A bonus number must be entered before proceeding."));
     form.BonusText->setText(QStringLiteral("30"));
     form.NextBtnClick();
     EXPECT_EQ(Messages().back(), QStringLiteral("Bonus number: 30 is not a number from 1 to 26."));

@@ -1,5 +1,5 @@
-#include "play/RandomSource.h"
 #include "play/RandomTickets.h"
+#include "play/RandomSource.h"
 
 #include <QRegularExpression>
 #include <QStringList>
