@@ -17,6 +17,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 shell::TLotteryInfo Lottery(int gameType, int drawn, int high) {
@@ -80,9 +83,25 @@ void SaveWheelTickets(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(OwnKenoTickets)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(WheelOf593775)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(SaveWheelTickets)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+double Minimum(const std::vector<double>& values) {
+    return *std::min_element(values.begin(), values.end());
+}
+
+BENCHMARK(OwnKenoTickets)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ComputeStatistics("min", Minimum)
+    ->ReportAggregatesOnly();
+BENCHMARK(WheelOf593775)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ComputeStatistics("min", Minimum)
+    ->ReportAggregatesOnly();
+BENCHMARK(SaveWheelTickets)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ComputeStatistics("min", Minimum)
+    ->ReportAggregatesOnly();
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -32,7 +32,7 @@ int DrawNonZero(std::uint32_t limit) {
 std::vector<int> DrawDistinct(int count, int highest) {
     std::vector<int> values;
     values.reserve(static_cast<std::size_t>(count));
-    std::vector<bool> taken(static_cast<std::size_t>(highest) + 1, false);
+    std::vector<char> taken(static_cast<std::size_t>(highest) + 1, 0);
     while (static_cast<int>(values.size()) < count) {
         int tries = 0;
         int value = 0;
@@ -44,7 +44,7 @@ std::vector<int> DrawDistinct(int count, int highest) {
                                      .arg(highest));
             value = static_cast<int>(RandomBelow(static_cast<std::uint32_t>(highest) + 1));
         } while (value == 0 || taken[static_cast<std::size_t>(value)]);
-        taken[static_cast<std::size_t>(value)] = true;
+        taken[static_cast<std::size_t>(value)] = 1;
         values.push_back(value);
     }
     return values;
@@ -113,15 +113,20 @@ QString OwnTicketsRefusal(const shell::TLotteryInfo& info) {
 
 std::string DrawOwnTicket(const shell::TLotteryInfo& info) {
     std::string row;
+    row.reserve(32);
     auto field = [&row](const QString& text) { row += text.toStdString(); };
+    auto number = [&row](int value) {
+        row += static_cast<char>('0' + value / 10 % 10);
+        row += static_cast<char>('0' + value % 10);
+    };
     const int type = info.GameType;
     switch (type) {
     case shell::gtDailyMillions:
         for (int group = 0; group < 3; ++group) {
             std::vector<int> pair = DrawDistinct(2, 21);
             std::sort(pair.begin(), pair.end());
-            field(TwoDigits(pair[0]));
-            field(TwoDigits(pair[1]));
+            number(pair[0]);
+            number(pair[1]);
         }
         return row;
     case shell::gtCaliforniaDecco:
@@ -129,10 +134,10 @@ std::string DrawOwnTicket(const shell::TLotteryInfo& info) {
             field(RankCode(DrawNonZero(14)) + QLatin1Char(suit));
         return row;
     case shell::gtNYLuckyDay:
-        field(TwoDigits(DrawNonZero(13)));
-        field(TwoDigits(DrawNonZero(32)));
-        field(TwoDigits(static_cast<int>(RandomBelow(100))));
-        field(TwoDigits(DrawNonZero(31))); // the Lucky number
+        number(DrawNonZero(13));
+        number(DrawNonZero(32));
+        number(static_cast<int>(RandomBelow(100)));
+        number(DrawNonZero(31)); // the Lucky number
         return row;
     default:
         break;
@@ -145,8 +150,12 @@ std::string DrawOwnTicket(const shell::TLotteryInfo& info) {
     } else {
         std::vector<int> numbers = DrawDistinct(k, info.HighestNumber);
         std::sort(numbers.begin(), numbers.end());
-        for (const int number : numbers)
-            field(type == shell::gtQuinto ? CardCodeOfNumber(number) : TwoDigits(number));
+        for (const int value : numbers) {
+            if (type == shell::gtQuinto)
+                field(CardCodeOfNumber(value));
+            else
+                number(value);
+        }
     }
     field(DrawWheelBonus(info)); // the same bonus column as a wheel ticket's
     return row;
