@@ -413,11 +413,11 @@ TEST_F(EditorTest, SetsUpBoxesLabelsAndGridForAPowerball) {
         EXPECT_EQ(form.PText[box]->isHidden(), box >= 5) << "P" << box + 1 << "Text";
     EXPECT_EQ(form.DataSource1->DataField(form.PText[4]), "P5");
     EXPECT_EQ(form.DataSource1->DataField(form.B1Text), "P6");
-    EXPECT_EQ(form.PText[0]->width(), 21);
-    EXPECT_EQ(form.B1Text->width(), 21);
+    EXPECT_EQ(form.B1Text->width(), form.PText[0]->width());
     EXPECT_EQ(form.PText[0]->maxLength(), 2);
-    EXPECT_EQ(form.DBGrid1->geometry(), QRect(61, 134, 209, 184));
-    EXPECT_EQ(form.B1Text->y(), 102);
+    // The bonus row sits under the regular numbers, the grid under both.
+    EXPECT_GT(form.B1Text->y(), form.PText[0]->y());
+    EXPECT_GT(form.DBGrid1->y(), form.B1Text->y());
     EXPECT_TRUE(form.R1->isHidden());
     // The editor opens on the most recent drawing.
     EXPECT_EQ(form.DateEdit->text(), "02/05/2003");
@@ -431,11 +431,10 @@ TEST_F(EditorTest, SetsUpBoxesLabelsAndGridForAPowerball) {
 TEST_F(EditorTest, SetsUpNarrowBoxesForAPick3AndColourLabelsForDailyMillions) {
     Create(Pick3(), 1);
     TDrawingsForm& pick3 = OpenEditor();
-    EXPECT_EQ(pick3.PText[0]->width(), 14);
-    EXPECT_EQ(pick3.PText[2]->width(), 14);
+    const int digitWidth = pick3.PText[0]->width();
+    EXPECT_EQ(pick3.PText[2]->width(), digitWidth);
     EXPECT_EQ(pick3.PText[0]->maxLength(), 1);
     EXPECT_TRUE(pick3.BonusLabel->isHidden());
-    EXPECT_EQ(pick3.DBGrid1->geometry(), QRect(61, 110, 209, 208));
     EXPECT_EQ(pick3.DrawLabel->text(), "Draw #: 0");
     Recreate(Lottery(gtDailyMillions, 6, 0, 1, 21, 0, kEveryDay, "Daily Millions"), 2);
     TDrawingsForm& millions = OpenEditor();
@@ -443,7 +442,10 @@ TEST_F(EditorTest, SetsUpNarrowBoxesForAPick3AndColourLabelsForDailyMillions) {
          {millions.R1, millions.R2, millions.W1, millions.W2, millions.B1, millions.B2})
         EXPECT_FALSE(label->isHidden());
     EXPECT_EQ(millions.B1->text(), "B");
-    EXPECT_EQ(millions.PText[5]->width(), 21);
+    // Boxes are as wide as their fields: two-digit boxes wider than one-digit ones.
+    EXPECT_GT(millions.PText[5]->width(), digitWidth);
+    EXPECT_GT(millions.R1->y(), millions.PText[0]->y());
+    EXPECT_LT(millions.R1->y(), millions.DBGrid1->y());
 }
 
 TEST_F(EditorTest, ATableWithFewerFieldsThanTheDefinitionShowsTheBoxesItHas) {

@@ -164,7 +164,7 @@ TEST_F(OpenTest, CatalogueMissingFileMessages) {
         form.OKBtnClick();
     });
     EXPECT_EQ(Messages(), (QStringList{
-                              QStringLiteral("Could not find the file ") + tail,
+                              QString::fromLatin1(NoLotterySelectedMessage),
                               QStringLiteral("Could not find the file FL649.DBF") + tail,
                               QStringLiteral("Could not find the file FL649.NSX") + tail,
                               QStringLiteral("Could not find the file FL649.INF") + tail,
