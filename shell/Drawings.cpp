@@ -84,10 +84,10 @@ bool IsCardRank(QString text) {
     return ranks.contains(text);
 }
 
-// "The bonus number" reads "the bonus number" in the middle of a sentence.
-QString LowerFirst(const QString& text) {
-    if (text.startsWith(QStringLiteral("The ")))
-        return QStringLiteral("the ") + text.mid(4);
+// A box name in the middle of a sentence: "number 4", "the bonus number".
+QString LowerFirst(QString text) {
+    if (!text.isEmpty())
+        text[0] = text[0].toLower();
     return text;
 }
 

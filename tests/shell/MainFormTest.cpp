@@ -338,6 +338,25 @@ TEST_F(CutoffTest, DrawingCutoffAdvisesAndIsBoundedByTheDrawings) {
     EXPECT_EQ(main_->DrawingCutoff->text(), QStringLiteral("Drawing Cutoff: 80"));
 }
 
+TEST_F(CutoffTest, AValueTheUserLeftAsShownIsNotRewritten) {
+    // Five drawings bound the box, which shows 5 for a hot cutoff of 10; OK keeps 10 and the
+    // computations clamp it at use.
+    TotalDrawings = 5;
+    HotCutoffCount = 10;
+    Run(&TMainForm::SetOptions1Click, [](TSetForm& form) {
+        EXPECT_EQ(form.HotCutoff->value(), 5);
+        form.OKBtnClick();
+        return form.result();
+    });
+    EXPECT_EQ(HotCutoffCount, 10);
+    DrawingCutoffCount = 50;
+    Run(&TMainForm::DrawingCutoff1Click, [](TSetForm& form) {
+        form.OKBtnClick();
+        return form.result();
+    });
+    EXPECT_EQ(DrawingCutoffCount, 50);
+}
+
 TEST_F(CutoffTest, CancelChangesNothing) {
     TotalDrawings = 40;
     DrawingCutoffCount = 40;
