@@ -474,6 +474,7 @@ TDrawingsForm::TDrawingsForm(tbl::TTable& table, tbl::TEngine& engine, const TLo
     ReportSystem1.SetupTitle = QStringLiteral("Drawing List Setup");
     ReportSystem1.StatusTitle = QStringLiteral("Drawing List Status");
     ReportSystem1.PreviewTitle = QStringLiteral("Drawing List Preview");
+    ReportSystem1.Title = info_.Description + QStringLiteral(" Drawing List");
     ReportSystem1.StatusPrintFormat = QStringLiteral("Printing page %p");
     ReportSystem1.OnPrintHeader = [this](kit::TBaseReport& report) {
         PrintDrawingListHeader(report, info_.Description);

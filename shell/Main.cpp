@@ -5,6 +5,7 @@
 #include "kit/IniFile.h"
 #include "kit/Pictures.h"
 #include "kit/ProgramFolder.h"
+#include "kit/Report.h"
 #include "kit/WebPage.h"
 #include "shell/About.h"
 #include "shell/Bonus.h"
@@ -26,8 +27,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -104,11 +103,6 @@ public:
     TBusyCursor(const TBusyCursor&) = delete;
     TBusyCursor& operator=(const TBusyCursor&) = delete;
 };
-
-QPrinter& CurrentPrinter() {
-    static QPrinter printer;
-    return printer;
-}
 
 } // namespace
 
@@ -822,9 +816,7 @@ void TMainForm::DeleteWinningsfile1Click() {
 }
 
 void TMainForm::PrintSetup1Click() {
-    QPrintDialog dialog(&CurrentPrinter(), this);
-    dialog.setWindowTitle(QStringLiteral("Print Setup"));
-    kit::ExecModal(dialog);
+    kit::ShowPrintSetup(this);
 }
 
 void TMainForm::Exit1Click() {
