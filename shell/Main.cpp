@@ -400,6 +400,9 @@ void TMainForm::CreateToolbar() {
         {{17, "Sortilan Help Topics", SearchforHelpOn1}, {16, "Tutorial", Tutorial1}},
         {{4, "Exit Sortilan", Exit1}},
     };
+    // Pictures grow with the font: at least 24 pixels, about one and a half lines of text.
+    const int iconSize = std::max(24, Panel1->fontMetrics().height() * 3 / 2);
+    const int buttonSize = iconSize + 6;
     auto* row = new QHBoxLayout(Panel1);
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(0);
@@ -409,9 +412,9 @@ void TMainForm::CreateToolbar() {
         for (const ButtonDef& def : group) {
             auto* button = new QToolButton(Panel1);
             button->setObjectName(QStringLiteral("SpeedButton%1").arg(def.number));
-            button->setFixedSize(25, 25);
-            button->setIcon(QIcon(kit::ToolbarGlyph(def.number)));
-            button->setIconSize(QSize(20, 20));
+            button->setFixedSize(buttonSize, buttonSize);
+            button->setIcon(QIcon(kit::ToolbarGlyph(def.number, iconSize)));
+            button->setIconSize(QSize(iconSize, iconSize));
             button->setAutoRaise(false);
             button->setToolTip(QString::fromLatin1(def.hint));
             button->setStatusTip(QString::fromLatin1(def.hint));

@@ -33,15 +33,6 @@ struct WindowCase {
 };
 
 const WindowCase kWindows[] = {
-    {"main window", false,
-     [](TMainForm&) {
-         auto form = std::make_unique<TMainForm>();
-         form->TotDrawings->setText(TotalDrawingsPanel(16000));
-         form->LastDrawing->setText(LastDrawingPanel(QStringLiteral("12/31/2003")));
-         form->HotCutoff->setText(QStringLiteral("Hot Number Cutoff: 1000"));
-         form->DrawingCutoff->setText(DrawingCutoffPanel(1000));
-         return form;
-     }},
     {"splash", false, [](TMainForm&) { return std::make_unique<TSplashForm>(); }},
     {"about", false, [](TMainForm&) { return std::make_unique<TAboutForm>(); }},
     {"open", false,
@@ -84,6 +75,16 @@ const WindowCase kWindows[] = {
     {"drawing editor", true,
      [](TMainForm& main) {
          return std::make_unique<TDrawingsForm>(main.Table1, main.Engine1, shell::LotteryInfo);
+     }},
+    // Last: a new main window shows no set, which clears the open set's shared values.
+    {"main window", false,
+     [](TMainForm&) {
+         auto form = std::make_unique<TMainForm>();
+         form->TotDrawings->setText(TotalDrawingsPanel(16000));
+         form->LastDrawing->setText(LastDrawingPanel(QStringLiteral("12/31/2003")));
+         form->HotCutoff->setText(QStringLiteral("Hot Number Cutoff: 1000"));
+         form->DrawingCutoff->setText(DrawingCutoffPanel(1000));
+         return form;
      }},
 };
 

@@ -120,7 +120,10 @@ TEST_F(MainFormTest, SeventeenSpeedButtonsInFiveGroups) {
         ASSERT_NE(button, nullptr) << number;
         EXPECT_EQ(button->objectName(), QStringLiteral("SpeedButton%1").arg(number));
         EXPECT_EQ(button->toolTip(), QLatin1String(hint));
-        EXPECT_EQ(button->size(), QSize(25, 25));
+        // Square, sized from the font, the picture filling it.
+        EXPECT_EQ(button->width(), button->height());
+        EXPECT_EQ(button->size(), main_->SpeedButton1->size());
+        EXPECT_GE(button->iconSize().width(), 24);
         EXPECT_GT(button->x(), previousX) << number;
         previousX = button->x();
     }

@@ -516,3 +516,24 @@ TEST_F(OpenTest, TheKeyboardAloneChoosesAndOpensALottery) {
     EXPECT_EQ(Messages().first(), QString::fromLatin1(NoLotterySelectedMessage));
     EXPECT_EQ(CurrentDrawingFile, QStringLiteral("FL649.DBF"));
 }
+
+TEST_F(OpenTest, TheDrawingsCountedAtOpenLeaveDeletedRecordsOut) {
+    MakeFlorida(5);
+    {
+        // A drawing deleted by an earlier run whose pack failed: still in the file, hidden.
+        tbl::TTable table;
+        tbl::TEngine engine(&table);
+        table.DatabaseName = DataFolder().toStdString();
+        table.TableName = "FL649.DBF";
+        table.Open();
+        engine.GoBottom();
+        engine.DeleteRecord();
+        ASSERT_EQ(engine.Count(), 5);
+        table.Close();
+    }
+    ASSERT_TRUE(
+        main_->OpenDrawingFile(DataFolder(), QStringLiteral("FL649.DBF"), TOpenRoute::Dialog));
+    EXPECT_EQ(TotalDrawings, 4);
+    EXPECT_EQ(main_->TotDrawings->text(), QStringLiteral("Total Drawings: 4"));
+    EXPECT_EQ(DrawingCutoffCount, 4);
+}

@@ -129,6 +129,12 @@ inline void CheckCaption(QWidget* widget, QStringList& failures) {
                                 .arg(label->height());
             return;
         }
+        if (label->pixmap().isNull() &&
+            label->contentsRect().height() < label->fontMetrics().height())
+            failures << QStringLiteral("%1: caption '%2' needs %3 px of height, has %4")
+                            .arg(Describe(label), label->text())
+                            .arg(label->fontMetrics().height())
+                            .arg(label->contentsRect().height());
         const QString plain = label->buddy() ? PlainCaption(label->text()) : label->text();
         int needed = 0;
         for (const QString& line : plain.split(QLatin1Char('\n')))
@@ -176,6 +182,11 @@ inline void CheckCaption(QWidget* widget, QStringList& failures) {
             (edit->hasFrame()
                  ? 2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit)
                  : 0);
+        if (edit->height() < edit->minimumSizeHint().height())
+            failures << QStringLiteral("%1: needs %2 px of height, has %3")
+                            .arg(Describe(edit))
+                            .arg(edit->minimumSizeHint().height())
+                            .arg(edit->height());
         const int needed = edit->fontMetrics().horizontalAdvance(edit->text());
         if (needed > room)
             failures << QStringLiteral("%1: text '%2' needs %3 px, has %4")
