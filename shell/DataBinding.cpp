@@ -107,7 +107,35 @@ void TTableModel::Reload() {
         records_ = table_->VisibleRecords();
     for (std::size_t row = 0; row < records_.size(); ++row)
         rows_.insert(records_[row], static_cast<int>(row));
+    pendingShown_ = WantsPendingRow();
     endResetModel();
+    emit CurrentRowChanged(CurrentRow());
+}
+
+void TTableModel::SetShowsPendingRecord(bool shows) {
+    showsPending_ = shows;
+    SyncPendingRow();
+}
+
+bool TTableModel::WantsPendingRow() const {
+    return showsPending_ && table_ != nullptr && table_->Active() &&
+           table_->State() == tbl::TDataSetState::dsInsert;
+}
+
+void TTableModel::SyncPendingRow() {
+    const bool wanted = WantsPendingRow();
+    if (wanted == pendingShown_)
+        return;
+    const int row = StoredRows();
+    if (wanted) {
+        beginInsertRows({}, row, row);
+        pendingShown_ = true;
+        endInsertRows();
+    } else {
+        beginRemoveRows({}, row, row);
+        pendingShown_ = false;
+        endRemoveRows();
+    }
     emit CurrentRowChanged(CurrentRow());
 }
 
@@ -167,13 +195,17 @@ void TTableModel::OnTableEvent(tbl::TDataEvent event) {
         emit CurrentRowChanged(CurrentRow());
         break;
     case tbl::TDataEvent::deStateChanged:
+        SyncPendingRow();
+        break;
     case tbl::TDataEvent::deRecordChanged:
+        if (pendingShown_)
+            emit dataChanged(index(StoredRows(), 0), index(StoredRows(), columnCount() - 1));
         break;
     }
 }
 
 int TTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(records_.size());
+    return parent.isValid() ? 0 : StoredRows() + (pendingShown_ ? 1 : 0);
 }
 
 int TTableModel::columnCount(const QModelIndex& parent) const {
@@ -186,6 +218,8 @@ QVariant TTableModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount() ||
         index.column() >= columnCount())
         return {};
+    if (index.row() == StoredRows()) // the record being appended
+        return QString::fromStdString(table_->Fields(index.column()).TextValue());
     return QString::fromStdString(table_->RecordFieldText(records_[index.row()], index.column()));
 }
 
@@ -200,7 +234,7 @@ QVariant TTableModel::headerData(int section, Qt::Orientation orientation, int r
 }
 
 std::uint32_t TTableModel::RecordAt(int row) const {
-    if (row < 0 || row >= rowCount())
+    if (row < 0 || row >= StoredRows())
         return 0;
     return records_[row];
 }
@@ -212,6 +246,8 @@ int TTableModel::RowOf(std::uint32_t recno) const {
 int TTableModel::CurrentRow() const {
     if (table_ == nullptr || !table_->Active())
         return -1;
+    if (pendingShown_)
+        return StoredRows();
     return RowOf(table_->RecNo());
 }
 

@@ -100,12 +100,20 @@ public:
     // Forgets an expected post that did not happen (the post failed).
     void CancelExpectedPost() { expectedPost_ = nullptr; }
 
+    // While set, a record being appended and not yet posted shows as a last row (with the
+    // fields it holds so far) and is the current row, so the user sees what is being added.
+    void SetShowsPendingRecord(bool shows);
+    // The rows of stored records, without the pending one.
+    int StoredRows() const { return static_cast<int>(records_.size()); }
+
 signals:
     void CurrentRowChanged(int row);
 
 private:
     void OnTableEvent(tbl::TDataEvent event);
     void PlaceCurrent(int position);
+    bool WantsPendingRow() const;
+    void SyncPendingRow();
     void IndexRows(int from, int to);
 
     tbl::TTable* table_ = nullptr;
@@ -113,6 +121,8 @@ private:
     std::vector<std::uint32_t> records_;
     QHash<std::uint32_t, int> rows_;
     std::function<int()> expectedPost_;
+    bool showsPending_ = false;
+    bool pendingShown_ = false;
 };
 
 } // namespace shell

@@ -498,7 +498,7 @@ TDrawingsForm::TDrawingsForm(tbl::TTable& table, tbl::TEngine& engine, const TLo
     connect(GridModel, &TTableModel::CurrentRowChanged, this, [this] { ShowCurrentInGrid(); });
     // The grid lists the drawings a user can see; its rows are the editor's count, so the
     // count follows every write to the table, the editor's own and any other.
-    const auto countRows = [this] { drawings_ = GridModel->rowCount(); };
+    const auto countRows = [this] { drawings_ = GridModel->StoredRows(); };
     connect(GridModel, &QAbstractItemModel::modelReset, this, countRows);
     connect(GridModel, &QAbstractItemModel::rowsInserted, this, countRows);
     connect(GridModel, &QAbstractItemModel::rowsRemoved, this, countRows);
@@ -588,8 +588,9 @@ void TDrawingsForm::SetUpForLottery() {
         edit->setFixedWidth(BoxWidthFor(*edit, QString(width, QLatin1Char('W'))));
     }
     DBGrid1->setModel(GridModel);
+    GridModel->SetShowsPendingRecord(true);
     GridModel->SetDataSet(&table_);
-    drawings_ = GridModel->rowCount();
+    drawings_ = GridModel->StoredRows();
     FitGridColumns();
     DataSource1->Refresh();
 }

@@ -870,7 +870,11 @@ TEST_F(EditorTest, TheGridPlacesEachSavedDrawingWithoutReadingTheTableAgain) {
     int inserts = 0;
     int moves = 0;
     QObject::connect(form.GridModel, &QAbstractItemModel::modelReset, [&] { ++resets; });
-    QObject::connect(form.GridModel, &QAbstractItemModel::rowsInserted, [&] { ++inserts; });
+    // Rows of stored drawings inserted (the row of a drawing being added is not one).
+    QObject::connect(form.GridModel, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex&, int first) {
+                         inserts += form.GridModel->RecordAt(first) != 0 ? 1 : 0;
+                     });
     QObject::connect(form.GridModel, &QAbstractItemModel::rowsMoved, [&] { ++moves; });
     const auto gridDates = [&form] {
         QStringList dates;
@@ -906,6 +910,36 @@ TEST_F(EditorTest, TheGridPlacesEachSavedDrawingWithoutReadingTheTableAgain) {
     EXPECT_EQ(rows, table_.VisibleRecords());
     EXPECT_EQ(form.GridModel->CurrentRow(), 3);
     EXPECT_EQ(announced_.back().TotalDrawings, 4);
+}
+
+TEST_F(EditorTest, ANewDrawingBeingAddedShowsInTheGrid) {
+    Create(Lotto649(), 2);
+    Store("02/01/2003", {"01", "02", "03", "04", "05", "06"});
+    Store("02/05/2003", {"11", "12", "13", "14", "15", "16"});
+    TDrawingsForm& form = OpenEditor();
+    const auto selectedRow = [&form] {
+        const QModelIndexList rows = form.DBGrid1->selectionModel()->selectedRows();
+        return rows.size() == 1 ? rows[0].row() : -1;
+    };
+    form.AddButton->click();
+    ASSERT_EQ(form.GridModel->rowCount(), 3);
+    EXPECT_EQ(form.GridModel->StoredRows(), 2);
+    EXPECT_EQ(selectedRow(), 2);
+    EXPECT_EQ(form.GridModel->data(form.GridModel->index(2, 0)).toString(), "02/08/2003");
+    EXPECT_EQ(form.GridModel->RecordAt(2), 0u);
+    form.AbortButton->click();
+    EXPECT_EQ(form.GridModel->rowCount(), 2);
+    EXPECT_EQ(selectedRow(), 1);
+
+    kit::DialogRecorder recorder;
+    form.AddButton->click();
+    TypeDrawing({"21", "22", "23", "24", "25", "26"});
+    form.SaveButton->click();
+    ASSERT_EQ(form.GridModel->rowCount(), 3);
+    EXPECT_EQ(form.GridModel->StoredRows(), 3);
+    EXPECT_EQ(form.GridModel->data(form.GridModel->index(2, 1)).toString(), "21");
+    EXPECT_EQ(selectedRow(), 2);
+    EXPECT_EQ(announced_.back().TotalDrawings, 3);
 }
 
 class EditorDeleteTest : public EditorTest {
