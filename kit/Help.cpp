@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -167,8 +168,8 @@ THelpViewer::THelpViewer(QWidget* parent)
     TopicText->setOpenExternalLinks(false);
     TopicText->setOpenLinks(false);
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(TopicList, 1);
-    layout->addWidget(TopicText, 3);
+    layout->addWidget(TopicList);
+    layout->addWidget(TopicText, 1);
     // Sized from the font: the list a little over 30 characters wide, the text about 70.
     const int character = fontMetrics().averageCharWidth();
     TopicList->setMinimumWidth(24 * character);
@@ -217,6 +218,20 @@ void THelpViewer::Display(const HelpBook& book, int context) {
             parent->second->addChild(item);
         }
     }
+    // The list is as wide as its longest title, so no title is cut.
+    int widest = 0;
+    for (QTreeWidgetItemIterator it(TopicList); *it; ++it) {
+        const int depth = (*it)->parent() ? 2 : 1;
+        widest = std::max(widest, TopicList->fontMetrics().horizontalAdvance((*it)->text(0)) +
+                                      depth * TopicList->indentation());
+    }
+    const int scrollBar = TopicList->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    TopicList->setMinimumWidth(widest + 2 * TopicList->frameWidth() + scrollBar +
+                               2 * TopicList->fontMetrics().averageCharWidth());
+    // Room for about 80 characters of text beside it.
+    const int textWidth = 80 * TopicText->fontMetrics().averageCharWidth();
+    if (width() < TopicList->minimumWidth() + textWidth)
+        resize(TopicList->minimumWidth() + textWidth, height());
     if (!SelectContext(context) && TopicList->topLevelItemCount() > 0)
         TopicList->setCurrentItem(TopicList->topLevelItem(0));
     TopicListCurrentItemChanged(TopicList->currentItem());

@@ -2,6 +2,8 @@
 #include "kit/Dialogs.h"
 #include "kit/ProgramFolder.h"
 
+#include "tests/support/LayoutCheck.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -177,6 +179,18 @@ TEST_F(HelpTest, TheTopicsListIsGroupedByWindowAndTitledByTheHelp) {
     EXPECT_EQ(kit::HelpWindowTitle(kit::LoadHelpBook(kAssets + "/help/tutorial.hlp")),
               "Sortilan Tutorial");
     EXPECT_EQ(kit::HelpWindowTitle({}), "Help");
+}
+
+TEST_F(HelpTest, TheViewerKeepsTheLayoutRuleAtBothFontSizes) {
+    const kit::HelpBook book = kit::LoadHelpBook(kAssets + "/help/sortilan.hlp");
+    for (const double scale : {1.0, 1.5}) {
+        const layoutcheck::ScopedFontScale font(scale);
+        kit::THelpViewer viewer;
+        viewer.Display(book, 127);
+        viewer.TopicList->expandAll();
+        const QStringList failures = layoutcheck::CheckLayout(viewer, true);
+        EXPECT_TRUE(failures.isEmpty()) << scale << "\n" << failures.join('\n').toStdString();
+    }
 }
 
 kit::THelpViewer* VisibleViewer() {

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -239,6 +240,32 @@ TEST_F(MainFormTest, DefaultsWithoutSettingsFile) {
     EXPECT_FALSE(main_->Panel1->isHidden());
     EXPECT_FALSE(main_->Panel2->isHidden());
     EXPECT_EQ(kit::HelpFile(), ProgramFolder() + QStringLiteral("sortilan.hlp"));
+}
+
+TEST_F(MainFormTest, SettingsTheProgramDoesNotUseAreWrittenBackByteForByte) {
+    // A browser path in the code page (0xE9), quoted, a key and a section of another program,
+    // a comment, LF line breaks: an exit that changes nothing leaves every byte as it was.
+    const QByteArray original = "; written by hand\n[GENERAL]\nHOTCUTOFF=10\nSTATUSBAR=1\n"
+                                "TOOLBAR=1\nBROWSER=\"C:\\Programmes\\Navigat\xE9ur.exe\" %1\n"
+                                "COLOUR = dark \n\n[Other]\nx=\x81\xFE\n";
+    WriteAll(IniPath(), original);
+    main_->FormActivate();
+    EXPECT_EQ(main_->Settings.Browser,
+              QStringLiteral("\"C:\\Programmes\\Navigat\u00E9ur.exe\" %1"));
+    main_->Exit1Click();
+    EXPECT_EQ(ReadAll(IniPath()), original);
+}
+
+TEST(Splash, ThePictureIsShownAndPaintedThroughTheHold) {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    TSplashForm splash;
+    splash.ShowNow();
+    EXPECT_TRUE(splash.isVisible());
+    EXPECT_TRUE(splash.Image1->isVisible());
+    splash.HoldUntil(sinceStart, 60);
+    EXPECT_GE(sinceStart.elapsed(), 60);
+    EXPECT_TRUE(splash.isVisible());
 }
 
 TEST_F(MainFormTest, SettingsRoundTripWithTheToolbarHidden) {

@@ -37,6 +37,8 @@
 #include <QTreeView>
 #include <QWidget>
 
+#include <functional>
+
 namespace layoutcheck {
 
 // Sets the application font to `factor` times the default while it lives.
@@ -236,14 +238,41 @@ inline int ContentWidth(const QTableView& table, int column) {
     return widest + (table.showGrid() ? 1 : 0);
 }
 
+// The items of a list or tree show their text whole (the first rows, and the expanded ones).
+inline void CheckItems(QAbstractItemView* view, QStringList& failures) {
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.font = view->font();
+    const QAbstractItemModel& model = *view->model();
+    int checked = 0;
+    const std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int row = 0; row < model.rowCount(parent) && checked < 300; ++row, ++checked) {
+            const QModelIndex index = model.index(row, 0, parent);
+            const QRect shown = view->visualRect(index);
+            const int needed = view->itemDelegate()->sizeHint(option, index).width();
+            if (shown.isValid() && shown.width() < needed)
+                failures << QStringLiteral("%1: item '%2' needs %3 px, has %4")
+                                .arg(Describe(view), index.data().toString())
+                                .arg(needed)
+                                .arg(shown.width());
+            auto* tree = qobject_cast<QTreeView*>(view);
+            if (tree && tree->isExpanded(index))
+                walk(index);
+        }
+    };
+    walk(QModelIndex());
+}
+
 inline void CheckView(QAbstractItemView* view, QStringList& failures) {
     if (view->model() == nullptr)
         return;
     if (view->horizontalScrollBar()->isVisible())
         failures << QStringLiteral("%1: shows a horizontal scroll bar").arg(Describe(view));
     auto* table = qobject_cast<QTableView*>(view);
-    if (table == nullptr)
+    if (table == nullptr) {
+        CheckItems(view, failures);
         return;
+    }
     QHeaderView* header = table->horizontalHeader();
     int total = 0;
     for (int column = 0; column < view->model()->columnCount(); ++column) {
