@@ -2,6 +2,7 @@
 
 #include "kit/Dialogs.h"
 #include "kit/ProgramFolder.h"
+#include "kit/Report.h"
 
 #include <QApplication>
 #include <QAreaSeries>
@@ -635,7 +636,11 @@ void TGraphWindow::CopyToClipboard() {
 }
 
 void TGraphWindow::PrintGraph() {
+    // The report printer's printer and paper, turned for the wide graph.
     QPrinter printer(QPrinter::HighResolution);
+    if (ReportPrinter().outputFormat() == QPrinter::NativeFormat)
+        printer.setPrinterName(ReportPrinter().printerName());
+    printer.setPageSize(ReportPageSize());
     printer.setPageOrientation(QPageLayout::Landscape);
     QPrintDialog dialog(&printer, this);
     if (ExecModal(dialog) != QDialog::Accepted)

@@ -220,7 +220,9 @@ TOpenedSet OpenDrawingSet(tbl::TTable& table, tbl::TEngine& engine, const QStrin
     opened.Info = ReadLotteryInfoFile(definitionPath.isEmpty() ? JoinPath(folder, definitionName)
                                                                : definitionPath);
     table.Close();
-    table.DatabaseName = Utf8(folder);
+    // Without a trailing "/": the engine joins folder and file with one, and its messages
+    // name the file by that path.
+    table.DatabaseName = Utf8(QDir::cleanPath(folder));
     table.TableName = Utf8(tableFile);
     table.Exclusive = false;
     try {

@@ -267,6 +267,9 @@ TEST_F(OpenTest, EngineErrorReopensThePreviousSetOrClosesAll) {
     EXPECT_FALSE(
         main_->OpenDrawingFile(DataFolder(), QStringLiteral("PB545.DBF"), TOpenRoute::Dialog));
     EXPECT_EQ(Messages().size(), 1);
+    // The message names the file by a clean path.
+    EXPECT_FALSE(Messages()[0].contains(QStringLiteral("//"))) << Messages()[0].toStdString();
+    EXPECT_FALSE(QString::fromStdString(main_->Table1.FullPath()).contains(QStringLiteral("//")));
     EXPECT_TRUE(main_->Table1.Active());
     EXPECT_EQ(CurrentDrawingFile, QStringLiteral("FL649.DBF"));
     EXPECT_EQ(main_->Engine1.Count(), 9);
