@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableView>
 #include <functional>
 #include <memory>
@@ -111,6 +112,22 @@ TEST_P(LayoutTest, EveryWindowShowsItsCaptionsAndGridsWhole) {
         std::unique_ptr<QWidget> widget = window.make(*main_);
         const QStringList failures = layoutcheck::CheckLayout(*widget, window.dataWindow);
         EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+TEST_P(LayoutTest, EveryPageOfTheLotteryDefinitionDialogShowsItsCaptionsWhole) {
+    const layoutcheck::ScopedFontScale font(GetParam());
+    for (const std::uint8_t mode : {std::uint8_t(1), std::uint8_t(0)}) {
+        NewFileMode = mode;
+        TNewForm form(*main_);
+        form.FormActivate();
+        form.show();
+        for (int page = 0; page < form.Notebook->count(); ++page) {
+            SCOPED_TRACE(form.Notebook->tabText(page).toStdString());
+            form.Notebook->setCurrentIndex(page);
+            const QStringList failures = layoutcheck::CheckLayout(form, false);
+            EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+        }
     }
 }
 
