@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace stats {
 
 namespace {
@@ -97,7 +99,9 @@ TStatsForm::TStatsForm(const TChartSource& source, QWidget* parent)
     layout->addLayout(legend);
     layout->addLayout(bonus);
     layout->addLayout(buttons);
-    resize(760, 460);
+    // Opens about a hundred characters wide and thirty lines high in the window's font.
+    resize(std::max(minimumSizeHint().width(), 100 * fontMetrics().averageCharWidth()),
+           std::max(minimumSizeHint().height(), 30 * fontMetrics().height()));
 
     connect(BonusBtn, &QPushButton::clicked, this, &TStatsForm::BonusBtnClick);
     connect(GraphBtn, &QPushButton::clicked, this, &TStatsForm::GraphBtnClick);
