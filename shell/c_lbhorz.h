@@ -1,0 +1,52 @@
+// TListBoxHorz: a list box whose horizontal scroll range always covers its widest line, so that
+// long lines (search results, ticket lines with their check results) scroll sideways instead of
+// being cut at the right border.
+//
+// The range (ScrollWidth) is the width of the widest line plus one "X" in the list's font. The
+// list keeps it by itself through every way its lines change: adding or inserting a line widens
+// it (never narrows it), removing a line, replacing a line's text or changing the font measures
+// every line again, and clearing the list sets it to 0. Callers only add and clear lines.
+#ifndef SORTILAN_SHELL_C_LBHORZ_H
+#define SORTILAN_SHELL_C_LBHORZ_H
+
+#include <QListWidget>
+#include <QString>
+
+namespace shell {
+
+class TListBoxHorz : public QListWidget {
+    Q_OBJECT
+public:
+    explicit TListBoxHorz(QWidget* parent = nullptr);
+
+    // The horizontal extent in pixels; the horizontal scroll bar shows while it exceeds the
+    // visible width.
+    int ScrollWidth() const { return scrollWidth_; }
+    void SetScrollWidth(int width);
+
+    // Set when the list is made; nothing reads it.
+    double About = 0.99;
+
+    // The width of a line's text followed by one "X" in the list's font.
+    virtual int ItemWidth(const QString& text) const;
+    // ItemWidth of a zero-terminated UTF-8 text (a descendant's ItemWidth applies).
+    int ItemWidthOfText(const char* text) const;
+
+    // Widens the extent to the line's width; never narrows it.
+    void WidenScrollWidth(const QString& text);
+    // Sets the extent to the width of the widest line (0 for an empty list).
+    void RecalcScrollWidth();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void updateGeometries() override;
+
+private:
+    void RowsInserted(const QModelIndex& parent, int first, int last);
+
+    int scrollWidth_ = 0;
+};
+
+} // namespace shell
+
+#endif

@@ -1,0 +1,106 @@
+// The Search Drawings command from the main window: the range dialog, the search dialog and the
+// results dialog in turn, each answered here.
+#include "ShellFixture.h"
+
+#include "shell/Options.h"
+#include "shell/Search.h"
+#include "shell/Srchlst.h"
+#include "shell/c_lbhorz.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace shell;
+
+namespace {
+
+class SearchCommandTest : public shelltest::ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        if (!NeedsIndexDriver())
+            GTEST_SKIP() << "the index driver cannot build the date index yet";
+        // Drawing i (from 0) holds (i + p) % 9 + 1 at position p: 01/04/1999 is 02 03 04 05
+        // 06 07, 01/11/1999 is 03 04 05 06 07 08, ...
+        shelltest::MakeSet(DataFolder(), QStringLiteral("FL649"),
+                           shelltest::Definition(gtPick567Lotto, 6, 0, 49, 10), 12);
+        ASSERT_TRUE(
+            main_->OpenDrawingFile(DataFolder(), QStringLiteral("FL649.DBF"), TOpenRoute::Dialog));
+        dialogs_->messages.clear();
+    }
+
+    // Runs the command; the range dialog gets `from`..`to` (All when both are empty), the search
+    // dialog the boxes and the minimum. Returns the dialogs shown, in order.
+    QStringList RunSearch(const QString& from, const QString& to, const QStringList& boxes,
+                          int minimum, bool cancelSearch = false) {
+        QStringList shown;
+        dialogs_->onModal = [&](QDialog& dialog) {
+            shown.append(dialog.windowTitle());
+            if (auto* range = dynamic_cast<TPrintOptions*>(&dialog)) {
+                if (!from.isEmpty()) {
+                    range->RangeButton->setChecked(true);
+                    range->RangeButtonClick();
+                    range->FromText->setText(from);
+                    range->ToText->setText(to);
+                }
+                return int(QDialog::Accepted);
+            }
+            if (auto* search = dynamic_cast<TSearchForm*>(&dialog)) {
+                for (int k = 0; k < boxes.size(); ++k)
+                    search->SearchEdits[k + 1]->setText(boxes[k]);
+                search->SpinEdit1->setValue(minimum);
+                return int(cancelSearch ? QDialog::Rejected : QDialog::Accepted);
+            }
+            return int(QDialog::Accepted);
+        };
+        main_->SearchDrawings1->trigger();
+        dialogs_->onModal = nullptr;
+        return shown;
+    }
+};
+
+TEST_F(SearchCommandTest, TheCommandFillsTheResultsFromTheRangeAndTheNumbers) {
+    ASSERT_TRUE(main_->SearchDrawings1->isEnabled());
+    ASSERT_TRUE(main_->SpeedButton3->isEnabled());
+    // A one-digit last entry confirmed without leaving its box still matches.
+    const QStringList shown = RunSearch("2", "4", {"04", "5"}, 2);
+    EXPECT_EQ(shown, (QStringList{"Search Drawings Options", "Search Drawings", "Search Results"}));
+    EXPECT_EQ(SrchListForm->Lines(), (QStringList{"01/11/1999  04 05 ", "01/18/1999  04 05 "}));
+    EXPECT_EQ(SrchListForm->NumbersLabel->text(), "Search Numbers: 04 05 ");
+    EXPECT_EQ(SrchListForm->DrawingsLabel->text(), "Drawings: 2 to 4");
+    EXPECT_TRUE(PrintOptions->PrintRangeForSearch);
+    EXPECT_GT(SrchListForm->ListBox1->ScrollWidth(), 0);
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+TEST_F(SearchCommandTest, ACancelledSearchLeavesTheResultsAsTheyWere) {
+    RunSearch("", "", {"02"}, 1);
+    const QStringList before = SrchListForm->Lines();
+    ASSERT_FALSE(before.isEmpty());
+    const QStringList shown = RunSearch("", "", {"03"}, 1, true);
+    EXPECT_EQ(shown, (QStringList{"Search Drawings Options", "Search Drawings"}));
+    EXPECT_EQ(SrchListForm->Lines(), before);
+}
+
+TEST_F(SearchCommandTest, ARangeThatIsNoNumberIsRefusedBeforeTheSearchDialog) {
+    SrchListForm->ShowSearch("Search Numbers: 09 ", "Drawings: 1 to 1", {"kept"}, "x", 6);
+    const QStringList shown = RunSearch("1", "x2", {"02"}, 1);
+    EXPECT_EQ(shown, QStringList{"Search Drawings Options"});
+    EXPECT_EQ(Messages(), QStringList{"'x2' is not a valid integer value"});
+    EXPECT_EQ(SrchListForm->Lines(), QStringList{"kept"});
+}
+
+TEST_F(SearchCommandTest, AnOddRangeIsNamedAndTheSearchRunsAsItAllows) {
+    RunSearch("10", "40", {"02"}, 1);
+    EXPECT_EQ(Messages(),
+              QStringList{"To 40 is past the last drawing; the search ends at drawing 12."});
+    // Of drawings 10..12 only drawing 10 (the pattern of drawing 1 again) holds 02.
+    EXPECT_EQ(SrchListForm->Lines(), QStringList{"03/08/1999  02 "});
+}
+
+} // namespace
