@@ -5,6 +5,7 @@
 #include "kit/Help.h"
 #include "shell/DrawingFiles.h"
 #include "shell/Drawings.h"
+#include "shell/Guarded.h"
 #include "shell/HelpContext.h"
 #include "shell/Main.h"
 #include "shell/Options.h"
@@ -255,14 +256,6 @@ bool TSearchForm::eventFilter(QObject* watched, QEvent* event) {
 
 namespace {
 
-class TBusyCursor {
-public:
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
-
 void RunDrawingSearch(TMainForm& main) {
     if (PrintOptions == nullptr)
         PrintOptions = new TPrintOptions(&main);
@@ -307,13 +300,7 @@ void RunDrawingSearch(TMainForm& main) {
 } // namespace
 
 void SearchDrawingsCommand(TMainForm& main) {
-    try {
-        RunDrawingSearch(main);
-    } catch (const kit::EConvertError& error) {
-        kit::ShowMessage(error.Message());
-    } catch (const std::exception& error) {
-        kit::ShowMessage(QString::fromUtf8(error.what()));
-    }
+    Guarded([&] { RunDrawingSearch(main); });
 }
 
 } // namespace shell

@@ -6,6 +6,7 @@
 #include "kit/ProgramFolder.h"
 #include "shell/Cal.h"
 #include "shell/DrawingFiles.h"
+#include "shell/Guarded.h"
 #include "shell/HelpContext.h"
 #include "shell/Main.h"
 #include "xbase/XbDate.h"
@@ -52,19 +53,6 @@ QString FolderPart(const QString& path) {
 // The stem of a table file name: the name less its last four characters (".DBF").
 QString TableStem(const QString& fileName) {
     return fileName.left(std::max<qsizetype>(0, fileName.size() - 4));
-}
-
-// Runs a handler; an error it raises reaches the user as a message box and ends the handler.
-template <typename Handler> void Guarded(Handler&& handler) {
-    try {
-        handler();
-    } catch (const EWinningsError& error) {
-        kit::ShowMessage(error.Message());
-    } catch (const kit::EConvertError& error) {
-        kit::ShowMessage(error.Message());
-    } catch (const std::exception& error) {
-        kit::ShowMessage(QString::fromUtf8(error.what()));
-    }
 }
 
 double FieldAmount(tbl::TTable& table, std::uint32_t recno, int field) {
@@ -327,10 +315,10 @@ TWinningsForm::TWinningsForm(tbl::TTable& table, const QString& fileName, QWidge
     SpeedButton1->setToolTip(QStringLiteral("Calendar"));
 
     const QFontMetrics metrics = fontMetrics();
-    DateEdit->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
+    DateEdit->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
     CommentEdit->setMinimumWidth(metrics.averageCharWidth() * 38);
-    WonEdit->setMinimumWidth(metrics.averageCharWidth() * 13);
-    LostEdit->setMinimumWidth(metrics.averageCharWidth() * 12);
+    WonEdit->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("$999,999,999.00")) + 12);
+    LostEdit->setFixedWidth(WonEdit->maximumWidth());
 
     auto* boxes = new QGridLayout;
     const auto addBox = [&](int row, const char* caption, QLineEdit* edit, QWidget* box) {

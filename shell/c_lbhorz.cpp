@@ -19,7 +19,6 @@ TListBoxHorz::TListBoxHorz(QWidget* parent) : QListWidget(parent) {
     QAbstractItemModel* lines = model();
     connect(lines, &QAbstractItemModel::rowsInserted, this, &TListBoxHorz::RowsInserted);
     connect(lines, &QAbstractItemModel::rowsRemoved, this, [this] { RecalcScrollWidth(); });
-    connect(lines, &QAbstractItemModel::rowsMoved, this, [this] { RecalcScrollWidth(); });
     connect(lines, &QAbstractItemModel::modelReset, this, [this] { SetScrollWidth(0); });
     connect(lines, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {

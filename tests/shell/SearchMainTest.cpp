@@ -2,6 +2,7 @@
 // results dialog in turn, each answered here.
 #include "ShellFixture.h"
 
+#include "kit/Help.h"
 #include "shell/Options.h"
 #include "shell/Search.h"
 #include "shell/Srchlst.h"
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
@@ -101,6 +103,51 @@ TEST_F(SearchCommandTest, AnOddRangeIsNamedAndTheSearchRunsAsItAllows) {
               QStringList{"To 40 is past the last drawing; the search ends at drawing 12."});
     // Of drawings 10..12 only drawing 10 (the pattern of drawing 1 again) holds 02.
     EXPECT_EQ(SrchListForm->Lines(), QStringList{"03/08/1999  02 "});
+}
+
+TEST_F(SearchCommandTest, TheBonusChoiceIsOfferedOnlyForGamesWithBonusNumbers) {
+    shelltest::MakeSet(DataFolder(), QStringLiteral("PB"),
+                       shelltest::Definition(gtPowerball, 6, 1, 59), 3);
+    for (const char* table : {"FL649.DBF", "PB.DBF"}) {
+        ASSERT_TRUE(
+            main_->OpenDrawingFile(DataFolder(), QString::fromLatin1(table), TOpenRoute::Dialog));
+        int offered = -1;
+        dialogs_->onModal = [&](QDialog& dialog) {
+            if (auto* search = dynamic_cast<TSearchForm*>(&dialog)) {
+                offered = search->IncludeBonus->isHidden() ? 0 : 1;
+                EXPECT_FALSE(search->IncludeBonus->isChecked());
+                return int(QDialog::Rejected);
+            }
+            return int(QDialog::Accepted);
+        };
+        main_->SearchDrawings1->trigger();
+        EXPECT_EQ(offered, QLatin1String(table) == QLatin1String("PB.DBF") ? 1 : 0) << table;
+    }
+    dialogs_->onModal = nullptr;
+}
+
+TEST_F(SearchCommandTest, EachHelpButtonOpensItsOwnTopic) {
+    TSearchForm search(2);
+    search.HelpBtn->click();
+    SrchListForm->HelpBtn->click();
+    PrintOptions->PrintRangeForSearch = true;
+    PrintOptions->HelpBtn->click();
+    ASSERT_EQ(help_->requests.size(), 3u);
+    EXPECT_EQ(help_->requests[0].context, 132);
+    EXPECT_EQ(help_->requests[1].context, 149);
+    EXPECT_EQ(help_->requests[2].context, 133);
+}
+
+TEST(SearchHelpTest, EveryContextOfTheSearchAndWinningsWindowsHasItsTopic) {
+    const auto topics =
+        kit::LoadHelpFile(QStringLiteral(SORTILAN_SOURCE_DIR "/assets/help/sortilan.hlp"));
+    std::vector<int> contexts = {131, 132, 133, 149, 120, 125, 148};
+    for (int context = 220; context <= 225; ++context)
+        contexts.push_back(context);
+    for (int context = 241; context <= 259; ++context)
+        contexts.push_back(context);
+    for (const int context : contexts)
+        EXPECT_NE(kit::FindHelpTopic(topics, context), nullptr) << context;
 }
 
 } // namespace
