@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -170,6 +171,10 @@ TCutoffBounds CutoffBounds(std::int32_t totalDrawings) {
     return TCutoffBounds{0, std::max(0, totalDrawings)};
 }
 
+std::int32_t CutoffAfterDialog(std::int32_t current, int shown, int chosen) {
+    return chosen == shown ? current : chosen;
+}
+
 TFileOpenEnabling FileOpenEnabling(const TLotteryInfo* openSet) {
     TFileOpenEnabling rule;
     const bool open = openSet != nullptr;
@@ -188,6 +193,12 @@ TFileOpenEnabling FileOpenEnabling(const TLotteryInfo* openSet) {
 
 int SplashHoldRemaining(std::int64_t elapsedMs) {
     return elapsedMs >= SplashHoldMs ? 0 : static_cast<int>(SplashHoldMs - elapsedMs);
+}
+
+QStringList StatusPanelLongestTexts() {
+    const QString count = QStringLiteral("9999999");
+    return {TotalDrawingsPanel(count.toInt()), LastDrawingPanel(QStringLiteral("00/00/00000")),
+            QStringLiteral("Hot Number Cutoff: ") + count, DrawingCutoffPanel(count.toInt())};
 }
 
 QString MainCaption(const QString& description) {
@@ -278,7 +289,8 @@ void TMainForm::CreateMenus() {
                               &TMainForm::LotteryInfo1Click);
     Tickets1 = AddCommand(Edit1, "Tickets1", QStringLiteral("&Tickets..."),
                           QKeySequence(Qt::CTRL | Qt::Key_T), &TMainForm::Tickets1Click);
-    Wheels1 = AddCommand(Edit1, "Wheels1", QStringLiteral("&Wheeling System..."), {},
+    // "W" belongs to Winnings in this menu; Wheeling System takes "h".
+    Wheels1 = AddCommand(Edit1, "Wheels1", QStringLiteral("W&heeling System..."), {},
                          &TMainForm::Wheels1Click);
     Winnings1 = AddCommand(Edit1, "Winnings1", QStringLiteral("&Winnings..."),
                            QKeySequence(Qt::CTRL | Qt::Key_W), &TMainForm::Winnings1Click);
@@ -439,12 +451,19 @@ void TMainForm::CreateStatusBar() {
     auto* row = new QHBoxLayout(Panel2);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(2);
-    auto makePanel = [this, row](const char* name, const char* text) {
+    // The four panels are as wide as the longest text any of them shows.
+    const QFontMetrics metrics(Panel2->font());
+    int widest = 0;
+    for (const QString& longest : StatusPanelLongestTexts())
+        widest = std::max(widest, metrics.horizontalAdvance(longest));
+    auto makePanel = [this, row, widest](const char* name, const char* text) {
         auto* panel = new QLabel(QString::fromLatin1(text), Panel2);
         panel->setObjectName(QString::fromLatin1(name));
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
-        panel->setFixedWidth(155);
+        panel->setMargin(2);
+        panel->setFixedWidth(widest + 2 * panel->frameWidth() + 2 * panel->margin() +
+                             panel->fontMetrics().horizontalAdvance(QLatin1Char('0')));
         row->addWidget(panel);
         return panel;
     };
@@ -737,26 +756,48 @@ void TMainForm::SpeedButton1Click() {
 
 void TMainForm::DeleteLottoFile1Click() {
     DataDirectory = kit::DataDirectory();
-    const QString path = kit::PickOpenFile(
+    const QString picked = kit::PickOpenFile(
         this, QStringLiteral("Delete Drawing File"), DataDirectory, QStringLiteral("*.dbf"),
         QStringLiteral("Lotto Database Files (*.DBF *.dbf)"), QStringLiteral("DBF"));
-    if (path.isEmpty())
+    if (picked.isEmpty())
         return;
+    const QString path = QDir::cleanPath(picked);
     const QString name = QFileInfo(path).fileName();
     if (kit::AskYesNo(QStringLiteral("Are you sure you want to delete the file ") + name +
                       QLatin1Char('?')) != kit::Answer::Yes)
         return;
+    // The open set is closed only once its files are known to be deletable.
+    if (const QString refusal = DeleteDrawingSetRefusal(path); !refusal.isEmpty()) {
+        kit::ShowMessage(refusal);
+        return;
+    }
     const TSetPaths files = FindSetFiles(path);
     const QString open = OpenTablePath();
-    if (!files.Table.isEmpty() && !files.Index.isEmpty() && !files.Definition.isEmpty() &&
-        !open.isEmpty() &&
+    if (!open.isEmpty() &&
         QFileInfo(open).canonicalFilePath() == QFileInfo(files.Table).canonicalFilePath())
         CloseDrawingFile();
     try {
         DeleteDrawingSet(path);
-        kit::ShowMessage(DeletedMessage(name));
     } catch (const ESetError& error) {
         kit::ShowMessage(error.Message());
+        return;
+    }
+    ForgetAutoload(QFileInfo(path).absolutePath(), name);
+    kit::ShowMessage(DeletedMessage(name));
+}
+
+void TMainForm::ForgetAutoload(const QString& folder, const QString& tableFile) {
+    // A deleted set cannot be loaded at start: the setting that names it is cleared.
+    const QString settings = SettingsFilePath();
+    const QString autoload = ReadSettings(settings).Lottery;
+    if (autoload.isEmpty() || autoload.compare(tableFile, Qt::CaseInsensitive) != 0 ||
+        QFileInfo(folder).canonicalFilePath() !=
+            QFileInfo(kit::DataDirectory()).canonicalFilePath())
+        return;
+    try {
+        WriteAutoloadLottery(settings, QString());
+    } catch (const kit::IniFileError& error) {
+        kit::ShowMessage(QString::fromUtf8(error.what()));
     }
 }
 
@@ -893,10 +934,11 @@ void TMainForm::DrawingCutoff1Click() {
     const TCutoffBounds bounds = CutoffBounds(TotalDrawings);
     form.HotCutoff->setRange(bounds.Low, bounds.High);
     form.HotCutoff->setValue(DrawingCutoffCount);
+    const int shown = form.HotCutoff->value();
     form.FormActivate();
     if (kit::ExecModal(form) != QDialog::Accepted)
         return;
-    DrawingCutoffCount = form.HotCutoff->value();
+    DrawingCutoffCount = CutoffAfterDialog(DrawingCutoffCount, shown, form.HotCutoff->value());
     ShowDrawingCutoff();
 }
 
@@ -911,10 +953,11 @@ void TMainForm::SetOptions1Click() {
     const TCutoffBounds bounds = CutoffBounds(TotalDrawings);
     form.HotCutoff->setRange(bounds.Low, bounds.High);
     form.HotCutoff->setValue(HotCutoffCount);
+    const int shown = form.HotCutoff->value();
     form.FormActivate();
     if (kit::ExecModal(form) != QDialog::Accepted)
         return;
-    HotCutoffCount = form.HotCutoff->value();
+    HotCutoffCount = CutoffAfterDialog(HotCutoffCount, shown, form.HotCutoff->value());
     ShowHotCutoff();
 }
 

@@ -70,7 +70,7 @@ TEST_F(MainFormTest, MenusWithShortcutsAndSeparators) {
     EXPECT_EQ(
         MenuLines(main_->Edit1),
         (QStringList{"&Drawings...|Ctrl+D", "&Lottery Info...|", "&Tickets...|Ctrl+T",
-                     "&Wheeling System...|", "&Winnings...|Ctrl+W", "-", "&Search Drawings...|"}));
+                     "W&heeling System...|", "&Winnings...|Ctrl+W", "-", "&Search Drawings...|"}));
     EXPECT_EQ(MenuLines(main_->Statistics1),
               (QStringList{"Draw&ing Summary Chart/Graph|", "&Hit Sequence Chart/Graph|",
                            "&Number Statistics Chart/Frequency Graph|", "Repeating &Pairs Chart|",
@@ -137,7 +137,11 @@ TEST_F(MainFormTest, StatusPanels) {
     };
     for (const auto& [panel, text] : panels) {
         EXPECT_EQ(panel->text(), QLatin1String(text));
-        EXPECT_EQ(panel->width(), 155);
+        // All four alike, each fitting the longest text a panel shows.
+        EXPECT_EQ(panel->width(), main_->TotDrawings->width());
+        for (const QString& longest : StatusPanelLongestTexts())
+            EXPECT_GE(panel->contentsRect().width(),
+                      panel->fontMetrics().horizontalAdvance(longest));
         EXPECT_EQ(panel->frameShadow(), QFrame::Sunken);
     }
 }
@@ -334,6 +338,25 @@ TEST_F(CutoffTest, DrawingCutoffAdvisesAndIsBoundedByTheDrawings) {
     EXPECT_EQ(main_->DrawingCutoff->text(), QStringLiteral("Drawing Cutoff: 80"));
 }
 
+TEST_F(CutoffTest, AValueTheUserLeftAsShownIsNotRewritten) {
+    // Five drawings bound the box, which shows 5 for a hot cutoff of 10; OK keeps 10 and the
+    // computations clamp it at use.
+    TotalDrawings = 5;
+    HotCutoffCount = 10;
+    Run(&TMainForm::SetOptions1Click, [](TSetForm& form) {
+        EXPECT_EQ(form.HotCutoff->value(), 5);
+        form.OKBtnClick();
+        return form.result();
+    });
+    EXPECT_EQ(HotCutoffCount, 10);
+    DrawingCutoffCount = 50;
+    Run(&TMainForm::DrawingCutoff1Click, [](TSetForm& form) {
+        form.OKBtnClick();
+        return form.result();
+    });
+    EXPECT_EQ(DrawingCutoffCount, 50);
+}
+
 TEST_F(CutoffTest, CancelChangesNothing) {
     TotalDrawings = 40;
     DrawingCutoffCount = 40;
@@ -468,7 +491,10 @@ TEST_F(MainFormTest, AboutSplashAndPrintSetup) {
     dialogs_->onModal = [&shown](QDialog& dialog) {
         if (auto* about = dynamic_cast<TAboutForm*>(&dialog)) {
             EXPECT_EQ(about->windowTitle(), QStringLiteral("About Sortilan"));
-            EXPECT_EQ(about->size(), about->Image1->pixmap().size());
+            EXPECT_EQ(about->Image1->size(), about->Image1->pixmap().size());
+            about->show();
+            about->CloseBtn->click();
+            EXPECT_EQ(about->result(), int(QDialog::Accepted));
             ++shown;
         } else if (dynamic_cast<QPrintDialog*>(&dialog)) {
             ++shown;
