@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -34,6 +35,8 @@ namespace {
 constexpr int kEditorHelpTopic = 131;
 constexpr int kAmountWidth = 15;
 constexpr int kAmountDecimals = 2;
+// The grid sizes its columns for the widest of this many entries (a long file stays quick).
+constexpr int kMeasuredRows = 2000;
 const QString kFilter = QStringLiteral("Winnings Files (*.DBF)|*.dbf");
 const QString kColumnTitles[] = {QStringLiteral("Date"), QStringLiteral("Comment"),
                                  QStringLiteral("Amount Won"), QStringLiteral("Amount Lost")};
@@ -404,20 +407,8 @@ TWinningsForm::TWinningsForm(tbl::TTable& table, const QString& fileName, QWidge
     GridModel = new TWinningsGridModel(this);
     GridModel->SetDataSet(&table_);
     DBGrid1->setModel(GridModel);
-    // Every column whole at the default size: the widths of the values they show.
-    const int columnWidths[] = {DateEdit->minimumWidth(), metrics.averageCharWidth() * 38,
-                                metrics.horizontalAdvance(QStringLiteral("$999,999,999.00")) + 12,
-                                metrics.horizontalAdvance(QStringLiteral("$999,999,999.00")) + 12};
-    int gridWidth = DBGrid1->verticalHeader()->sizeHint().width() + 2 * DBGrid1->frameWidth() +
-                    DBGrid1->verticalScrollBar()->sizeHint().width();
-    for (int column = 0; column < 4; ++column) {
-        const int width =
-            std::max(columnWidths[column],
-                     metrics.horizontalAdvance(kColumnTitles[column]) + 2 * metrics.height());
-        DBGrid1->setColumnWidth(column, width);
-        gridWidth += width;
-    }
-    DBGrid1->setMinimumSize(gridWidth, metrics.height() * 10);
+    FitGridColumns();
+    connect(GridModel, &QAbstractItemModel::modelReset, this, &TWinningsForm::FitGridColumns);
 
     ReportSystem1.SetupTitle = QStringLiteral("Winnings Setup");
     ReportSystem1.StatusTitle = QStringLiteral("Winnings Status");
@@ -446,6 +437,32 @@ TWinningsForm::TWinningsForm(tbl::TTable& table, const QString& fileName, QWidge
 
     SetHelpContext(this, kEditorHelpTopic);
     InstallContextHelp(this);
+}
+
+void TWinningsForm::FitGridColumns() {
+    // Every column whole: at least the width of the values a column holds at most (38
+    // characters of comment, an amount in the billions), wider when an entry needs it.
+    const QFontMetrics metrics = DBGrid1->fontMetrics();
+    const int amount = metrics.horizontalAdvance(QStringLiteral("$999,999,999.00")) + 12;
+    const int nominal[] = {metrics.horizontalAdvance(QStringLiteral("00/00/00000")) + 12,
+                           metrics.averageCharWidth() * 38, amount, amount};
+    QStyleOptionViewItem option;
+    option.initFrom(DBGrid1);
+    const int rows = std::min(GridModel->rowCount(), kMeasuredRows);
+    int gridWidth = DBGrid1->verticalHeader()->sizeHint().width() + 2 * DBGrid1->frameWidth() +
+                    DBGrid1->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < GridModel->columnCount() && column < 4; ++column) {
+        int width = std::max(nominal[column], DBGrid1->horizontalHeader()->sectionSizeHint(column));
+        for (int row = 0; row < rows; ++row)
+            width = std::max(
+                width,
+                DBGrid1->itemDelegate()->sizeHint(option, GridModel->index(row, column)).width() +
+                    1);
+        if (DBGrid1->columnWidth(column) < width)
+            DBGrid1->setColumnWidth(column, width);
+        gridWidth += std::max(width, DBGrid1->columnWidth(column));
+    }
+    DBGrid1->setMinimumSize(gridWidth, metrics.height() * 10);
 }
 
 TWinningsForm::~TWinningsForm() {

@@ -156,6 +156,7 @@ private:
     bool SavePendingEntry();
     void ShowTotals();
     void GridRowActivated(int row);
+    void FitGridColumns();
 
     tbl::TTable& table_;
     QString fileName_;
