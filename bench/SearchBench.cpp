@@ -113,6 +113,52 @@ BENCHMARK(BM_SearchCommand)
         return *std::min_element(v.begin(), v.end());
     });
 
+// The parts of the command: the search over the table, and filling the results list.
+QStringList Entries() {
+    QStringList boxes;
+    for (int k = 1; k <= shell::SearchBoxCount; ++k)
+        boxes.append(QString::number(k % 10));
+    return boxes;
+}
+
+void BM_SearchAlone(benchmark::State& state) {
+    SearchProgram& program = Program();
+    if (!program.opened) {
+        state.SkipWithError("the ready-made NY3 set could not be opened");
+        return;
+    }
+    const QStringList boxes = Entries();
+    std::size_t lines = 0;
+    for (auto _ : state)
+        lines = shell::DrawingSearch(program.main->Engine1, shell::LotteryInfo, boxes,
+                                     int(state.range(0)), false, QStringLiteral("1"),
+                                     QStringLiteral("16000"))
+                    .Lines.size();
+    state.counters["lines"] = double(lines);
+}
+BENCHMARK(BM_SearchAlone)
+    ->Arg(3)
+    ->Arg(13)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_FillList(benchmark::State& state) {
+    SearchProgram& program = Program();
+    if (!program.opened) {
+        state.SkipWithError("the ready-made NY3 set could not be opened");
+        return;
+    }
+    const QStringList lines =
+        shell::DrawingSearch(program.main->Engine1, shell::LotteryInfo, Entries(), 3, false,
+                             QStringLiteral("1"), QStringLiteral("16000"))
+            .Lines;
+    for (auto _ : state)
+        shell::SrchListForm->ShowSearch(QString(), QString(), lines, QString(), 3);
+    state.counters["lines"] = double(lines.size());
+}
+BENCHMARK(BM_FillList)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <vector>
 
 namespace shell {
@@ -42,12 +43,22 @@ QStringList SearchEntries(const QStringList& boxTexts, int fieldWidth) {
     return entries;
 }
 
-QString SearchFieldValue(const std::string& fieldText) {
-    QString value = QString::fromStdString(fieldText.substr(0, SearchEntryWidth));
-    const qsizetype blank = value.indexOf(QLatin1Char(' '));
-    if (blank >= 0)
-        value.remove(blank, 1);
+namespace {
+
+// The compared value of a field as UTF-8: its first three characters (bytes of the table's
+// one-byte code page), the first blank removed.
+std::string FieldValueBytes(const std::string& fieldText) {
+    std::string value = fieldText.substr(0, SearchEntryWidth);
+    const std::size_t blank = value.find(' ');
+    if (blank != std::string::npos)
+        value.erase(blank, 1);
     return value;
+}
+
+} // namespace
+
+QString SearchFieldValue(const std::string& fieldText) {
+    return QString::fromStdString(FieldValueBytes(fieldText));
 }
 
 QString SearchNumbersLabel(const QStringList& entries) {
@@ -69,6 +80,18 @@ QStringList SearchDrawingLines(tbl::TEngine& engine, int positions, const QStrin
     std::vector<std::string> fields;
     for (int p = 1; p <= positions; ++p)
         fields.push_back("P" + std::to_string(p));
+    // Each distinct entry with how often it was typed: a value equal to it counts, and stands
+    // in the hit text, that many times.
+    std::vector<std::pair<std::string, int>> wanted;
+    for (const QString& entry : entries) {
+        const std::string bytes = entry.toStdString();
+        auto found = std::find_if(wanted.begin(), wanted.end(),
+                                  [&](const auto& item) { return item.first == bytes; });
+        if (found == wanted.end())
+            wanted.emplace_back(bytes, 1);
+        else
+            ++found->second;
+    }
     tbl::TTable& table = *engine.Table();
 
     engine.GoTop();
@@ -78,21 +101,23 @@ QStringList SearchDrawingLines(tbl::TEngine& engine, int positions, const QStrin
     // A From past the last drawing leaves the walk on the last one, which lies before From.
     if (position < from)
         return lines;
+    std::string hitText;
     for (; !engine.Eof() && position <= to; ++position) {
         int hits = 0;
-        QString hitText;
+        hitText.clear();
         for (const std::string& field : fields) {
-            const QString value = SearchFieldValue(engine.FieldText(field));
-            for (const QString& entry : entries) {
-                if (entry == value) {
-                    ++hits;
-                    hitText += value + QLatin1Char(' ');
-                }
+            const std::string value = FieldValueBytes(engine.FieldText(field));
+            for (const auto& [entry, times] : wanted) {
+                if (entry != value)
+                    continue;
+                hits += times;
+                for (int k = 0; k < times; ++k)
+                    hitText.append(value).push_back(' ');
             }
         }
         if (hits >= minimumHits && hits > 0)
-            lines.append(QString::fromStdString(engine.FieldDateText(DateFieldName)) +
-                         QStringLiteral("  ") + hitText);
+            lines.append(
+                QString::fromStdString(engine.FieldDateText(DateFieldName) + "  " + hitText));
         table.NextRecord();
     }
     return lines;
@@ -101,6 +126,9 @@ QStringList SearchDrawingLines(tbl::TEngine& engine, int positions, const QStrin
 QString SearchWarning(const QStringList& entries, int from, int to, int totalDrawings) {
     if (entries.isEmpty())
         return QStringLiteral("No numbers were typed to search for, so no drawing is listed.");
+    // An empty drawing file shows its empty list without a word.
+    if (totalDrawings == 0)
+        return {};
     if (from < 1)
         return QStringLiteral("From %1 is below the first drawing; the search starts at drawing 1.")
             .arg(from);

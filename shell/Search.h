@@ -55,7 +55,8 @@ QStringList SearchDrawingLines(tbl::TEngine& engine, int positions, const QStrin
                                int minimumHits, int from, int to);
 
 // Why a range or a search is worth a word before it runs: an empty search, a From below 1 or
-// after To, a To past the last drawing. Empty when there is nothing to say. The search runs
+// after To, a To past the last drawing (an empty drawing file has nothing to say about its
+// range). Empty when there is nothing to say. The search runs
 // all the same, as the range allows.
 QString SearchWarning(const QStringList& entries, int from, int to, int totalDrawings);
 

@@ -3,17 +3,36 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 namespace shell {
+
+namespace {
+
+// Every line of the list is one line of text high and as wide as the list's extent, so a long
+// list lays out without measuring each line, and no line is cut short.
+class TExtentDelegate : public QStyledItemDelegate {
+public:
+    explicit TExtentDelegate(TListBoxHorz* list) : QStyledItemDelegate(list), list_(list) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        const int height = option.fontMetrics.height() + 2;
+        return QSize(std::max(list_->ScrollWidth(), 1), height);
+    }
+
+private:
+    TListBoxHorz* list_;
+};
+
+} // namespace
 
 TListBoxHorz::TListBoxHorz(QWidget* parent) : QListWidget(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setTextElideMode(Qt::ElideNone);
-    // Long result lists lay out in steps instead of measuring every line before showing.
-    setLayoutMode(QListView::Batched);
+    setUniformItemSizes(true);
+    setItemDelegate(new TExtentDelegate(this));
     About = 0.99;
 
     QAbstractItemModel* lines = model();
@@ -28,9 +47,20 @@ TListBoxHorz::TListBoxHorz(QWidget* parent) : QListWidget(parent) {
             });
 }
 
+TListBoxHorz::~TListBoxHorz() {
+    // The base class clears the lines after this part of the list is gone.
+    disconnect(model(), nullptr, this, nullptr);
+}
+
+int TListBoxHorz::ScrollWidth() const {
+    Settle();
+    return scrollWidth_;
+}
+
 void TListBoxHorz::SetScrollWidth(int width) {
-    scrollWidth_ = std::max(0, width);
-    updateGeometries();
+    unmeasured_.clear();
+    remeasure_ = false;
+    ApplyScrollWidth(std::max(0, width));
 }
 
 int TListBoxHorz::ItemWidth(const QString& text) const {
@@ -42,36 +72,62 @@ int TListBoxHorz::ItemWidthOfText(const char* text) const {
 }
 
 void TListBoxHorz::WidenScrollWidth(const QString& text) {
-    const int width = ItemWidth(text);
-    if (scrollWidth_ < width)
-        SetScrollWidth(width);
+    unmeasured_.append(text);
 }
 
 void TListBoxHorz::RecalcScrollWidth() {
-    int widest = 0;
-    for (int row = 0; row < count(); ++row)
-        widest = std::max(widest, ItemWidth(item(row)->text()));
-    SetScrollWidth(widest);
+    unmeasured_.clear();
+    remeasure_ = true;
+}
+
+void TListBoxHorz::Settle() const {
+    if (remeasure_) {
+        remeasure_ = false;
+        unmeasured_.clear();
+        int widest = 0;
+        for (int row = 0; row < count(); ++row)
+            widest = std::max(widest, ItemWidth(item(row)->text()));
+        ApplyScrollWidth(widest);
+    }
+    if (!unmeasured_.isEmpty()) {
+        const QStringList lines = std::move(unmeasured_);
+        unmeasured_.clear();
+        int widest = scrollWidth_;
+        for (const QString& line : lines)
+            widest = std::max(widest, ItemWidth(line));
+        ApplyScrollWidth(widest);
+    }
+}
+
+void TListBoxHorz::ApplyScrollWidth(int width) const {
+    if (width == scrollWidth_)
+        return;
+    scrollWidth_ = width;
+    // The lines take the new width at the next layout, which also sets the scroll range.
+    auto* self = const_cast<TListBoxHorz*>(this);
+    self->scheduleDelayedItemsLayout();
 }
 
 void TListBoxHorz::RowsInserted(const QModelIndex&, int first, int last) {
-    int widest = 0;
+    if (remeasure_)
+        return;
     for (int row = first; row <= last; ++row)
         if (const QListWidgetItem* line = item(row))
-            widest = std::max(widest, ItemWidth(line->text()));
-    if (scrollWidth_ < widest)
-        SetScrollWidth(widest);
+            unmeasured_.append(line->text());
 }
 
 void TListBoxHorz::changeEvent(QEvent* event) {
     QListWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         RecalcScrollWidth();
+        scheduleDelayedItemsLayout();
+    }
 }
 
 void TListBoxHorz::updateGeometries() {
+    Settle();
     QListWidget::updateGeometries();
-    // The list's own range follows its laid-out lines; the extent decides it instead.
+    // The range the list's layout gives covers its lines; the extent decides it all the same.
     QScrollBar* bar = horizontalScrollBar();
     bar->setRange(0, std::max(0, scrollWidth_ - viewport()->width()));
     bar->setPageStep(viewport()->width());

@@ -6,11 +6,17 @@
 // list keeps it by itself through every way its lines change: adding or inserting a line widens
 // it (never narrows it), removing a line, replacing a line's text or changing the font measures
 // every line again, and clearing the list sets it to 0. Callers only add and clear lines.
+//
+// Measuring a line shapes its text, which adds up over a list of thousands of lines: the lines
+// are measured when the range is next asked for (by ScrollWidth or by the list's layout before
+// it paints), not while they are added. Every line is as wide as the range, so the view needs
+// no measure of its own per line.
 #ifndef SORTILAN_SHELL_C_LBHORZ_H
 #define SORTILAN_SHELL_C_LBHORZ_H
 
 #include <QListWidget>
 #include <QString>
+#include <QStringList>
 
 namespace shell {
 
@@ -18,10 +24,11 @@ class TListBoxHorz : public QListWidget {
     Q_OBJECT
 public:
     explicit TListBoxHorz(QWidget* parent = nullptr);
+    ~TListBoxHorz() override;
 
     // The horizontal extent in pixels; the horizontal scroll bar shows while it exceeds the
     // visible width.
-    int ScrollWidth() const { return scrollWidth_; }
+    int ScrollWidth() const;
     void SetScrollWidth(int width);
 
     // Set when the list is made; nothing reads it.
@@ -43,8 +50,14 @@ protected:
 
 private:
     void RowsInserted(const QModelIndex& parent, int first, int last);
+    // Measures what changed since the extent was last asked for.
+    void Settle() const;
+    void ApplyScrollWidth(int width) const;
 
-    int scrollWidth_ = 0;
+    mutable int scrollWidth_ = 0;
+    // Lines added since, to widen the extent with; or the whole list to measure again.
+    mutable QStringList unmeasured_;
+    mutable bool remeasure_ = false;
 };
 
 } // namespace shell

@@ -78,6 +78,13 @@ TEST_F(SearchCommandTest, TheCommandFillsTheResultsFromTheRangeAndTheNumbers) {
     EXPECT_TRUE(PrintOptions->PrintRangeForSearch);
     EXPECT_GT(SrchListForm->ListBox1->ScrollWidth(), 0);
     EXPECT_TRUE(Messages().isEmpty());
+
+    // The list prints as it stands, under the lottery's title and the range.
+    EXPECT_EQ(SrchListForm->ReportSystem1.PreviewTitle, "Search List Preview");
+    const QStringList page = SrchListForm->ReportSystem1.Generate().PageLines(1);
+    EXPECT_TRUE(page.contains("Test Lotto Search List (Drawings: 2 to 4)"));
+    EXPECT_TRUE(page.contains("Search Numbers: 04 05")) << page.join('|').toStdString();
+    EXPECT_TRUE(page.contains("01/11/1999  04 05 ")) << page.join('|').toStdString();
 }
 
 TEST_F(SearchCommandTest, ACancelledSearchLeavesTheResultsAsTheyWere) {

@@ -218,6 +218,7 @@ TEST(SearchEntriesTest, LabelsAndWarnings) {
               "From 5 is after To 3, so no drawing lies in the range.");
     EXPECT_EQ(SearchWarning({"05"}, 1, 130, 120),
               "To 130 is past the last drawing; the search ends at drawing 120.");
+    EXPECT_EQ(SearchWarning({"05"}, 1, 0, 0), "");
     EXPECT_EQ(SearchWarning({"05"}, 0, 10, 120),
               "From 0 is below the first drawing; the search starts at drawing 1.");
 }
