@@ -243,10 +243,9 @@ void PrintWinningsHeader(kit::TBaseReport& report, const QString& fileName) {
     report.NextLine();
     report.NextLine();
     AddWinningsTabStops(report, kit::TTabJustify::Centre);
-    for (const char* title : {"Date", "Comment", "Won", "Lost"}) {
-        report.AdvanceTab();
-        report.Print(QString::fromLatin1(title));
-    }
+    // Each title sits in its column as the column's stop justifies it.
+    for (const char* title : {"Date", "Comment", "Won", "Lost"})
+        report.PrintTab(QString::fromLatin1(title));
     report.NextLine();
     report.SetUnderlineStyle(false);
     report.SetBoldStyle(false);
