@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 
 #include "kit/ProgramFolder.h"
+#include "shell/Cal.h"
 #include "shell/DrawingFiles.h"
 #include "shell/Winnings.h"
 
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace shell;
@@ -355,4 +357,33 @@ TEST_F(WinningsCommandTest, ABadDateIsNamedAndClosingAsksAboutTyping) {
     tbl::TEngine engine(&table);
     OpenWinningsFile(table, engine, path);
     EXPECT_EQ(Column(table, WinningsDateField), QStringList{"12/24/2003"});
+}
+
+TEST_F(WinningsCommandTest, TheCalendarFillsTheDateAndAGridClickSavesTheTypingFirst) {
+    const QString path = folder_ + "MYWINS.DBF";
+    CreateWinningsFile(main_->Engine2, path);
+    AddEntries(path, {{"01/10/2003", "first", "1", ""}, {"01/20/2003", "second", "2", ""}});
+    RunEditor(path, [&](TWinningsForm& form) {
+        EXPECT_EQ(form.DateEdit->text(), "01/20/2003"); // the most recent entry
+        EXPECT_EQ(form.WonLabel->text(), "$3.00");
+        int presetDay = 0;
+        kit::DialogRecorder calendarAnswers; // answers the calendar while the editor runs
+        calendarAnswers.onModal = [&](QDialog& dialog) {
+            auto* calendar = dynamic_cast<TCalendarForm*>(&dialog);
+            if (calendar == nullptr)
+                return int(QDialog::Rejected);
+            presetDay = calendar->Day();
+            calendar->SetDate({2003, 2, 14});
+            return int(QDialog::Accepted);
+        };
+        form.SpeedButton1->click();
+        EXPECT_EQ(presetDay, 20);
+        EXPECT_EQ(form.DateEdit->text(), "02/14/2003");
+        EXPECT_TRUE(form.HasPendingEntry());
+        // Moving to another entry stores the change first, so it is not lost.
+        form.DBGrid1->clicked(form.GridModel->index(0, 0));
+        EXPECT_FALSE(form.HasPendingEntry());
+        EXPECT_EQ(form.DateEdit->text(), "01/10/2003");
+        EXPECT_EQ(form.GridModel->index(1, 0).data(), "02/14/2003");
+    });
 }
