@@ -146,6 +146,21 @@ TEST_F(WinningsFileTest, AFailedCreateSaysSoAndLeavesNothing) {
     EXPECT_EQ(FilesIn(folder_), QStringList{});
 }
 
+TEST_F(WinningsFileTest, AFailedIndexBuildSaysSoAndRemovesTheTable) {
+    // A folder where the index file should go: the table is made, its index cannot be.
+    ASSERT_TRUE(QDir().mkpath(folder_ + "MYWINS.NSX"));
+    try {
+        CreateWinningsFile(main_->Engine2, folder_ + "MYWINS.DBF");
+        FAIL() << "created";
+    } catch (const EWinningsError& error) {
+        EXPECT_TRUE(error.Message().startsWith(
+            "Could not create the index of the Winnings file MYWINS.DBF; the file was removed."))
+            << error.Message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(folder_ + "MYWINS.DBF"));
+    EXPECT_FALSE(main_->Table2.Active());
+}
+
 TEST_F(WinningsFileTest, DrawingTablesAreRefusedAndOtherLayoutsAreNamed) {
     shelltest::MakeSet(DataFolder(), QStringLiteral("FL649"),
                        shelltest::Definition(gtPick567Lotto, 6, 0, 49, 10), 2);
