@@ -111,11 +111,56 @@ void TTableModel::Reload() {
     emit CurrentRowChanged(CurrentRow());
 }
 
+void TTableModel::ExpectPostOfCurrent(std::function<int()> position) {
+    expectedPost_ = std::move(position);
+}
+
+void TTableModel::IndexRows(int from, int to) {
+    for (int row = std::max(0, from); row <= to && row < int(records_.size()); ++row)
+        rows_.insert(records_[row], row);
+}
+
+void TTableModel::PlaceCurrent(int position) {
+    const std::uint32_t recno = table_ != nullptr && table_->Active() ? table_->RecNo() : 0;
+    const auto known = rows_.constFind(recno);
+    const int rows = int(records_.size());
+    const int limit = known != rows_.constEnd() ? rows - 1 : rows;
+    if (recno == 0 || position < 0 || position > limit) {
+        Reload();
+        return;
+    }
+    if (known == rows_.constEnd()) {
+        beginInsertRows({}, position, position);
+        records_.insert(records_.begin() + position, recno);
+        IndexRows(position, rows);
+        endInsertRows();
+    } else if (const int old = known.value(); old != position) {
+        // A changed drawing that sorts elsewhere now.
+        beginMoveRows({}, old, old, {}, position > old ? position + 1 : position);
+        records_.erase(records_.begin() + old);
+        records_.insert(records_.begin() + position, recno);
+        IndexRows(std::min(old, position), std::max(old, position));
+        endMoveRows();
+    } else {
+        emit dataChanged(index(position, 0), index(position, columnCount() - 1));
+    }
+    emit CurrentRowChanged(CurrentRow());
+}
+
 void TTableModel::OnTableEvent(tbl::TDataEvent event) {
     switch (event) {
+    case tbl::TDataEvent::deDataChanged:
+        if (expectedPost_) {
+            const std::function<int()> position = std::move(expectedPost_);
+            expectedPost_ = nullptr;
+            PlaceCurrent(position());
+            break;
+        }
+        Reload();
+        break;
     case tbl::TDataEvent::deOpened:
     case tbl::TDataEvent::deClosed:
-    case tbl::TDataEvent::deDataChanged:
+        expectedPost_ = nullptr;
         Reload();
         break;
     case tbl::TDataEvent::deRecordMoved:

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/TblEngine.h"
@@ -91,16 +92,27 @@ public:
     // Reads the table's records again.
     void Reload();
 
+    // Tells the model that the next write the table reports is the post of its current record
+    // (a new one or a changed one), which then stands at the row `position` gives (0-based, in
+    // the current order). The model moves or inserts that one row instead of reading every
+    // record again; any other change, or a position out of range, reloads.
+    void ExpectPostOfCurrent(std::function<int()> position);
+    // Forgets an expected post that did not happen (the post failed).
+    void CancelExpectedPost() { expectedPost_ = nullptr; }
+
 signals:
     void CurrentRowChanged(int row);
 
 private:
     void OnTableEvent(tbl::TDataEvent event);
+    void PlaceCurrent(int position);
+    void IndexRows(int from, int to);
 
     tbl::TTable* table_ = nullptr;
     int observerId_ = 0;
     std::vector<std::uint32_t> records_;
     QHash<std::uint32_t, int> rows_;
+    std::function<int()> expectedPost_;
 };
 
 } // namespace shell

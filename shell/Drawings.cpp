@@ -464,6 +464,7 @@ TDrawingsForm::TDrawingsForm(tbl::TTable& table, tbl::TEngine& engine, const TLo
     ReportSystem1.SetupTitle = QStringLiteral("Drawing List Setup");
     ReportSystem1.StatusTitle = QStringLiteral("Drawing List Status");
     ReportSystem1.PreviewTitle = QStringLiteral("Drawing List Preview");
+    ReportSystem1.Title = info_.Description + QStringLiteral(" Drawing List");
     ReportSystem1.StatusPrintFormat = QStringLiteral("Printing page %p");
     ReportSystem1.OnPrintHeader = [this](kit::TBaseReport& report) {
         PrintDrawingListHeader(report, info_.Description);
@@ -487,8 +488,10 @@ TDrawingsForm::TDrawingsForm(tbl::TTable& table, tbl::TEngine& engine, const TLo
     connect(GridModel, &TTableModel::CurrentRowChanged, this, [this] { ShowCurrentInGrid(); });
     // The grid lists the drawings a user can see; its rows are the editor's count, so the
     // count follows every write to the table, the editor's own and any other.
-    connect(GridModel, &QAbstractItemModel::modelReset, this,
-            [this] { drawings_ = GridModel->rowCount(); });
+    const auto countRows = [this] { drawings_ = GridModel->rowCount(); };
+    connect(GridModel, &QAbstractItemModel::modelReset, this, countRows);
+    connect(GridModel, &QAbstractItemModel::rowsInserted, this, countRows);
+    connect(GridModel, &QAbstractItemModel::rowsRemoved, this, countRows);
     connect(DBGrid1, &QTableView::clicked, this,
             [this](const QModelIndex& index) { GridRowActivated(index.row()); });
 
@@ -743,11 +746,15 @@ bool TDrawingsForm::SavePendingDrawing(bool showMostRecent) {
             if (table_.State() == tbl::TDataSetState::dsBrowse)
                 table_.EditRecord();
             table_.UpdateFromControls();
+            // The grid places the one drawing posted instead of reading the table again.
+            GridModel->ExpectPostOfCurrent([this] { return engine_.OrderRecNo() - 1; });
             table_.PostEdit();
         } catch (...) {
+            GridModel->CancelExpectedPost();
             HoldBoxes(false);
             throw;
         }
+        GridModel->CancelExpectedPost();
         HoldBoxes(false);
     }
     const std::uint32_t saved = table_.RecNo();

@@ -5,6 +5,7 @@
 #include "kit/IniFile.h"
 #include "kit/Pictures.h"
 #include "kit/ProgramFolder.h"
+#include "kit/Report.h"
 #include "kit/WebPage.h"
 #include "shell/About.h"
 #include "shell/Bonus.h"
@@ -27,8 +28,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -95,11 +94,6 @@ const QString kNoLotteryMessage =
 
 QString PathJoin(const QString& folder, const QString& name) {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
-}
-
-QPrinter& CurrentPrinter() {
-    static QPrinter printer;
-    return printer;
 }
 
 } // namespace
@@ -814,9 +808,7 @@ void TMainForm::DeleteWinningsfile1Click() {
 }
 
 void TMainForm::PrintSetup1Click() {
-    QPrintDialog dialog(&CurrentPrinter(), this);
-    dialog.setWindowTitle(QStringLiteral("Print Setup"));
-    kit::ExecModal(dialog);
+    kit::ShowPrintSetup(this);
 }
 
 void TMainForm::Exit1Click() {

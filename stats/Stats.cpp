@@ -108,6 +108,8 @@ TStatsForm::TStatsForm(const TChartSource& source, QWidget* parent)
     ReportSystem1.SetupTitle = QStringLiteral("Number Statistics Setup");
     ReportSystem1.StatusTitle = QStringLiteral("Number Statistics Status");
     ReportSystem1.PreviewTitle = QStringLiteral("Number Statistics Preview");
+    ReportSystem1.Title =
+        source_.Settings.Lottery.Description + QStringLiteral(" Number Statistics");
     ReportSystem1.OnPrintHeader = [this](kit::TBaseReport& report) {
         ReportSystem1PrintHeader(report);
     };

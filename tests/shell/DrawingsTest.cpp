@@ -861,6 +861,53 @@ TEST_F(EditorTest, TheGridOpensOnTheLatestDrawingSelectedAndFollowsTheCurrentOne
     EXPECT_EQ(selectedRow(), last - 1);
 }
 
+TEST_F(EditorTest, TheGridPlacesEachSavedDrawingWithoutReadingTheTableAgain) {
+    Create(Lotto649(), 2);
+    Store("02/01/2003", {"01", "02", "03", "04", "05", "06"});
+    Store("02/08/2003", {"21", "22", "23", "24", "25", "26"});
+    TDrawingsForm& form = OpenEditor();
+    int resets = 0;
+    int inserts = 0;
+    int moves = 0;
+    QObject::connect(form.GridModel, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(form.GridModel, &QAbstractItemModel::rowsInserted, [&] { ++inserts; });
+    QObject::connect(form.GridModel, &QAbstractItemModel::rowsMoved, [&] { ++moves; });
+    const auto gridDates = [&form] {
+        QStringList dates;
+        for (int row = 0; row < form.GridModel->rowCount(); ++row)
+            dates.append(form.GridModel->data(form.GridModel->index(row, 0)).toString());
+        return dates;
+    };
+    kit::DialogRecorder recorder;
+    // A new drawing at the end, one between two others, then a date changed so that the
+    // drawing sorts elsewhere.
+    form.AddButton->click();
+    TypeDrawing({"31", "32", "33", "34", "35", "36"});
+    form.SaveButton->click();
+    form.CalculateDate->setChecked(false);
+    form.AddButton->click();
+    Type(form.DateEdit, "02/05/2003");
+    TypeDrawing({"11", "12", "13", "14", "15", "16"});
+    form.SaveButton->click();
+    ASSERT_TRUE(recorder.messages.empty()) << recorder.messages[0].text.toStdString();
+    EXPECT_EQ(gridDates(), (QStringList{"02/01/2003", "02/05/2003", "02/08/2003", "02/12/2003"}));
+    engine_.GoTop();
+    form.DateEdit->clear();
+    Type(form.DateEdit, "03/01/2003");
+    form.SaveButton->click();
+    EXPECT_EQ(gridDates(), (QStringList{"02/05/2003", "02/08/2003", "02/12/2003", "03/01/2003"}));
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(inserts, 2);
+    EXPECT_EQ(moves, 1);
+    // The rows are the table's drawings in date order, the current one selected.
+    std::vector<std::uint32_t> rows;
+    for (int row = 0; row < form.GridModel->rowCount(); ++row)
+        rows.push_back(form.GridModel->RecordAt(row));
+    EXPECT_EQ(rows, table_.VisibleRecords());
+    EXPECT_EQ(form.GridModel->CurrentRow(), 3);
+    EXPECT_EQ(announced_.back().TotalDrawings, 4);
+}
+
 class EditorDeleteTest : public EditorTest {
 protected:
     void SetUp() override {

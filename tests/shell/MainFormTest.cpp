@@ -13,6 +13,7 @@
 #include "shell/Splash.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -20,7 +21,6 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -496,7 +496,10 @@ TEST_F(MainFormTest, AboutSplashAndPrintSetup) {
             about->CloseBtn->click();
             EXPECT_EQ(about->result(), int(QDialog::Accepted));
             ++shown;
-        } else if (dynamic_cast<QPrintDialog*>(&dialog)) {
+        } else if (dialog.objectName() == QStringLiteral("PrintSetup")) {
+            // A printer setup: printer and paper, nothing printed.
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Print Setup"));
+            EXPECT_NE(dialog.findChild<QComboBox*>(QStringLiteral("PaperBox")), nullptr);
             ++shown;
         }
         return int(QDialog::Rejected);
