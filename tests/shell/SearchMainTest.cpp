@@ -3,9 +3,11 @@
 #include "ShellFixture.h"
 
 #include "kit/Help.h"
+#include "shell/HelpContext.h"
 #include "shell/Options.h"
 #include "shell/Search.h"
 #include "shell/Srchlst.h"
+#include "shell/Winnings.h"
 #include "shell/c_lbhorz.h"
 
 #include <QCheckBox>
@@ -16,6 +18,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace shell;
 
@@ -145,16 +148,28 @@ TEST_F(SearchCommandTest, EachHelpButtonOpensItsOwnTopic) {
     EXPECT_EQ(help_->requests[2].context, 133);
 }
 
-TEST(SearchHelpTest, EveryContextOfTheSearchAndWinningsWindowsHasItsTopic) {
+TEST_F(SearchCommandTest, EveryContextOfTheSearchAndWinningsWindowsHasItsTopic) {
     const auto topics =
         kit::LoadHelpFile(QStringLiteral(SORTILAN_SOURCE_DIR "/assets/help/sortilan.hlp"));
-    std::vector<int> contexts = {131, 132, 133, 149, 120, 125, 148};
-    for (int context = 220; context <= 225; ++context)
-        contexts.push_back(context);
-    for (int context = 241; context <= 259; ++context)
-        contexts.push_back(context);
-    for (const int context : contexts)
-        EXPECT_NE(kit::FindHelpTopic(topics, context), nullptr) << context;
+    const QString path = ProgramFolder() + "MYWINS.DBF";
+    CreateWinningsFile(main_->Engine2, path);
+    OpenWinningsFile(main_->Table2, main_->Engine2, path);
+    TSearchForm search(2);
+    TWinningsForm winnings(main_->Table2, "MYWINS.DBF");
+    // The file pickers of the winnings commands and the search's range dialog have topics too.
+    std::set<int> contexts = {120, 125, 148, 133, 220, 221, 222, 223, 224, 225};
+    for (QWidget* window : std::initializer_list<QWidget*>{&search, SrchListForm, &winnings}) {
+        contexts.insert(HelpContextOf(window));
+        for (const QWidget* child : window->findChildren<QWidget*>())
+            if (const int context = HelpContextOf(child))
+                contexts.insert(context);
+    }
+    EXPECT_GE(contexts.size(), 30u); // the windows and their controls were reached
+    for (const int context : contexts) {
+        const kit::HelpTopic* topic = kit::FindHelpTopic(topics, context);
+        ASSERT_NE(topic, nullptr) << context;
+        EXPECT_FALSE(topic->text.trimmed().isEmpty()) << context;
+    }
 }
 
 } // namespace
