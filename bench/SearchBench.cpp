@@ -153,11 +153,21 @@ void BM_FillList(benchmark::State& state) {
         shell::DrawingSearch(program.main->Engine1, shell::LotteryInfo, Entries(), 3, false,
                              QStringLiteral("1"), QStringLiteral("16000"))
             .Lines;
-    for (auto _ : state)
+    const bool measure = state.range(0) != 0;
+    for (auto _ : state) {
         shell::SrchListForm->ShowSearch(QString(), QString(), lines, QString(), 3);
+        // What showing the list adds: every line measured for the scroll range.
+        if (measure)
+            benchmark::DoNotOptimize(shell::SrchListForm->ListBox1->ScrollWidth());
+    }
     state.counters["lines"] = double(lines.size());
 }
-BENCHMARK(BM_FillList)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FillList)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -10,6 +10,28 @@ namespace shell {
 
 namespace {
 
+// The characters of a line whose width may be taken from its shape.
+bool IsShapeChar(QChar c) {
+    return (c >= u'0' && c <= u'9') || c == u'/' || c == u' ';
+}
+
+QChar ShapeOf(QChar c) {
+    return c >= u'0' && c <= u'9' ? QChar(u'0') : c;
+}
+
+// True when every pair of the shape characters measures as the pair of their shapes.
+bool DigitsMeasureAlike(const QFontMetrics& metrics) {
+    const QString chars = QStringLiteral("0123456789/ ");
+    for (const QChar a : chars)
+        for (const QChar b : chars) {
+            const QString pair = QString(a) + b;
+            const QString shape = QString(ShapeOf(a)) + ShapeOf(b);
+            if (metrics.horizontalAdvance(pair) != metrics.horizontalAdvance(shape))
+                return false;
+        }
+    return true;
+}
+
 // Every line of the list is one line of text high and as wide as the list's extent, so a long
 // list lays out without measuring each line, and no line is cut short.
 class TExtentDelegate : public QStyledItemDelegate {
@@ -26,7 +48,7 @@ private:
 
 } // namespace
 
-TListBoxHorz::TListBoxHorz(QWidget* parent) : QListWidget(parent) {
+TListBoxHorz::TListBoxHorz(QWidget* parent) : QListWidget(parent), metrics_(font()) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -34,6 +56,7 @@ TListBoxHorz::TListBoxHorz(QWidget* parent) : QListWidget(parent) {
     setUniformItemSizes(true);
     setItemDelegate(new TExtentDelegate(this));
     About = 0.99;
+    FontChanged();
 
     QAbstractItemModel* lines = model();
     connect(lines, &QAbstractItemModel::rowsInserted, this, &TListBoxHorz::RowsInserted);
@@ -64,7 +87,24 @@ void TListBoxHorz::SetScrollWidth(int width) {
 }
 
 int TListBoxHorz::ItemWidth(const QString& text) const {
-    return QFontMetrics(font()).horizontalAdvance(text + QLatin1Char('X'));
+    if (digitsAlike_ && std::all_of(text.begin(), text.end(), IsShapeChar)) {
+        QString shape = text;
+        for (QChar& c : shape)
+            c = ShapeOf(c);
+        const auto known = shapeWidths_.constFind(shape);
+        if (known != shapeWidths_.constEnd())
+            return *known;
+        const int width = metrics_.horizontalAdvance(shape + QLatin1Char('X'));
+        shapeWidths_.insert(shape, width);
+        return width;
+    }
+    return metrics_.horizontalAdvance(text + QLatin1Char('X'));
+}
+
+void TListBoxHorz::FontChanged() {
+    metrics_ = QFontMetrics(font());
+    digitsAlike_ = DigitsMeasureAlike(metrics_);
+    shapeWidths_.clear();
 }
 
 int TListBoxHorz::ItemWidthOfText(const char* text) const {
@@ -119,6 +159,7 @@ void TListBoxHorz::RowsInserted(const QModelIndex&, int first, int last) {
 void TListBoxHorz::changeEvent(QEvent* event) {
     QListWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
+        FontChanged();
         RecalcScrollWidth();
         scheduleDelayedItemsLayout();
     }

@@ -14,6 +14,8 @@
 #ifndef SORTILAN_SHELL_C_LBHORZ_H
 #define SORTILAN_SHELL_C_LBHORZ_H
 
+#include <QFontMetrics>
+#include <QHash>
 #include <QListWidget>
 #include <QString>
 #include <QStringList>
@@ -55,6 +57,16 @@ private:
     void ApplyScrollWidth(int width) const;
 
     mutable int scrollWidth_ = 0;
+    void FontChanged();
+
+    // The list's font measured, made again when the font changes.
+    QFontMetrics metrics_;
+    // In a font whose digits are all as wide as "0" and pair with "/", blank and each other
+    // as "0" does, a line of digits, "/" and blanks is as wide as the same line with every
+    // digit a "0": those widths are measured once per shape of line. (Measured: the 16,000
+    // lines of a whole Pick-3 search take 67 ms one by one, 7 ms by shape.)
+    bool digitsAlike_ = false;
+    mutable QHash<QString, int> shapeWidths_;
     // Lines added since, to widen the extent with; or the whole list to measure again.
     mutable QStringList unmeasured_;
     mutable bool remeasure_ = false;

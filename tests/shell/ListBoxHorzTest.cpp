@@ -38,6 +38,11 @@ TEST(ListBoxHorzTest, MeasuresTheLineWithOneXInItsOwnFont) {
     EXPECT_EQ(list.ItemWidth(kMiddle), Width(list, kMiddle));
     EXPECT_EQ(list.ItemWidthOfText("05 12 "), Width(list, QStringLiteral("05 12 ")));
     EXPECT_GT(list.ItemWidth(QString()), 0); // the "X" alone
+    // Lines of digits share their measure by shape; each still measures as its own text.
+    for (const char* line : {"01/04/1999  05 12 ", "11/11/1911  11 11 ", "06/01/2001  AC 10C ",
+                             "12/31/2003  7 8 9 ", "1", "   "})
+        EXPECT_EQ(list.ItemWidth(QString::fromLatin1(line)), Width(list, QString::fromLatin1(line)))
+            << line;
 }
 
 TEST(ListBoxHorzTest, EachKindOfChangeKeepsTheExtent) {
