@@ -143,6 +143,25 @@ BENCHMARK(BM_SearchAlone)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// The floor under the search: the engine's walk over the drawings alone, as the search walks
+// (shared table, date order), reading nothing.
+void BM_WalkAlone(benchmark::State& state) {
+    SearchProgram& program = Program();
+    if (!program.opened) {
+        state.SkipWithError("the ready-made NY3 set could not be opened");
+        return;
+    }
+    tbl::TEngine& engine = program.main->Engine1;
+    int drawings = 0;
+    for (auto _ : state) {
+        drawings = 0;
+        for (engine.GoTop(); !engine.Eof(); program.main->Table1.NextRecord())
+            ++drawings;
+    }
+    state.counters["drawings"] = drawings;
+}
+BENCHMARK(BM_WalkAlone)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 void BM_FillList(benchmark::State& state) {
     SearchProgram& program = Program();
     if (!program.opened) {
