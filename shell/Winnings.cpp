@@ -723,8 +723,12 @@ void DeleteWinningsFileCommand(TMainForm& main) {
                           QStringLiteral("?")) != kit::Answer::Yes)
             return;
         const QStringList failed = DeleteWinningsFiles(path);
+        if (failed.contains(name))
+            throw EWinningsError(QStringLiteral("Could not delete %1.").arg(name));
         if (!failed.isEmpty())
-            throw EWinningsError(QStringLiteral("Could not delete %1.").arg(failed.join(", ")));
+            throw EWinningsError(
+                QStringLiteral("%1 has been deleted, but its index %2 could not be deleted.")
+                    .arg(name, failed.join(", ")));
         kit::ShowMessage(name + QStringLiteral(" has been deleted."));
     });
 }

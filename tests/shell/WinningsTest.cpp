@@ -402,3 +402,14 @@ TEST_F(WinningsCommandTest, TheCalendarFillsTheDateAndAGridClickSavesTheTypingFi
         EXPECT_EQ(form.GridModel->index(1, 0).data(), "02/14/2003");
     });
 }
+
+TEST_F(WinningsCommandTest, ATableThatCannotBeDeletedIsNamed) {
+    // The file goes between the picker and the deletion.
+    CreateWinningsFile(main_->Engine2, folder_ + "OTHER.DBF");
+    dialogs_->files.push_back(folder_ + "OTHER.DBF");
+    dialogs_->answers.push_back(kit::Answer::Yes);
+    QFile::remove(folder_ + "OTHER.DBF");
+    main_->DeleteWinningsfile1->trigger();
+    EXPECT_EQ(Messages().last(), "Could not delete OTHER.DBF.");
+    EXPECT_TRUE(QFile::exists(folder_ + "OTHER.NSX"));
+}
