@@ -6,6 +6,7 @@
 #include "shell/Cal.h"
 #include "shell/DataBinding.h"
 #include "shell/DrawingFiles.h"
+#include "shell/Guarded.h"
 #include "shell/HelpContext.h"
 #include "shell/Options.h"
 #include "xbase/XbDate.h"
@@ -53,17 +54,6 @@ const QString kDateHint = QStringLiteral("type it as month/day/year, for example
 
 QString FieldName(int position) {
     return QStringLiteral("P%1").arg(position);
-}
-
-// Runs a handler; an error it raises reaches the user as a message box and ends the handler.
-template <typename Handler> void Guarded(Handler&& handler) {
-    try {
-        handler();
-    } catch (const kit::EConvertError& error) {
-        kit::ShowMessage(error.Message());
-    } catch (const std::exception& error) {
-        kit::ShowMessage(QString::fromUtf8(error.what()));
-    }
 }
 
 bool IsDigits(const QString& text) {

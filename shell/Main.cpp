@@ -11,6 +11,7 @@
 #include "shell/Bonus.h"
 #include "shell/Commands.h"
 #include "shell/Drawings.h"
+#include "shell/Guarded.h"
 #include "shell/HelpContext.h"
 #include "shell/Open.h"
 #include "shell/Options.h"
@@ -94,15 +95,6 @@ const QString kNoLotteryMessage =
 QString PathJoin(const QString& folder, const QString& name) {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
-
-// The hour-glass cursor while a set is opened or made; the default cursor on every exit.
-class TBusyCursor {
-public:
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
 
 } // namespace
 
