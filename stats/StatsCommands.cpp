@@ -1,13 +1,24 @@
 #include "stats/StatsCommands.h"
 
+#include "kit/Dialogs.h"
 #include "shell/Main.h"
+#include "stats/Sequence.h"
 #include "stats/ShellCharts.h"
+#include "stats/Skip.h"
 
 namespace stats {
 
 void RegisterCommands(shell::TCommandTable& table) {
     table.Register(QStringLiteral("NumberStatistics1"),
                    [](shell::TMainForm& main) { RunNumberStatistics(&main, main.Engine1); });
+    table.Register(QStringLiteral("SkipandHit1"), [](shell::TMainForm& main) {
+        TSkipForm form(MainWindowChartSource(main.Engine1), &main);
+        kit::ExecModal(form);
+    });
+    table.Register(QStringLiteral("HitSequence1"), [](shell::TMainForm& main) {
+        TSequenceForm form(MainWindowChartSource(main.Engine1), &main);
+        kit::ExecModal(form);
+    });
 }
 
 } // namespace stats
