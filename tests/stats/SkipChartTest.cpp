@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -320,4 +321,29 @@ TEST_F(SkipFormTest, GraphAndHelpOpenTheirOwnWindows) {
     EXPECT_EQ(help.requests[0].context, 139);
     EXPECT_EQ(form.SkipHit->property("helpContext").toInt(), 288);
     EXPECT_EQ(form.CloseBtn->property("helpContext").toInt(), 292);
+}
+
+TEST_F(SkipFormTest, GridShowsEveryColumnWholeAtDefaultSize) {
+    TChartLottery& lottery = source_.Settings.Lottery;
+    lottery.GameType = 5;
+    lottery.NumbersDrawn = 3;
+    lottery.LowestNumber = 0;
+    lottery.HighestNumber = 9;
+    source_.Settings.DrawingCutoffCount = 1200;
+    // 1,199 gaps of 0 for the digits 1, 2 and 3: four-digit counts.
+    MakeTable("LONG.DBF", 3, 1, std::vector<Row>(1200, {"01/01/2020", {"1", "2", "3"}}));
+    TSkipForm form(Source());
+    EXPECT_EQ(form.Cells(1, 2), "1199");
+    form.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(form.SkipHit->horizontalScrollBar()->isVisible());
+    const QFontMetrics metrics(form.SkipHit->font());
+    for (int column = 0; column < kGridColumns; ++column)
+        EXPECT_GE(form.SkipHit->columnWidth(column), metrics.horizontalAdvance("1199")) << column;
+    EXPECT_NE(form.minimumSize(), form.maximumSize()); // resizable
+    const QSize before = form.SkipHit->size();
+    form.resize(form.width() + 100, form.height() + 100);
+    QApplication::processEvents();
+    EXPECT_GT(form.SkipHit->height(), before.height());
+    EXPECT_EQ(ChartRecords()[1].at("SKIP_0"), "1199");
 }
