@@ -274,6 +274,8 @@ void TChartGridForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!activated_) {
         activated_ = true;
+        // Opens showing 20 rows of the grid, where its minimum shows 12.
+        resize(width(), height() + 8 * SkipHit->verticalHeader()->defaultSectionSize());
         FormActivate();
     }
 }
