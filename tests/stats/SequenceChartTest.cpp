@@ -204,3 +204,86 @@ TEST_F(SequenceFormTest, GraphAndHelpOpenTheirOwnWindows) {
     EXPECT_EQ(form.SkipHit->property("helpContext").toInt(), 265);
     EXPECT_EQ(form.BonusBtn->property("helpContext").toInt(), 266);
 }
+
+TEST_F(SequenceFormTest, DigitAndLottoGamesListTheirNumbers) {
+    const struct {
+        const char* File;
+        int Width;
+        int Lowest, Highest, Drawn;
+        std::vector<stats_test::Row> Rows;
+        int RowCount;
+        QString FirstLabel;
+        int Row;            // a row to look at
+        QStringList Newest; // its columns 23..25
+    } cases[] = {
+        {"PICK3.DBF",
+         1,
+         0,
+         9,
+         3,
+         {{"03/01/2024", {"1", "2", "3"}},
+          {"03/02/2024", {"4", "4", "4"}},
+          {"03/03/2024", {"5", "6", "4"}}},
+         11,
+         "00",
+         5, // digit 4: three times in one drawing is one hit
+         {"01", "##", "##"}},
+        {"LOTTO.DBF",
+         2,
+         1,
+         49,
+         6,
+         {{"01/01/2024", {"01", "02", "03", "04", "05", "49"}},
+          {"01/02/2024", {"11", "12", "13", "14", "15", "16"}},
+          {"01/03/2024", {"21", "22", "23", "24", "25", "49"}}},
+         50,
+         "01",
+         49,
+         {"##", "01", "##"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        drawings_.Close();
+        TChartLottery& lottery = source_.Settings.Lottery;
+        lottery.GameType = c.Width == 1 ? 5 : 7;
+        lottery.NumbersDrawn = c.Drawn;
+        lottery.LowestNumber = c.Lowest;
+        lottery.HighestNumber = c.Highest;
+        source_.Settings.DrawingCutoffCount = 50;
+        MakeTable(c.File, c.Drawn, c.Width, c.Rows);
+        kit::DialogRecorder recorder;
+        TSequenceForm form(Source());
+        EXPECT_TRUE(recorder.messages.empty());
+        ASSERT_EQ(form.RowCount(), c.RowCount);
+        EXPECT_EQ(form.Cells(0, 1), c.FirstLabel);
+        EXPECT_EQ(
+            (QStringList{form.Cells(23, c.Row), form.Cells(24, c.Row), form.Cells(25, c.Row)}),
+            c.Newest);
+        EXPECT_EQ(form.Cells(22, c.Row), ""); // three drawings: three columns
+        EXPECT_EQ(ChartRecords().size(), std::size_t(c.RowCount - 1));
+    }
+}
+
+TEST_F(SequenceFormTest, ValueOutsideTheTablesStopsBeforeAnyRecord) {
+    source_.Settings.DrawingCutoffCount = 2;
+    MakeTable("BAD.DBF", 6, 3,
+              {{"01/01/2024", {"01", "02", "03", "04", "05", "06"}},
+               {"01/02/2024", {"01", "02", "03", "04", "05", "100"}}});
+    kit::DialogRecorder recorder;
+    TSequenceForm form(Source());
+    // A three-character field takes the card path: 100 is no card and is left out.
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_EQ(form.RowCount(), 53);
+
+    drawings_.Close();
+    MakeTable("BAD2.DBF", 6, 2,
+              {{"01/01/2024", {"01", "02", "03", "04", "05", "06"}},
+               {"01/02/2024", {"01", "02", "03", "04", "-5", "06"}}});
+    TSequenceForm bad(Source());
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_TRUE(recorder.messages[0].text.contains("01/02/2024"));
+    EXPECT_TRUE(recorder.messages[0].text.contains("P5"));
+    EXPECT_TRUE(ChartRecords().empty());
+    EXPECT_EQ(bad.RowCount(), 1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
