@@ -77,8 +77,12 @@ int QuickPositionValue(const std::string& text) {
 
 } // namespace
 
-void ForEachRecentDrawing(tbl::TEngine& drawings, int count, int first, int last,
-                          const std::function<void(const TDrawing&)>& visit) {
+namespace {
+
+// Walks the `count` most recent drawings, the newest first, and hands each one's date text
+// and the fields of positions first..last to `take(date, fields, table)`.
+template <typename Take>
+void WalkRecentDrawings(tbl::TEngine& drawings, int count, int first, int last, Take take) {
     if (count <= 0)
         return;
     tbl::TTable& table = *drawings.Table();
@@ -91,31 +95,57 @@ void ForEachRecentDrawing(tbl::TEngine& drawings, int count, int first, int last
     drawings.GoBottom();
     if (drawings.Eof() || drawings.RecNo() == 0)
         return;
-    // One drawing object for the whole walk: its date and values are overwritten each step.
-    TDrawing drawing;
-    drawing.Values.reserve(fields.size());
     for (int k = 0; k < count; ++k) {
         if (k > 0 && drawings.Skip(-1) != -1)
             break;
         const std::string date = drawings.FieldDateText("DRAWDATE");
-        drawing.Date =
-            QString::fromLatin1(date.data(), qsizetype(std::min<std::size_t>(date.size(), 10)));
-        drawing.Values.clear();
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            const std::string text = table.Fields(fields[i]).TextValue();
-            const int quick = QuickPositionValue(text);
-            drawing.Values.push_back(quick >= 0 ? quick
-                                                : PositionValue(QString::fromStdString(text),
-                                                                drawing.Date, first + int(i)));
-        }
-        visit(drawing);
+        take(QString::fromLatin1(date.data(), qsizetype(std::min<std::size_t>(date.size(), 10))),
+             fields, table);
     }
+}
+
+} // namespace
+
+void ForEachRecentDrawing(tbl::TEngine& drawings, int count, int first, int last,
+                          const std::function<void(const TDrawing&)>& visit) {
+    // One drawing object for the whole walk: its date and values are overwritten each step.
+    TDrawing drawing;
+    WalkRecentDrawings(
+        drawings, count, first, last,
+        [&](const QString& date, const std::vector<int>& fields, tbl::TTable& table) {
+            drawing.Date = date;
+            drawing.Values.clear();
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                const std::string text = table.Fields(fields[i]).TextValue();
+                const int quick = QuickPositionValue(text);
+                drawing.Values.push_back(quick >= 0 ? quick
+                                                    : PositionValue(QString::fromStdString(text),
+                                                                    drawing.Date, first + int(i)));
+            }
+            visit(drawing);
+        });
 }
 
 std::vector<TDrawing> LoadRecentDrawings(tbl::TEngine& drawings, int count, int first, int last) {
     std::vector<TDrawing> result;
     ForEachRecentDrawing(drawings, count, first, last,
                          [&result](const TDrawing& drawing) { result.push_back(drawing); });
+    return result;
+}
+
+std::vector<TDrawingTexts> LoadRecentDrawingTexts(tbl::TEngine& drawings, int count, int first,
+                                                  int last) {
+    std::vector<TDrawingTexts> result;
+    WalkRecentDrawings(
+        drawings, count, first, last,
+        [&](const QString& date, const std::vector<int>& fields, tbl::TTable& table) {
+            TDrawingTexts drawing;
+            drawing.Date = date;
+            drawing.Texts.reserve(fields.size());
+            for (int field : fields)
+                drawing.Texts.push_back(table.Fields(field).TextValue().substr(0, 3));
+            result.push_back(std::move(drawing));
+        });
     return result;
 }
 

@@ -65,6 +65,11 @@ std::vector<TDrawing> LoadRecentDrawings(tbl::TEngine& drawings, int count, int 
 void ForEachRecentDrawing(tbl::TEngine& drawings, int count, int first, int last,
                           const std::function<void(const TDrawing&)>& visit);
 
+// The same walk, keeping the position texts as they stand (cut to three characters); nothing
+// is converted.
+std::vector<TDrawingTexts> LoadRecentDrawingTexts(tbl::TEngine& drawings, int count, int first,
+                                                  int last);
+
 // The chart table's numeric columns per record for a graph window, labelled by `labelField`.
 kit::TGraphData ReadChartTable(tbl::TTable& table, const std::string& labelField);
 

@@ -1,8 +1,11 @@
 #include "stats/StatsCommands.h"
 
+#include "kit/Dialogs.h"
 #include "shell/Main.h"
+#include "stats/Sequence.h"
 #include "stats/ShellCharts.h"
 #include "stats/Summary.h"
+#include "stats/Skip.h"
 
 namespace stats {
 
@@ -16,6 +19,14 @@ void RegisterCommands(shell::TCommandTable& table) {
                    [](shell::TMainForm& main) { RunPairsChart(&main, main.Engine1); });
     table.Register(QStringLiteral("RepeatingTriples1"),
                    [](shell::TMainForm& main) { RunPairsChart(&main, main.Engine1); });
+    table.Register(QStringLiteral("SkipandHit1"), [](shell::TMainForm& main) {
+        TSkipForm form(MainWindowChartSource(main.Engine1), &main);
+        kit::ExecModal(form);
+    });
+    table.Register(QStringLiteral("HitSequence1"), [](shell::TMainForm& main) {
+        TSequenceForm form(MainWindowChartSource(main.Engine1), &main);
+        kit::ExecModal(form);
+    });
 }
 
 } // namespace stats
