@@ -1,0 +1,414 @@
+#include "play/core/TicketCheck.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+
+namespace play {
+
+namespace {
+
+constexpr int kMaxGameType = 12;
+// Header lines longer than this are no header the program wrote.
+constexpr qint64 kHeaderLineCap = 256;
+
+QString NotValidInteger(const QString& text) {
+    return QStringLiteral("'%1' is not a valid integer value").arg(text);
+}
+
+bool ToInteger(const QString& text, int* value) {
+    bool ok = false;
+    *value = text.trimmed().toInt(&ok);
+    return ok;
+}
+
+QString LineFault(const QString& fileName, int line, const QString& message) {
+    return QStringLiteral("%1, line %2: %3").arg(fileName).arg(line).arg(message);
+}
+
+// The name a refusal of rule 10 gives the file's game type.
+const char* OwnGameName(int fileType) {
+    switch (fileType) {
+    case 0:
+        return "Big Game";
+    case 1:
+        return "Daily Millions";
+    case 2:
+        return "California Decco";
+    case 8:
+        return "Powerball";
+    case 9:
+        return "Quinto";
+    case 10:
+        return "Tri-State Card Cash";
+    case 12:
+        return "New York Lucky Day";
+    default:
+        return nullptr;
+    }
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsTwoDigitsOrBlank(const char* f) {
+    return (IsDigit(f[0]) && IsDigit(f[1])) || (f[0] == ' ' && f[1] == ' ');
+}
+
+// "0A", "02" .. "09", "10", "0J", "0Q", "0K".
+bool IsRankCode(const char* f) {
+    if (f[0] == '1')
+        return f[1] == '0';
+    if (f[0] != '0')
+        return false;
+    return (f[1] >= '2' && f[1] <= '9') || f[1] == 'A' || f[1] == 'J' || f[1] == 'Q' || f[1] == 'K';
+}
+
+bool IsCardCode(const char* f) {
+    return IsRankCode(f) && (f[2] == 'C' || f[2] == 'D' || f[2] == 'H' || f[2] == 'S');
+}
+
+bool IsBlank(QByteArrayView field) {
+    return std::all_of(field.begin(), field.end(), [](char c) { return c == ' '; });
+}
+
+QString Latin1(QByteArrayView bytes) {
+    return QString::fromLatin1(bytes.data(), bytes.size());
+}
+
+} // namespace
+
+QString TicketHeaderRefusal(const QString& fileName, const TTicketHeaderValues& header,
+                            int lotteryType, int regularCount) {
+    const int k = header.K;
+    const int c = header.GameType;
+    const int t = lotteryType;
+    const int rc = regularCount;
+    if (k < 1 || k > MaxCheckedTicketNumbers)
+        return QStringLiteral("%1 is damaged: a ticket must have 1 to %2 numbers, not %3.")
+            .arg(fileName)
+            .arg(MaxCheckedTicketNumbers)
+            .arg(header.KText);
+    if (c < 0 || c > kMaxGameType)
+        return QStringLiteral("%1 is damaged: %2 is no game type.").arg(fileName).arg(c);
+    if (c != 12 && t == 12)
+        return QStringLiteral("This ticket file is not for the New York Lucky Day game.");
+    if (c != 10 && t == 10 && rc == 5)
+        return QStringLiteral("This ticket file is not for the Tri-State Card Cash game.");
+    if (c != 9 && t == 9)
+        return QStringLiteral("This ticket file is not for the Quinto game.");
+    if (c != 0 && t == 0)
+        return QStringLiteral("This ticket file is not for the Big game.");
+    if (c != 8 && t == 8)
+        return QStringLiteral("This ticket file is not for the Powerball game.");
+    if (c != 4 && t == 4)
+        return QStringLiteral("This ticket file is not for the Keystone game.");
+    if (c != 1 && t == 1)
+        return QStringLiteral("This ticket file is not for Daily Millions games.");
+    // Card values are three characters: no other file may be compared with them.
+    if (c != 2 && t == 2)
+        return QStringLiteral("This ticket file is not for the California Decco game.");
+    if (k != rc && c != 3)
+        return QStringLiteral("This ticket file is for Pick %1 games only.").arg(header.KText);
+    if (c == 3 && t != 3)
+        return QStringLiteral("This ticket file is for Keno games only.");
+    const bool ownTypeOnly =
+        c == 0 || c == 1 || c == 2 || c == 8 || c == 9 || c == 12 || (c == 10 && rc == 5);
+    if (ownTypeOnly && c != t)
+        return QStringLiteral("This ticket file is for %1 only.")
+            .arg(QString::fromLatin1(OwnGameName(c)));
+    return {};
+}
+
+TTicketHeaderValues ReadTicketHeaderValues(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ETicketCheckError(
+            QStringLiteral("%1 cannot be read: %2").arg(name, file.errorString()));
+    QString lines[3];
+    for (int i = 0; i < 3; ++i) {
+        if (file.atEnd())
+            throw ETicketCheckError(
+                LineFault(name, i + 1, QStringLiteral("the file ends before its header does")));
+        QByteArray line = file.readLine(kHeaderLineCap);
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        lines[i] = QString::fromLatin1(line);
+    }
+    TTicketHeaderValues header;
+    header.KText = lines[1];
+    if (!ToInteger(lines[1], &header.K))
+        throw ETicketCheckError(LineFault(name, 2, NotValidInteger(lines[1])));
+    if (!ToInteger(lines[2], &header.GameType))
+        throw ETicketCheckError(LineFault(name, 3, NotValidInteger(lines[2])));
+    return header;
+}
+
+bool IsCardTicketFile(int fileType) {
+    return fileType == 2 || fileType == 9;
+}
+
+bool TicketFileHasBonusColumn(int fileType, int k) {
+    return fileType == 0 || fileType == 4 || fileType == 8 || fileType == 12 ||
+           (fileType == 10 && k == 5);
+}
+
+TDrawnValues NormaliseDrawnValues(const QStringList& fields, int fileType, int regularCount) {
+    TDrawnValues drawn;
+    const bool cardRankBonus = fileType == 10 && regularCount == 5;
+    for (int p = 0; p < fields.size(); ++p) {
+        QString v = fields[p];
+        if (p < regularCount) {
+            if (v.size() == 1)
+                v.prepend(QLatin1Char('0'));
+            if (IsCardTicketFile(fileType)) {
+                if (v.size() >= 3 && v[2] == QLatin1Char(' '))
+                    v.remove(2, 1);
+                if (v.size() == 2)
+                    v.prepend(QLatin1Char('0'));
+            }
+        } else if (cardRankBonus) {
+            if (v.size() >= 2 && v[1] == QLatin1Char(' '))
+                v.remove(1, 1);
+            if (v.size() == 1)
+                v.prepend(QLatin1Char('0'));
+        }
+        drawn.Values.append(v.left(3));
+    }
+    return drawn;
+}
+
+QString NumbersDrawnText(const TDrawnValues& drawn, int regularCount) {
+    QString text = QStringLiteral("Numbers Drawn: ");
+    for (int p = 0; p < regularCount && p < drawn.Values.size(); ++p)
+        text += drawn.Values[p] + QLatin1Char(' ');
+    return text;
+}
+
+std::optional<QString> CheckNoteText(int fileType, const TCheckLottery& lottery) {
+    std::optional<QString> note;
+    if (fileType == 1)
+        note = QStringLiteral("The columns represent R R W W B B");
+    const bool bonusBall = fileType == 0 || fileType == 4 || fileType == 8 || fileType == 12 ||
+                           (fileType == 10 && lottery.RegularCount() == 5);
+    if (lottery.BonusNumbers > 0 && bonusBall) {
+        switch (fileType) {
+        case 4:
+            note = QStringLiteral("The last column is the Key Ball");
+            break;
+        case 8:
+            note = QStringLiteral("The last column is the Powerball");
+            break;
+        case 12:
+            note = QStringLiteral("The last column is the Lucky number");
+            break;
+        default:
+            note = QStringLiteral("The last column is the bonus number");
+            break;
+        }
+    }
+    return note;
+}
+
+std::optional<QString> DrawnBonusText(const TDrawnValues& drawn, int fileType,
+                                      const TCheckLottery& lottery) {
+    if (lottery.BonusNumbers <= 0)
+        return std::nullopt;
+    QString text;
+    switch (fileType) {
+    case 4:
+        text = QStringLiteral("Key Ball: ");
+        break;
+    case 8:
+        text = QStringLiteral("Powerball: ");
+        break;
+    case 12:
+        text = QStringLiteral("Lucky Number: ");
+        break;
+    default:
+        text = QStringLiteral("Bonus Number: ");
+        break;
+    }
+    for (int p = std::max(lottery.RegularCount(), 0); p < drawn.Values.size(); ++p)
+        text += drawn.Values[p] + QLatin1Char(' ');
+    return text;
+}
+
+TTicketChecker::Key TTicketChecker::KeyOf(const char* text, int length) {
+    Key key = Key(length) << 24;
+    for (int i = 0; i < length && i < 3; ++i)
+        key |= Key(static_cast<unsigned char>(text[i])) << (16 - 8 * i);
+    return key;
+}
+
+TTicketChecker::TTicketChecker(const TCheckLottery& lottery, int fileType, int k,
+                               const TDrawnValues& drawn)
+    : fileType_(fileType), k_(k), regularCount_(std::clamp(lottery.RegularCount(), 0, 99)),
+      fieldWidth_(IsCardTicketFile(fileType) ? 3 : 2), card_(IsCardTicketFile(fileType)),
+      dailyMillions_(fileType == 1), bonusColumn_(TicketFileHasBonusColumn(fileType, k)),
+      poolBonus_(!bonusColumn_ && lottery.BonusNumbers > 0), bonusCounts_(lottery.BonusCounts) {
+    for (int p = 0; p < drawn.Values.size(); ++p) {
+        const QByteArray value = drawn.Values[p].toLatin1();
+        const Key key = KeyOf(value.constData(), static_cast<int>(value.size()));
+        (p < regularCount_ ? regular_ : bonus_).push_back(key);
+    }
+    if (!drawn.Values.isEmpty() && drawn.Values.size() > regularCount_)
+        lastValue_ = bonus_.back();
+}
+
+bool TTicketChecker::BonusCountsAt(int matches) const {
+    // Seven flags, for 0 to 6 regular matches: a bonus reached with more has none to count.
+    return matches >= 0 && matches < static_cast<int>(bonusCounts_.size()) &&
+           bonusCounts_[static_cast<std::size_t>(matches)];
+}
+
+int TTicketChecker::Matches(QByteArrayView line) const {
+    const char* text = line.data();
+    const qsizetype length = line.size();
+    int matches = 0;
+    std::array<Key, 99> working{};
+    std::copy(regular_.begin(), regular_.end(), working.begin());
+    const int rc = static_cast<int>(regular_.size());
+
+    qsizetype pos = 0;
+    for (int field = 0; field < k_ && pos < length; ++field, pos += fieldWidth_) {
+        const int width = static_cast<int>(std::min<qsizetype>(fieldWidth_, length - pos));
+        const char* f = text + pos;
+        if (card_) {
+            const Key key = KeyOf(f, width);
+            for (int v = 0; v < rc; ++v)
+                matches += working[v] == key;
+            continue;
+        }
+        if (IsBlank(QByteArrayView(f, width)))
+            continue;
+        const Key key = KeyOf(f, width);
+        if (dailyMillions_) {
+            // Each colour group draws on its own: fields 1-2 against values 1-2, and so on.
+            const int first = (field / 2) * 2;
+            for (int v = first; v < first + 2 && v < rc && field < 6; ++v)
+                if (working[v] == key) {
+                    ++matches;
+                    working[v] = 0;
+                }
+            continue;
+        }
+        for (int v = 0; v < rc; ++v)
+            if (working[v] == key) {
+                ++matches;
+                working[v] = 0;
+                break;
+            }
+    }
+
+    if (poolBonus_) {
+        for (const Key bonus : bonus_) {
+            for (qsizetype at = 0, field = 0; field < k_ && at < length;
+                 ++field, at += fieldWidth_) {
+                const int width = static_cast<int>(std::min<qsizetype>(fieldWidth_, length - at));
+                if (IsBlank(QByteArrayView(text + at, width)) || KeyOf(text + at, width) != bonus)
+                    continue;
+                if (BonusCountsAt(matches))
+                    ++matches;
+                break; // one value counts once, however often the ticket holds it
+            }
+        }
+    } else if (bonusColumn_ && pos < length) {
+        const int width = static_cast<int>(std::min<qsizetype>(2, length - pos));
+        const char* b = text + pos;
+        if (!IsBlank(QByteArrayView(b, width)) && KeyOf(b, width) == lastValue_ &&
+            BonusCountsAt(matches))
+            ++matches;
+    }
+    return matches;
+}
+
+QString TTicketChecker::ResultLine(int number, QByteArrayView line, int matches) const {
+    QString result = QStringLiteral("%1. ").arg(number, 5, 10, QLatin1Char('0'));
+    const qsizetype length = line.size();
+    qsizetype pos = 0;
+    for (int field = 0; field < k_ && pos < length; ++field, pos += fieldWidth_) {
+        const QByteArrayView f = line.sliced(pos, std::min<qsizetype>(fieldWidth_, length - pos));
+        if (!card_ && IsBlank(f))
+            continue;
+        result += Latin1(f) + QLatin1Char(' ');
+    }
+    if (bonusColumn_ && pos < length)
+        result += QLatin1Char(' ') +
+                  Latin1(line.sliced(pos, std::min<qsizetype>(2, length - pos))) + QLatin1Char(' ');
+    result += QStringLiteral("(%1)").arg(matches);
+    return result;
+}
+
+std::optional<QString> TTicketChecker::FieldFault(QByteArrayView line) const {
+    const qsizetype length = line.size();
+    qsizetype pos = 0;
+    for (int field = 0; field < k_ && pos < length; ++field, pos += fieldWidth_) {
+        const qsizetype width = std::min<qsizetype>(fieldWidth_, length - pos);
+        const QByteArrayView f = line.sliced(pos, width);
+        if (width < fieldWidth_)
+            return QStringLiteral("'%1' is cut short").arg(Latin1(f));
+        if (card_ ? !(IsCardCode(f.data()) || IsBlank(f)) : !IsTwoDigitsOrBlank(f.data()))
+            return card_ ? QStringLiteral("'%1' is not a card").arg(Latin1(f))
+                         : NotValidInteger(Latin1(f));
+    }
+    if (bonusColumn_ && pos < length) {
+        const QByteArrayView b = line.sliced(pos, std::min<qsizetype>(2, length - pos));
+        const bool rank = fileType_ == 10 && b.size() == 2 && IsRankCode(b.data());
+        if (b.size() < 2 || !(IsTwoDigitsOrBlank(b.data()) || rank))
+            return NotValidInteger(Latin1(b));
+    }
+    return std::nullopt;
+}
+
+void AddToTally(TMatchTally& tally, int matches) {
+    if (matches >= 0 && matches < static_cast<int>(tally.size()))
+        ++tally[static_cast<std::size_t>(matches)];
+}
+
+int SummaryTop(int fileType, int k, const TCheckLottery& lottery) {
+    int top = fileType == 3 ? 10 : lottery.NumbersDrawn;
+    if (lottery.BonusNumbers > 0 && !TicketFileHasBonusColumn(fileType, k))
+        top = lottery.RegularCount();
+    return std::clamp(top, 0, 10);
+}
+
+QStringList SummaryLines(const TMatchTally& tally, int top) {
+    QStringList lines;
+    for (int i = std::min(top, 10); i >= 0; --i)
+        lines.append(QStringLiteral("Match %1: %2").arg(i).arg(tally[static_cast<std::size_t>(i)]));
+    return lines;
+}
+
+std::optional<int> MinimumOfText(const QString& text) {
+    const QString digits = text.trimmed();
+    if (digits.size() != 1 || !digits[0].isDigit() || digits[0].unicode() > '9')
+        return std::nullopt;
+    return digits[0].unicode() - '0';
+}
+
+std::vector<int> RowsAtLeast(const std::vector<std::uint16_t>& counts, std::optional<int> minimum) {
+    std::vector<int> rows;
+    if (!minimum)
+        return rows;
+    rows.reserve(counts.size());
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        if (counts[i] >= *minimum)
+            rows.push_back(static_cast<int>(i));
+    return rows;
+}
+
+int MatchCountOfLine(const QString& line) {
+    const qsizetype open = line.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = line.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close < open)
+        return -1;
+    int value = 0;
+    return ToInteger(line.mid(open + 1, close - open - 1), &value) ? value : -1;
+}
+
+} // namespace play
