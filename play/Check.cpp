@@ -21,6 +21,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
@@ -270,6 +271,8 @@ TCheckForm::TCheckForm(const QString& ticketFile, tbl::TEngine& drawingEngine,
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->hide();
+    DBGrid1->verticalHeader()->setMinimumSectionSize(1);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(QFontMetrics(DBGrid1->font()).height() + 6);
     DBGrid1->setModel(DataSource1);
     shell::SetHelpContext(DBGrid1, 335);
     auto* selectLayout = new QVBoxLayout(SelectDatePage);
@@ -384,12 +387,24 @@ TCheckForm::TCheckForm(const QString& ticketFile, tbl::TEngine& drawingEngine,
         kit::ShowMessage(QString::fromStdString(error.what()));
     }
     ShowCurrentRow(DataSource1->CurrentRow());
+    resize(sizeHint().width(), QFontMetrics(font()).height() * 30);
 }
 
 TCheckForm::~TCheckForm() = default;
 
 QString TCheckForm::BaseCaption() const {
     return QStringLiteral("Check Tickets (") + QFileInfo(ticketFile_).fileName() + QLatin1Char(')');
+}
+
+void TCheckForm::FitListWidth() {
+    // Wide enough for the widest line, up to half the screen; beyond that the list scrolls.
+    const QModelIndex first = TicketList2Model->index(0);
+    const int line = first.isValid() ? first.data(Qt::SizeHintRole).toSize().width() : 0;
+    const int room = screen() ? screen()->availableGeometry().width() / 2 : 600;
+    const int width = std::min(room, line + TicketList2->verticalScrollBar()->sizeHint().width() +
+                                         2 * TicketList2->frameWidth() + 4);
+    TicketList2->setMinimumWidth(width);
+    TicketList3->setMinimumWidth(width);
 }
 
 void TCheckForm::SizeGridColumns() {
@@ -480,6 +495,7 @@ void TCheckForm::NextBtnClick() {
         BonusLabel->setVisible(bonus.has_value());
         BonusLabel->setText(bonus.value_or(QString()));
         TicketList2Model->SetResult(result_);
+        FitListWidth();
         {
             const QSignalBlocker quiet(MaskEdit1);
             MaskEdit1->setText(QStringLiteral("0"));

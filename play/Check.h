@@ -131,6 +131,7 @@ private:
     void GridCurrentChanged(const QModelIndex& current);
     void ShowCurrentRow(int row);
     void SizeGridColumns();
+    void FitListWidth();
 
     QString ticketFile_;
     tbl::TEngine& engine_;
