@@ -157,16 +157,15 @@ void RunCheck(benchmark::State& state, DrawingSet& set, const QString& ticketFil
         return;
     }
     const auto result = form.Result();
-    if (!result || static_cast<int>(result->Counts.size()) != result->File->TicketCount()) {
+    if (!result || result->Counts.size() != result->File->Tickets.Count()) {
         state.SkipWithError("the check is incomplete");
         return;
     }
-    const double tickets = result->File->TicketCount();
+    const double tickets = result->TicketCount();
     state.counters["tickets"] = tickets;
-    state.counters["bytes/ticket"] =
-        (double(result->File->Data.size()) + 4.0 * double(result->File->Starts.size()) +
-         2.0 * double(result->Counts.size())) /
-        tickets;
+    // The ticket store (number, row, sum, odd and filled counts) and the match count.
+    const double rowBytes = result->File->Tickets.Layout().RowBytes();
+    state.counters["bytes/ticket"] = 4 + rowBytes + 2 + 1 + 1 + 2;
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(tickets));
     state.SetComplexityN(state.range(0));
 }

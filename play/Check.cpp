@@ -175,7 +175,7 @@ int TCheckListModel::TicketOf(int row) const {
 int TCheckListModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() || !result_)
         return 0;
-    return rows_ ? static_cast<int>(rows_->size()) : result_->File->TicketCount();
+    return rows_ ? static_cast<int>(rows_->size()) : result_->TicketCount();
 }
 
 QVariant TCheckListModel::data(const QModelIndex& index, int role) const {
@@ -457,14 +457,14 @@ void TCheckForm::NextBtnClick() {
         {
             TBusyCursor busy;
             try {
-                auto file = ReadTicketFileLines(ticketFile_);
+                auto file = std::make_shared<const TTicketFile>(ReadTicketFile(ticketFile_));
                 drawDate = QString::fromStdString(engine_.FieldDateText(shell::DateFieldName));
                 for (int p = 1; p <= lottery.NumbersDrawn; ++p)
                     fields.append(
                         QString::fromStdString(engine_.FieldText("P" + std::to_string(p))));
                 result = std::make_shared<const TCheckResult>(
                     CheckTickets(std::move(file), lottery, fields));
-            } catch (const ETicketCheckError& error) {
+            } catch (const EPlayFileError& error) {
                 failure = error.Message();
             } catch (const kit::EConvertError& error) {
                 failure = error.Message();
@@ -571,7 +571,7 @@ void CheckTickets1Click(shell::TMainForm& main) {
         refusal = TicketHeaderRefusal(QFileInfo(path).fileName(), ReadTicketHeaderValues(path),
                                       shell::LotteryInfo.GameType,
                                       shell::RegularCount(shell::LotteryInfo));
-    } catch (const ETicketCheckError& error) {
+    } catch (const EPlayFileError& error) {
         refusal = error.Message();
     }
     if (!refusal.isEmpty()) {

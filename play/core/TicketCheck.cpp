@@ -1,7 +1,6 @@
 #include "play/core/TicketCheck.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -13,20 +12,6 @@ namespace {
 constexpr int kMaxGameType = 12;
 // Header lines longer than this are no header the program wrote.
 constexpr qint64 kHeaderLineCap = 256;
-
-QString NotValidInteger(const QString& text) {
-    return QStringLiteral("'%1' is not a valid integer value").arg(text);
-}
-
-bool ToInteger(const QString& text, int* value) {
-    bool ok = false;
-    *value = text.trimmed().toInt(&ok);
-    return ok;
-}
-
-QString LineFault(const QString& fileName, int line, const QString& message) {
-    return QStringLiteral("%1, line %2: %3").arg(fileName).arg(line).arg(message);
-}
 
 // The name a refusal of rule 10 gives the file's game type.
 const char* OwnGameName(int fileType) {
@@ -50,27 +35,6 @@ const char* OwnGameName(int fileType) {
     }
 }
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool IsTwoDigitsOrBlank(const char* f) {
-    return (IsDigit(f[0]) && IsDigit(f[1])) || (f[0] == ' ' && f[1] == ' ');
-}
-
-// "0A", "02" .. "09", "10", "0J", "0Q", "0K".
-bool IsRankCode(const char* f) {
-    if (f[0] == '1')
-        return f[1] == '0';
-    if (f[0] != '0')
-        return false;
-    return (f[1] >= '2' && f[1] <= '9') || f[1] == 'A' || f[1] == 'J' || f[1] == 'Q' || f[1] == 'K';
-}
-
-bool IsCardCode(const char* f) {
-    return IsRankCode(f) && (f[2] == 'C' || f[2] == 'D' || f[2] == 'H' || f[2] == 'S');
-}
-
 bool IsBlank(QByteArrayView field) {
     return std::all_of(field.begin(), field.end(), [](char c) { return c == ' '; });
 }
@@ -87,10 +51,10 @@ QString TicketHeaderRefusal(const QString& fileName, const TTicketHeaderValues& 
     const int c = header.GameType;
     const int t = lotteryType;
     const int rc = regularCount;
-    if (k < 1 || k > MaxCheckedTicketNumbers)
+    if (k < 1 || k > kMaxTicketNumbers)
         return QStringLiteral("%1 is damaged: a ticket must have 1 to %2 numbers, not %3.")
             .arg(fileName)
-            .arg(MaxCheckedTicketNumbers)
+            .arg(kMaxTicketNumbers)
             .arg(header.KText);
     if (c < 0 || c > kMaxGameType)
         return QStringLiteral("%1 is damaged: %2 is no game type.").arg(fileName).arg(c);
@@ -124,37 +88,30 @@ QString TicketHeaderRefusal(const QString& fileName, const TTicketHeaderValues& 
 }
 
 TTicketHeaderValues ReadTicketHeaderValues(const QString& path) {
-    const QString name = QFileInfo(path).fileName();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ETicketCheckError(
-            QStringLiteral("%1 cannot be read: %2").arg(name, file.errorString()));
-    QString lines[3];
+        throw FileError(path, file.errorString());
+    std::string lines[3];
     for (int i = 0; i < 3; ++i) {
         if (file.atEnd())
-            throw ETicketCheckError(
-                LineFault(name, i + 1, QStringLiteral("the file ends before its header does")));
+            throw FileLineError(path, i + 1,
+                                QStringLiteral("the file ends before its header does"));
         QByteArray line = file.readLine(kHeaderLineCap);
         while (line.endsWith('\n') || line.endsWith('\r'))
             line.chop(1);
-        lines[i] = QString::fromLatin1(line);
+        lines[i] = line.toStdString();
     }
+    auto integer = [&](int line) {
+        const std::optional<int> value = ParseInteger(lines[line - 1]);
+        if (!value)
+            throw FileLineError(path, line, NotIntegerMessage(lines[line - 1]));
+        return *value;
+    };
     TTicketHeaderValues header;
-    header.KText = lines[1];
-    if (!ToInteger(lines[1], &header.K))
-        throw ETicketCheckError(LineFault(name, 2, NotValidInteger(lines[1])));
-    if (!ToInteger(lines[2], &header.GameType))
-        throw ETicketCheckError(LineFault(name, 3, NotValidInteger(lines[2])));
+    header.KText = QString::fromLatin1(lines[1]);
+    header.K = integer(2);
+    header.GameType = integer(3);
     return header;
-}
-
-bool IsCardTicketFile(int fileType) {
-    return fileType == 2 || fileType == 9;
-}
-
-bool TicketFileHasBonusColumn(int fileType, int k) {
-    return fileType == 0 || fileType == 4 || fileType == 8 || fileType == 12 ||
-           (fileType == 10 && k == 5);
 }
 
 TDrawnValues NormaliseDrawnValues(const QStringList& fields, int fileType, int regularCount) {
@@ -165,7 +122,7 @@ TDrawnValues NormaliseDrawnValues(const QStringList& fields, int fileType, int r
         if (p < regularCount) {
             if (v.size() == 1)
                 v.prepend(QLatin1Char('0'));
-            if (IsCardTicketFile(fileType)) {
+            if (IsCardFileType(fileType)) {
                 if (v.size() >= 3 && v[2] == QLatin1Char(' '))
                     v.remove(2, 1);
                 if (v.size() == 2)
@@ -248,8 +205,8 @@ TTicketChecker::Key TTicketChecker::KeyOf(const char* text, int length) {
 TTicketChecker::TTicketChecker(const TCheckLottery& lottery, int fileType, int k,
                                const TDrawnValues& drawn)
     : fileType_(fileType), k_(k), regularCount_(std::clamp(lottery.RegularCount(), 0, 99)),
-      fieldWidth_(IsCardTicketFile(fileType) ? 3 : 2), card_(IsCardTicketFile(fileType)),
-      dailyMillions_(fileType == 1), bonusColumn_(TicketFileHasBonusColumn(fileType, k)),
+      fieldWidth_(IsCardFileType(fileType) ? 3 : 2), card_(IsCardFileType(fileType)),
+      dailyMillions_(fileType == 1), bonusColumn_(FileHasBonusColumn(fileType, k)),
       poolBonus_(!bonusColumn_ && lottery.BonusNumbers > 0), bonusCounts_(lottery.BonusCounts) {
     for (int p = 0; p < drawn.Values.size(); ++p) {
         const QByteArray value = drawn.Values[p].toLatin1();
@@ -327,8 +284,9 @@ int TTicketChecker::Matches(QByteArrayView line) const {
     return matches;
 }
 
-QString TTicketChecker::ResultLine(int number, QByteArrayView line, int matches) const {
-    QString result = QStringLiteral("%1. ").arg(number, 5, 10, QLatin1Char('0'));
+QString TTicketChecker::ResultLine(std::uint32_t number, QByteArrayView line, int matches) const {
+    QString result = QString::number(number).rightJustified(kTicketNumberDigits, QLatin1Char('0'));
+    result += QStringLiteral(". ");
     const qsizetype length = line.size();
     qsizetype pos = 0;
     for (int field = 0; field < k_ && pos < length; ++field, pos += fieldWidth_) {
@@ -344,27 +302,6 @@ QString TTicketChecker::ResultLine(int number, QByteArrayView line, int matches)
     return result;
 }
 
-std::optional<QString> TTicketChecker::FieldFault(QByteArrayView line) const {
-    const qsizetype length = line.size();
-    qsizetype pos = 0;
-    for (int field = 0; field < k_ && pos < length; ++field, pos += fieldWidth_) {
-        const qsizetype width = std::min<qsizetype>(fieldWidth_, length - pos);
-        const QByteArrayView f = line.sliced(pos, width);
-        if (width < fieldWidth_)
-            return QStringLiteral("'%1' is cut short").arg(Latin1(f));
-        if (card_ ? !(IsCardCode(f.data()) || IsBlank(f)) : !IsTwoDigitsOrBlank(f.data()))
-            return card_ ? QStringLiteral("'%1' is not a card").arg(Latin1(f))
-                         : NotValidInteger(Latin1(f));
-    }
-    if (bonusColumn_ && pos < length) {
-        const QByteArrayView b = line.sliced(pos, std::min<qsizetype>(2, length - pos));
-        const bool rank = fileType_ == 10 && b.size() == 2 && IsRankCode(b.data());
-        if (b.size() < 2 || !(IsTwoDigitsOrBlank(b.data()) || rank))
-            return NotValidInteger(Latin1(b));
-    }
-    return std::nullopt;
-}
-
 void AddToTally(TMatchTally& tally, int matches) {
     if (matches >= 0 && matches < static_cast<int>(tally.size()))
         ++tally[static_cast<std::size_t>(matches)];
@@ -372,7 +309,7 @@ void AddToTally(TMatchTally& tally, int matches) {
 
 int SummaryTop(int fileType, int k, const TCheckLottery& lottery) {
     int top = fileType == 3 ? 10 : lottery.NumbersDrawn;
-    if (lottery.BonusNumbers > 0 && !TicketFileHasBonusColumn(fileType, k))
+    if (lottery.BonusNumbers > 0 && !FileHasBonusColumn(fileType, k))
         top = lottery.RegularCount();
     return std::clamp(top, 0, 10);
 }
@@ -407,8 +344,7 @@ int MatchCountOfLine(const QString& line) {
     const qsizetype close = line.lastIndexOf(QLatin1Char(')'));
     if (open < 0 || close < open)
         return -1;
-    int value = 0;
-    return ToInteger(line.mid(open + 1, close - open - 1), &value) ? value : -1;
+    return ParseInteger(line.mid(open + 1, close - open - 1).toStdString()).value_or(-1);
 }
 
 } // namespace play

@@ -4,11 +4,13 @@
 // tickets per count with its summary lines, and the minimum-matches filter.
 //
 // Everything here is plain functions over plain values; the checker window reads the drawing
-// from the table and shows what these return. Ticket lines are the raw lines of a ticket file
-// (Latin-1 bytes, no line break): fields are read only within the line, so a short or damaged
-// line can never make the check read past it.
+// from the table and shows what these return. A ticket is its row as the file holds it
+// (`TTicketStore::Row`, Latin-1 bytes): fields are read only within the row, so a short or
+// damaged row can never make the check read past it.
 #ifndef SORTILAN_PLAY_CORE_TICKETCHECK_H
 #define SORTILAN_PLAY_CORE_TICKETCHECK_H
+
+#include "play/core/TicketFile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -18,26 +20,9 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace play {
-
-// A damaged ticket file, or one that could not be read; the message names the file (and the
-// line at fault) and is meant for the user.
-class ETicketCheckError : public std::runtime_error {
-public:
-    explicit ETicketCheckError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& Message() const { return message_; }
-
-private:
-    QString message_;
-};
-
-// The most numbers a ticket of a checked file may have: one field per number of the widest
-// wheel.
-constexpr int MaxCheckedTicketNumbers = 99;
 
 // The lottery a file is checked against: what the check reads of the open definition.
 struct TCheckLottery {
@@ -60,18 +45,14 @@ struct TTicketHeaderValues {
 // The header test: the message that refuses the file for the open lottery (game type
 // `lotteryType` with `regularCount` regular numbers), or an empty text when it may be
 // checked. The rules are tried in their order; a file whose k lies outside
-// 1..MaxCheckedTicketNumbers, or whose game type is no game type, is refused with a message
-// naming `fileName`.
+// 1..kMaxTicketNumbers, or whose game type is no game type, is refused with a message naming
+// `fileName`.
 QString TicketHeaderRefusal(const QString& fileName, const TTicketHeaderValues& header,
                             int lotteryType, int regularCount);
 
-// Reads lines 2 and 3 of a ticket file for the header test. Raises ETicketCheckError when the
-// file cannot be read, ends before line 3, or a line is no whole number.
+// Reads lines 2 and 3 of a ticket file for the header test. Raises EPlayFileError naming file
+// and line when the file cannot be read, ends before line 3, or a line is no whole number.
 TTicketHeaderValues ReadTicketHeaderValues(const QString& path);
-
-// The file kinds the check tells apart, by the file's game type and k.
-bool IsCardTicketFile(int fileType);
-bool TicketFileHasBonusColumn(int fileType, int k);
 
 // The drawing under check, as the check compares it: the values of positions 1..N (regular
 // values first), normalised to the form ticket lines use.
@@ -106,12 +87,7 @@ public:
     int Matches(QByteArrayView line) const;
     // "00001. 05 12 23 34 45  17 (3)": the ticket's number padded to five digits (wider
     // numbers whole), the fields that are not empty, the bonus column, the count.
-    QString ResultLine(int number, QByteArrayView line, int matches) const;
-
-    // The first field of `line` that is no field of this file (neither two digits, two blanks
-    // nor, in a card file, a card code; a bonus also a card rank in the Tri-State card game),
-    // as the message for the user; std::nullopt when every field is sound.
-    std::optional<QString> FieldFault(QByteArrayView line) const;
+    QString ResultLine(std::uint32_t number, QByteArrayView line, int matches) const;
 
     bool PoolBonus() const { return poolBonus_; }
     bool BonusColumn() const { return bonusColumn_; }

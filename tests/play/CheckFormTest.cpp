@@ -290,7 +290,8 @@ TEST_F(CheckFormTest, FailedCheckKeepsThePageAndTheLastResults) {
         WriteTicketFile("PLAY.TIC", 7, "0102xx\r\n");
         form.NextBtn->click();
         ASSERT_EQ(recorder.messages.size(), 1u);
-        EXPECT_EQ(recorder.messages[0].text, "PLAY.TIC, line 9: 'xx' is not a valid integer value");
+        EXPECT_EQ(recorder.messages[0].text,
+                  "PLAY.TIC, line 9: 'xx' is not a number of two digits");
         EXPECT_EQ(form.Notebook1->currentWidget(), form.SelectDatePage);
         EXPECT_TRUE(form.NextBtn->isEnabled());
         EXPECT_EQ(form.Result(), nullptr);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 
 // Test output shows texts as text.
@@ -114,7 +115,7 @@ TEST_F(TicketFiles, HeaderValuesAreReadOrRefusedNamingFileAndLine) {
         try {
             play::ReadTicketHeaderValues(Write("B.TIC", d.bytes));
             ADD_FAILURE() << "no error";
-        } catch (const play::ETicketCheckError& error) {
+        } catch (const play::EPlayFileError& error) {
             EXPECT_EQ(error.Message(), d.message);
         }
     }
@@ -206,7 +207,6 @@ TEST_P(CheckTest, CountsAndShowsTheTicket) {
         lottery, c.fileType, c.k,
         play::NormaliseDrawnValues(fields, c.fileType, lottery.RegularCount()));
     const QByteArrayView ticket(c.ticket);
-    EXPECT_EQ(checker.FieldFault(ticket), std::nullopt);
     const int matches = checker.Matches(ticket);
     EXPECT_EQ(checker.ResultLine(c.number, ticket, matches), c.line);
     EXPECT_EQ(play::MatchCountOfLine(checker.ResultLine(c.number, ticket, matches)), matches);
@@ -403,28 +403,6 @@ INSTANTIATE_TEST_SUITE_P(Tickets, CheckTest,
                              CheckCase{"WholeNumberPastFiveDigits", 7, 6, 7, 6, 0, "", kLottoDraw,
                                        "050711162126", 123456, "123456. 05 07 11 16 21 26 (5)"}));
 
-TEST(CheckTest, FieldsOfAnotherKindAreFaults) {
-    TCheckLottery lotto{7, 6, 0, {}};
-    const play::TTicketChecker plain(
-        lotto, 7, 6, play::NormaliseDrawnValues({"01", "02", "03", "04", "05", "06"}, 7, 6));
-    EXPECT_EQ(plain.FieldFault("01020a"), "'0a' is not a valid integer value");
-    EXPECT_EQ(plain.FieldFault("01020"), "'0' is cut short");
-    EXPECT_EQ(plain.FieldFault("0102  0405060708"), std::nullopt); // past k: not read
-    TCheckLottery quinto{9, 5, 0, {}};
-    const play::TTicketChecker card(
-        quinto, 9, 5, play::NormaliseDrawnValues({"AC ", "2C ", "3C ", "4C ", "5C "}, 9, 5));
-    EXPECT_EQ(card.FieldFault("0AC10H0KX"), "'0KX' is not a card");
-    EXPECT_EQ(card.FieldFault("0AC   10H"), std::nullopt);
-    TCheckLottery powerball{8, 6, 1, {}};
-    const play::TTicketChecker ball(
-        powerball, 8, 5, play::NormaliseDrawnValues({"01", "02", "03", "04", "05", "06"}, 8, 5));
-    EXPECT_EQ(ball.FieldFault("01020304050J"), "'0J' is not a valid integer value");
-    TCheckLottery cardCash{10, 6, 1, {}};
-    const play::TTicketChecker rank(
-        cardCash, 10, 5, play::NormaliseDrawnValues({"01", "02", "03", "04", "05", "J "}, 10, 5));
-    EXPECT_EQ(rank.FieldFault("01020304050J"), std::nullopt);
-}
-
 // ---------------------------------------------------------------- tally, summary, filter
 
 TEST(SummaryTest, TopByFileAndBonusKind) {
@@ -466,78 +444,41 @@ TEST(FilterTest, MinimumDigitListsTicketsAtOrAbove) {
 
 // ---------------------------------------------------------------- whole files
 
+std::shared_ptr<const play::TTicketFile> Read(const QString& path) {
+    return std::make_shared<const play::TTicketFile>(play::ReadTicketFile(path));
+}
+
 TEST_F(TicketFiles, FileIsCheckedWithTallyAndSummary) {
     // LF-only lines and no final break.
     const QString path = Write("LOTTO.TIC", "3\n6\n7\nLotto\n050711162126\n010203040607\n"
                                             "  05    1145");
-    auto file = play::ReadTicketFileLines(path);
-    EXPECT_EQ(file->TicketCount(), 3);
-    EXPECT_EQ(file->CountText, "3");
     TCheckLottery lotto{7, 6, 0, {}};
     const play::TCheckResult result =
-        play::CheckTickets(file, lotto, {"05", "11", "16", "21", "26", "45"});
+        play::CheckTickets(Read(path), lotto, {"05", "11", "16", "21", "26", "45"});
     EXPECT_EQ(result.Counts, (std::vector<std::uint16_t>{5, 0, 3}));
     EXPECT_EQ(result.Line(2), "00003. 05 11 45 (3)");
     EXPECT_EQ(result.Summary.first(), "Match 6: 0");
     EXPECT_EQ(result.Summary[1], "Match 5: 1");
     EXPECT_EQ(result.Summary.last(), "Match 0: 1");
-}
+    // The widest line fits the extent the list is given.
+    for (int row = 0; row < result.TicketCount(); ++row)
+        EXPECT_LE(result.Line(row).size(), result.LongestLine);
 
-TEST_F(TicketFiles, FinalLineBreakIsNoTicket) {
-    for (const char* bytes :
-         {"1\r\n6\r\n7\r\nLotto\r\n010203040506\r\n", "1\n6\n7\nLotto\n010203040506\n",
-          "1\r\n6\r\n7\r\nLotto\r\n010203040506"}) {
-        SCOPED_TRACE(bytes);
-        auto file = play::ReadTicketFileLines(Write("ONE.TIC", bytes));
-        ASSERT_EQ(file->TicketCount(), 1);
-        EXPECT_EQ(file->Line(0), "010203040506");
-    }
-    EXPECT_EQ(
-        play::ReadTicketFileLines(Write("NONE.TIC", "0\r\n6\r\n7\r\nLotto\r\n"))->TicketCount(), 0);
-}
-
-TEST_F(TicketFiles, DamagedFilesAreRefusedNamingFileAndLine) {
-    TCheckLottery lotto{7, 6, 0, {}};
-    const QStringList draw{"05", "11", "16", "21", "26", "45"};
-    const struct {
-        const char* bytes;
-        const char* message;
-    } cases[] = {
-        {"many\r\n6\r\n7\r\nLotto\r\n", "BAD.TIC, line 1: 'many' is not a valid integer value"},
-        {"1\r\n6\r\nseven\r\nLotto\r\n", "BAD.TIC, line 3: 'seven' is not a valid integer value"},
-        {"1\r\n6\r\n7\r\n", "BAD.TIC, line 4: the file ends before its header"},
-        {"2\r\n6\r\n7\r\nLotto\r\n010203040506\r\n0102030405x6\r\n",
-         "BAD.TIC, line 6: 'x6' is not a valid integer value"},
-        {"1\r\n6\r\n7\r\nLotto\r\n0102\xff"
-         "3040506\r\n",
-         "BAD.TIC, line 5: '\xff"
-         "3' is not a valid integer value"},
-        {"1\r\n200\r\n7\r\nLotto\r\n", "BAD.TIC, line 2: a ticket must have 1 to 99 numbers."},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.message);
-        const QByteArray bytes(c.bytes);
-        try {
-            play::CheckTickets(play::ReadTicketFileLines(Write("BAD.TIC", bytes)), lotto, draw);
-            ADD_FAILURE() << "no error";
-        } catch (const play::ETicketCheckError& error) {
-            EXPECT_EQ(error.Message(), QString::fromLatin1(c.message));
-        }
-    }
+    // A final line break is no ticket.
+    EXPECT_EQ(play::CheckTickets(Read(Write("ONE.TIC", "1\r\n6\r\n7\r\nLotto\r\n010203040506\r\n")),
+                                 lotto, {"05", "11", "16", "21", "26", "45"})
+                  .TicketCount(),
+              1);
 }
 
 TEST_F(TicketFiles, MoreTicketsThanTheLimitAreRefused) {
     QByteArray bytes = "0\r\n1\r\n7\r\nLotto\r\n";
-    bytes += QByteArray("01\n").repeated(play::MaxCheckedTickets);
-    EXPECT_EQ(play::ReadTicketFileLines(Write("FULL.TIC", bytes))->TicketCount(),
-              play::MaxCheckedTickets);
-    bytes += "02\n";
+    bytes += QByteArray("01\n").repeated(play::kMaxTicketFileTickets + 1);
     try {
-        play::ReadTicketFileLines(Write("OVER.TIC", bytes));
+        play::ReadTicketFile(Write("OVER.TIC", bytes));
         ADD_FAILURE() << "no error";
-    } catch (const play::ETicketCheckError& error) {
-        EXPECT_EQ(error.Message(),
-                  "OVER.TIC, line 1000005: the file holds more than 1000000 tickets.");
+    } catch (const play::EPlayFileError& error) {
+        EXPECT_TRUE(error.Message().startsWith("OVER.TIC, line 1000005: ")) << error.what();
     }
 }
 
