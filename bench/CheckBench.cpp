@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -74,23 +75,35 @@ shell::TLotteryInfo Lottery(int gameType, const char* description, int drawn, in
     return info;
 }
 
+// The sets made so far, closed before main returns (the engine's per-thread state is gone by
+// the time static objects are destroyed).
+std::map<QString, std::unique_ptr<DrawingSet>>& Sets() {
+    static std::map<QString, std::unique_ptr<DrawingSet>> sets;
+    return sets;
+}
+
+template <typename... Args> DrawingSet& SetOf(const QString& name, Args&&... args) {
+    std::unique_ptr<DrawingSet>& set = Sets()[name];
+    if (!set)
+        set = std::make_unique<DrawingSet>(std::forward<Args>(args)...);
+    return *set;
+}
+
 DrawingSet& Lotto() {
-    static DrawingSet set("FL649", Lottery(shell::gtPick567Lotto, "Florida Lotto", 6, 0, 49),
-                          {"05", "11", "16", "21", "26", "45"});
-    return set;
+    return SetOf("FL649", "FL649", Lottery(shell::gtPick567Lotto, "Florida Lotto", 6, 0, 49),
+                 std::vector<const char*>{"05", "11", "16", "21", "26", "45"});
 }
 
 DrawingSet& Powerball() {
-    static DrawingSet set("PB545", Lottery(shell::gtPowerball, "Powerball", 6, 1, 45),
-                          {"05", "11", "16", "21", "26", "17"});
-    return set;
+    return SetOf("PB545", "PB545", Lottery(shell::gtPowerball, "Powerball", 6, 1, 45),
+                 std::vector<const char*>{"05", "11", "16", "21", "26", "17"});
 }
 
 DrawingSet& Keno() {
-    static DrawingSet set("KENO", Lottery(shell::gtKeno, "Keno", 20, 0, 80),
-                          {"01", "04", "09", "12", "17", "22", "25", "31", "33", "38",
-                           "41", "47", "52", "55", "60", "63", "68", "71", "76", "80"});
-    return set;
+    return SetOf("KENO", "KENO", Lottery(shell::gtKeno, "Keno", 20, 0, 80),
+                 std::vector<const char*>{"01", "04", "09", "12", "17", "22", "25",
+                                          "31", "33", "38", "41", "47", "52", "55",
+                                          "60", "63", "68", "71", "76", "80"});
 }
 
 // A ticket file of `tickets` random tickets of k distinct numbers of 1..highest (and a bonus
@@ -194,6 +207,25 @@ BENCHMARK(BM_CheckPowerballBonusColumn)
     ->Unit(benchmark::kMillisecond)
     ->Apply(MinAndMedian);
 
+// The two parts of a check, apart: the file read into the ticket store, and the count of
+// every ticket with the tally and the summary.
+void BM_ReadTicketFile(benchmark::State& state) {
+    const QString path = TicketFile(shell::gtPick567Lotto, 6, 49, 0, int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(play::ReadTicketFile(path).Tickets.Count());
+}
+BENCHMARK(BM_ReadTicketFile)->Arg(1000000)->Unit(benchmark::kMillisecond)->Apply(MinAndMedian);
+
+void BM_CountTickets(benchmark::State& state) {
+    auto file = std::make_shared<const play::TTicketFile>(
+        play::ReadTicketFile(TicketFile(shell::gtPick567Lotto, 6, 49, 0, int(state.range(0)))));
+    const play::TCheckLottery lottery = play::CheckLotteryOf(Lotto().info);
+    const QStringList fields{"05", "11", "16", "21", "26", "45"};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(play::CheckTickets(file, lottery, fields).Tally);
+}
+BENCHMARK(BM_CountTickets)->Arg(1000000)->Unit(benchmark::kMillisecond)->Apply(MinAndMedian);
+
 // One keystroke in the minimum box over a million checked tickets.
 void BM_MinimumFilterKeystroke(benchmark::State& state) {
     kit::DialogRecorder recorder;
@@ -214,7 +246,8 @@ BENCHMARK(BM_MinimumFilterKeystroke)->Unit(benchmark::kMillisecond)->Apply(MinAn
 // The checker opening on the newest of the 16,361 drawings of the ready-made Pick 3 set: the
 // window made, the grid on its last row, shown.
 void BM_SelectDatePageOpens(benchmark::State& state) {
-    static DrawingSet pick3(QStringLiteral(SORTILAN_DRAWSET_SOURCES) + "/NY_NUMBERS_EVE.csv");
+    DrawingSet& pick3 =
+        SetOf("NY3", QStringLiteral(SORTILAN_DRAWSET_SOURCES) + "/NY_NUMBERS_EVE.csv");
     const QString ticketFile = TicketFile(shell::gtPick34Daily, 3, 9, 0, 10);
     kit::DialogRecorder recorder;
     int row = -1;
@@ -247,5 +280,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    Sets().clear();
     return 0;
 }

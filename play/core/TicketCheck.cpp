@@ -39,6 +39,28 @@ bool IsBlank(QByteArrayView field) {
     return std::all_of(field.begin(), field.end(), [](char c) { return c == ' '; });
 }
 
+// A value of up to three characters packed into one word, its length on top; 0 is empty.
+using Key = std::uint32_t;
+
+constexpr Key KeyOf(const char* text, int length) {
+    Key key = Key(length) << 24;
+    if (length > 0)
+        key |= Key(static_cast<unsigned char>(text[0])) << 16;
+    if (length > 1)
+        key |= Key(static_cast<unsigned char>(text[1])) << 8;
+    if (length > 2)
+        key |= Key(static_cast<unsigned char>(text[2]));
+    return key;
+}
+
+constexpr Key kBlank1 = KeyOf("   ", 1);
+constexpr Key kBlank2 = KeyOf("   ", 2);
+constexpr Key kBlank3 = KeyOf("   ", 3);
+
+constexpr bool IsBlankKey(Key key) {
+    return key == kBlank1 || key == kBlank2 || key == kBlank3;
+}
+
 QString Latin1(QByteArrayView bytes) {
     return QString::fromLatin1(bytes.data(), bytes.size());
 }
@@ -195,16 +217,10 @@ std::optional<QString> DrawnBonusText(const TDrawnValues& drawn, int fileType,
     return text;
 }
 
-TTicketChecker::Key TTicketChecker::KeyOf(const char* text, int length) {
-    Key key = Key(length) << 24;
-    for (int i = 0; i < length && i < 3; ++i)
-        key |= Key(static_cast<unsigned char>(text[i])) << (16 - 8 * i);
-    return key;
-}
-
 TTicketChecker::TTicketChecker(const TCheckLottery& lottery, int fileType, int k,
                                const TDrawnValues& drawn)
-    : fileType_(fileType), k_(k), regularCount_(std::clamp(lottery.RegularCount(), 0, 99)),
+    : fileType_(fileType), k_(k),
+      regularCount_(std::clamp(lottery.RegularCount(), 0, kMaxRegularValues)),
       fieldWidth_(IsCardFileType(fileType) ? 3 : 2), card_(IsCardFileType(fileType)),
       dailyMillions_(fileType == 1), bonusColumn_(FileHasBonusColumn(fileType, k)),
       poolBonus_(!bonusColumn_ && lottery.BonusNumbers > 0), bonusCounts_(lottery.BonusCounts) {
@@ -215,6 +231,15 @@ TTicketChecker::TTicketChecker(const TCheckLottery& lottery, int fileType, int k
     }
     if (!drawn.Values.isEmpty() && drawn.Values.size() > regularCount_)
         lastValue_ = bonus_.back();
+    if (!card_ && !dailyMillions_) {
+        plainCounts_.assign(1 << 16, 0);
+        for (int p = 0; p < regularCount_ && p < drawn.Values.size(); ++p) {
+            const QByteArray value = drawn.Values[p].toLatin1();
+            if (value.size() == 2 && value != "  ")
+                ++plainCounts_[(unsigned(static_cast<unsigned char>(value[0])) << 8) |
+                               static_cast<unsigned char>(value[1])];
+        }
+    }
 }
 
 bool TTicketChecker::BonusCountsAt(int matches) const {
@@ -227,23 +252,49 @@ int TTicketChecker::Matches(QByteArrayView line) const {
     const char* text = line.data();
     const qsizetype length = line.size();
     int matches = 0;
-    std::array<Key, 99> working{};
-    std::copy(regular_.begin(), regular_.end(), working.begin());
-    const int rc = static_cast<int>(regular_.size());
-
     qsizetype pos = 0;
+    if (!plainCounts_.empty()) {
+        // Plain files: how often each value was drawn, against how often this ticket matched it.
+        std::uint16_t matched[kMaxRegularValues];
+        int matchedCount = 0;
+        for (int field = 0; field < k_ && pos < length; ++field, pos += 2) {
+            if (length - pos < 2)
+                continue; // a field cut short is no drawn value
+            const unsigned code = (unsigned(static_cast<unsigned char>(text[pos])) << 8) |
+                                  static_cast<unsigned char>(text[pos + 1]);
+            const int drawnTimes = plainCounts_[code];
+            if (drawnTimes == 0)
+                continue;
+            int used = 0;
+            for (int j = 0; j < matchedCount; ++j)
+                used += matched[j] == code;
+            if (used < drawnTimes && matchedCount < kMaxRegularValues) {
+                ++matches;
+                matched[matchedCount++] = static_cast<std::uint16_t>(code);
+            }
+        }
+    } else {
+        matches = MatchFields(text, length, pos);
+    }
+    return matches + BonusMatches(text, length, pos, matches);
+}
+
+int TTicketChecker::MatchFields(const char* text, qsizetype length, qsizetype& pos) const {
+    const int rc = static_cast<int>(regular_.size());
+    // The drawn values this ticket has not matched yet: one drawn value matches once.
+    Key working[kMaxRegularValues];
+    std::copy_n(regular_.begin(), rc, working);
+    int matches = 0;
     for (int field = 0; field < k_ && pos < length; ++field, pos += fieldWidth_) {
-        const int width = static_cast<int>(std::min<qsizetype>(fieldWidth_, length - pos));
-        const char* f = text + pos;
+        const Key key =
+            KeyOf(text + pos, static_cast<int>(std::min<qsizetype>(fieldWidth_, length - pos)));
         if (card_) {
-            const Key key = KeyOf(f, width);
             for (int v = 0; v < rc; ++v)
                 matches += working[v] == key;
             continue;
         }
-        if (IsBlank(QByteArrayView(f, width)))
+        if (IsBlankKey(key))
             continue;
-        const Key key = KeyOf(f, width);
         if (dailyMillions_) {
             // Each colour group draws on its own: fields 1-2 against values 1-2, and so on.
             const int first = (field / 2) * 2;
@@ -261,13 +312,19 @@ int TTicketChecker::Matches(QByteArrayView line) const {
                 break;
             }
     }
+    return matches;
+}
 
+int TTicketChecker::BonusMatches(const char* text, qsizetype length, qsizetype pos,
+                                 int matches) const {
+    const int regularMatches = matches;
     if (poolBonus_) {
         for (const Key bonus : bonus_) {
             for (qsizetype at = 0, field = 0; field < k_ && at < length;
                  ++field, at += fieldWidth_) {
-                const int width = static_cast<int>(std::min<qsizetype>(fieldWidth_, length - at));
-                if (IsBlank(QByteArrayView(text + at, width)) || KeyOf(text + at, width) != bonus)
+                const Key key = KeyOf(
+                    text + at, static_cast<int>(std::min<qsizetype>(fieldWidth_, length - at)));
+                if (IsBlankKey(key) || key != bonus)
                     continue;
                 if (BonusCountsAt(matches))
                     ++matches;
@@ -275,13 +332,11 @@ int TTicketChecker::Matches(QByteArrayView line) const {
             }
         }
     } else if (bonusColumn_ && pos < length) {
-        const int width = static_cast<int>(std::min<qsizetype>(2, length - pos));
-        const char* b = text + pos;
-        if (!IsBlank(QByteArrayView(b, width)) && KeyOf(b, width) == lastValue_ &&
-            BonusCountsAt(matches))
+        const Key key = KeyOf(text + pos, static_cast<int>(std::min<qsizetype>(2, length - pos)));
+        if (!IsBlankKey(key) && key == lastValue_ && BonusCountsAt(matches))
             ++matches;
     }
-    return matches;
+    return matches - regularMatches;
 }
 
 QString TTicketChecker::ResultLine(std::uint32_t number, QByteArrayView line, int matches) const {

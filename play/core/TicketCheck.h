@@ -93,10 +93,15 @@ public:
     bool BonusColumn() const { return bonusColumn_; }
 
 private:
-    // A value of up to three characters packed into one word, its length on top; 0 is empty.
+    // A drawn value packed into one word (its length on top, the characters below); 0 is an
+    // emptied value.
     using Key = std::uint32_t;
-    static Key KeyOf(const char* text, int length);
+    static constexpr int kMaxRegularValues = 99;
     bool BonusCountsAt(int matches) const;
+    // The regular matches of the fields of any file (card, Daily Millions, plain) and the
+    // bonus matches after them; `pos` ends after the last field read.
+    int MatchFields(const char* text, qsizetype length, qsizetype& pos) const;
+    int BonusMatches(const char* text, qsizetype length, qsizetype pos, int matches) const;
 
     int fileType_;
     int k_;
@@ -108,8 +113,10 @@ private:
     bool poolBonus_;
     std::array<bool, 7> bonusCounts_;
     std::vector<Key> regular_; // positions 1..RC
-    std::vector<Key> bonus_;   // positions RC+1..N
-    Key lastValue_ = 0;        // position N, the bonus column's ball
+    // Plain files: for every two-character value, how often it was drawn at positions 1..RC.
+    std::vector<std::uint8_t> plainCounts_;
+    std::vector<Key> bonus_; // positions RC+1..N
+    Key lastValue_ = 0;      // position N, the bonus column's ball
 };
 
 // Tickets per match count 0..10; counts above 10 are not tallied.
