@@ -500,7 +500,8 @@ void TCheckForm::NextBtnClick() {
             const QSignalBlocker quiet(MaskEdit1);
             MaskEdit1->setText(QStringLiteral("0"));
         }
-        TicketList3Model->SetRows(result_, RowsAtLeast(result_->Counts, 0));
+        // The filtered list is hidden until the minimum changes, which fills it again.
+        TicketList3Model->SetRows(result_, {});
         TicketList3->hide();
         TicketList2->show();
         ComboBox1->clear();

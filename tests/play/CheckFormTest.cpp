@@ -8,6 +8,7 @@
 #include "play/Check.h"
 #include "shell/DataBinding.h"
 #include "shell/DrawingFiles.h"
+#include "shell/HelpContext.h"
 #include "shell/Main.h"
 #include "tools/drawsets/DrawSetWriter.h"
 
@@ -308,6 +309,22 @@ TEST_F(CheckFormTest, FailedCheckKeepsThePageAndTheLastResults) {
         EXPECT_EQ(form.TicketList2Model->Lines(), Expected(newest_));
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     });
+}
+
+TEST_F(CheckFormTest, EveryTopicTheCheckerNamesIsInTheHelpFile) {
+    const auto topics = kit::LoadHelpFile(QStringLiteral(SORTILAN_ASSETS_DIR "/help/sortilan.hlp"));
+    std::set<int> contexts = {play::TCheckForm::HelpTopic, 151}; // the window, its file picker
+    play::TCheckForm form(WriteTicketFile("PLAY.TIC", 7), main_->Engine1, shell::LotteryInfo);
+    for (const QWidget* child : form.findChildren<QWidget*>())
+        if (const int context = shell::HelpContextOf(child))
+            contexts.insert(context);
+    EXPECT_EQ(contexts, (std::set<int>{105, 151, 335, 336, 337, 338, 339, 340, 341, 342}));
+    for (const int context : contexts) {
+        SCOPED_TRACE(context);
+        const kit::HelpTopic* topic = kit::FindHelpTopic(topics, context);
+        ASSERT_NE(topic, nullptr);
+        EXPECT_FALSE(topic->text.trimmed().isEmpty());
+    }
 }
 
 TEST_F(CheckFormTest, HelpButtonOpensTheCheckersTopic) {
