@@ -50,10 +50,10 @@ protected:
         kit::SetProgramFolder(dir_.path() + "/");
         const QString data = dir_.path() + "/data/";
         ASSERT_TRUE(QDir().mkpath(data));
-        drawsets::MakeDrawSet(QStringLiteral(SORTILAN_DRAWSET_SOURCES) + "/FL649.csv", data);
+        const QString stem = drawsets::MakeDrawSet(
+            QStringLiteral(SORTILAN_DRAWSET_SOURCES) + "/" + SourceFile(), data);
         main_ = std::make_unique<shell::TMainForm>();
-        ASSERT_TRUE(
-            main_->OpenDrawingFile(data, QStringLiteral("FL649.DBF"), shell::TOpenRoute::Dialog));
+        ASSERT_TRUE(main_->OpenDrawingFile(data, stem + ".DBF", shell::TOpenRoute::Dialog));
         tbl::TEngine& engine = main_->Engine1;
         engine.GoBottom();
         newest_ = Current();
@@ -61,6 +61,9 @@ protected:
         before_ = Current();
         engine.GoTop(); // the checker must find the newest drawing itself
     }
+    // The ready-made set the tests check against.
+    virtual QString SourceFile() const { return QStringLiteral("FL649.csv"); }
+
     void TearDown() override {
         main_.reset();
         kit::SetProgramFolder(QString());
@@ -309,6 +312,47 @@ TEST_F(CheckFormTest, FailedCheckKeepsThePageAndTheLastResults) {
         EXPECT_EQ(form.TicketList2Model->Lines(), Expected(newest_));
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     });
+}
+
+// The same against the ready-made Powerball set: the Powerball column, its note and label.
+class PowerballCheckTest : public CheckFormTest {
+protected:
+    QString SourceFile() const override { return QStringLiteral("PB545.csv"); }
+};
+
+TEST_F(PowerballCheckTest, BonusColumnCountsAtTheRegularMatchesWithItsNoteAndLabel) {
+    const QStringList regular = newest_.Numbers.mid(0, 5);
+    const QString ball = newest_.Numbers[5];
+    const QStringList other = Undrawn(5);
+    QByteArray bytes = "2\r\n5\r\n8\r\nPowerball\r\n";
+    bytes += (regular.join(QString()) + ball + "\r\n").toLatin1();
+    bytes += (other.join(QString()) + ball + "\r\n").toLatin1();
+    const QString path = dir_.path() + "/BALL.TIC";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    ASSERT_TRUE(shell::LotteryInfo.BonusCounts[5] && shell::LotteryInfo.BonusCounts[0]);
+
+    kit::DialogRecorder recorder;
+    RunChecker(recorder, path, [&](play::TCheckForm& form) {
+        form.NextBtn->click();
+        EXPECT_FALSE(form.Label2->isHidden());
+        EXPECT_EQ(form.Label2->text(), "The last column is the Powerball");
+        EXPECT_FALSE(form.BonusLabel->isHidden());
+        EXPECT_EQ(form.BonusLabel->text(), "Powerball: " + ball + " ");
+        EXPECT_EQ(form.NumbersLabel->text(), "Numbers Drawn: " + regular.join(' ') + " ");
+        EXPECT_EQ(form.TicketList2Model->Lines(),
+                  (QStringList{"00001. " + regular.join(' ') + "  " + ball + " (6)",
+                               "00002. " + other.join(' ') + "  " + ball + " (1)"}));
+        const QStringList summary = ComboLines(form.ComboBox1);
+        EXPECT_EQ(summary.first(), "Match 6: 1");
+        EXPECT_EQ(summary[5], "Match 1: 1");
+        const QStringList printed = form.ReportSystem1.Generate().PageLines(1);
+        EXPECT_TRUE(HasLineStarting(printed, "The last column is the Powerball"));
+        EXPECT_TRUE(HasLineStarting(printed, "Powerball: " + ball));
+    });
+    EXPECT_TRUE(recorder.messages.empty());
 }
 
 TEST_F(CheckFormTest, EveryTopicTheCheckerNamesIsInTheHelpFile) {
