@@ -458,6 +458,10 @@ void TCheckForm::NextBtnClick() {
             TBusyCursor busy;
             try {
                 auto file = std::make_shared<const TTicketFile>(ReadTicketFile(ticketFile_));
+                // An empty table has no drawing: nothing to compare the tickets with.
+                if (DataSource1->rowCount() == 0 || engine_.RecNo() == 0)
+                    throw EPlayFileError(QStringLiteral("There is no drawing to check the tickets "
+                                                        "against."));
                 drawDate = QString::fromStdString(engine_.FieldDateText(shell::DateFieldName));
                 for (int p = 1; p <= lottery.NumbersDrawn; ++p)
                     fields.append(

@@ -355,6 +355,27 @@ TEST_F(PowerballCheckTest, BonusColumnCountsAtTheRegularMatchesWithItsNoteAndLab
     EXPECT_TRUE(recorder.messages.empty());
 }
 
+TEST_F(CheckFormTest, EmptyDrawingTableHasNoDrawingToCheck) {
+    const QString data = dir_.path() + "/data/";
+    const shell::TLotteryInfo lottery = shell::LotteryInfo;
+    main_->CloseDrawingFile();
+    shell::CreateDrawingSet(data, QStringLiteral("FL649"), lottery);
+    tbl::TTable table;
+    tbl::TEngine engine(&table);
+    shell::OpenDrawingSet(table, engine, data, QStringLiteral("FL649.DBF"));
+    kit::DialogRecorder recorder;
+    {
+        play::TCheckForm form(WriteTicketFile("PLAY.TIC", 7), engine, lottery);
+        form.show();
+        form.NextBtn->click();
+        EXPECT_EQ(form.Notebook1->currentWidget(), form.SelectDatePage);
+        EXPECT_EQ(form.Result(), nullptr);
+    }
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text, "There is no drawing to check the tickets against.");
+    table.Close();
+}
+
 TEST_F(CheckFormTest, EveryTopicTheCheckerNamesIsInTheHelpFile) {
     const auto topics = kit::LoadHelpFile(QStringLiteral(SORTILAN_ASSETS_DIR "/help/sortilan.hlp"));
     std::set<int> contexts = {play::TCheckForm::HelpTopic, 151}; // the window, its file picker
