@@ -333,6 +333,33 @@ TEST_F(TicketEditorTest, PrintsFilterLineTitleAndTickets) {
     EXPECT_EQ(play::TicketPrintColumns(10, &shell::LotteryInfo), 2);
 }
 
+TEST_F(TicketEditorTest, OpensChangesFiltersSavesAndPrintsFromTheMainWindow) {
+    WriteAll(Folder() + "PB.TIC", kPowerball);
+    dialogs_.files = {Folder() + "PB.TIC", Folder() + "PB.TIC"};
+    dialogs_.answers = {kit::Answer::Yes};
+    const QString pdf = Folder() + "PB.pdf";
+    dialogs_.onModal = [&](QDialog& dialog) {
+        if (auto* form = qobject_cast<TEditTicForm*>(&dialog)) {
+            Type(*form, 1, "06");
+            form->RangeOddBtn->setChecked(true);
+            Bounds(*form, false, "3", "5"); // tickets 1 and 4
+            form->PrintButton->click();
+            form->SaveButton->click();
+            form->CancelBtn->click();
+            return form->result();
+        }
+        EXPECT_EQ(dialog.windowTitle(), "Print Tickets Setup");
+        dialog.findChild<QRadioButton*>("FileRadio")->setChecked(true);
+        dialog.findChild<QLineEdit*>("FileNameEdit")->setText(pdf);
+        return int(QDialog::Accepted);
+    };
+    main_->Tickets1Click();
+    EXPECT_EQ(Messages(),
+              QStringList{"A filter is on: 1 of the 4 tickets will be saved.\nSave them?"});
+    EXPECT_EQ(ReadAll(Folder() + "PB.TIC"), "1\r\n5\r\n8\r\nPowerball\r\n111315171902\r\n");
+    EXPECT_EQ(ReadAll(pdf).left(4), "%PDF");
+}
+
 TEST_F(TicketEditorTest, DeleteTicketFileFromTheMainWindow) {
     WriteAll(Folder() + "OLD.TIC", kPowerball);
     dialogs_.files.push_back(Folder() + "OLD.TIC");

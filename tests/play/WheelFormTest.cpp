@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 
 namespace {
@@ -229,6 +230,26 @@ TEST_F(WheelWindowsTest, PrintsHeaderAndRowsInColumns) {
 
     const QString pdf = Folder() + "wheel.pdf";
     ASSERT_TRUE(form.ReportSystem1.PrintToPdf(pdf));
+    EXPECT_EQ(ReadAll(pdf).left(4), "%PDF");
+}
+
+TEST_F(WheelWindowsTest, PrintsToAPdfFileFromTheEditCommand) {
+    WriteAll(WheelsFolder() + "W1.F05", kFiveOfSix);
+    const QString pdf = Folder() + "W1.pdf";
+    dialogs_.onModal = [&](QDialog& dialog) {
+        if (qobject_cast<TOpenWheelForm*>(&dialog))
+            return int(QDialog::Accepted);
+        if (auto* form = qobject_cast<TWheelForm*>(&dialog)) {
+            form->PrintButton->click();
+            return int(QDialog::Accepted);
+        }
+        EXPECT_EQ(dialog.windowTitle(), "Wheeling System Setup");
+        dialog.findChild<QRadioButton*>("FileRadio")->setChecked(true);
+        dialog.findChild<QLineEdit*>("FileNameEdit")->setText(pdf);
+        return int(QDialog::Accepted);
+    };
+    main_->Wheels1Click();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
     EXPECT_EQ(ReadAll(pdf).left(4), "%PDF");
 }
 
