@@ -67,6 +67,14 @@ TEST_F(WheelWindowsTest, NewWheelIsCheckedThenSavedUnderTheRuleExtension) {
         form->TicketsExit();
         EXPECT_TRUE(form->GamesGrid->isEnabled());
         EXPECT_EQ(form->Model().columnCount(), 5);
+        form->NumbersPerTicket->setText("12");
+        form->NumbersPerTicketExit(); // every column shows whole
+        EXPECT_EQ(form->Model().columnCount(), 12);
+        EXPECT_GE(form->width(),
+                  form->GamesGrid->verticalHeader()->width() +
+                      12 * form->GamesGrid->horizontalHeader()->defaultSectionSize());
+        form->NumbersPerTicket->setText("5");
+        form->NumbersPerTicketExit();
         EXPECT_EQ(form->Model().headerData(1, Qt::Vertical).toString(), "0002.");
         form->Match->setText("5");
         form->Correct->setText("5");
