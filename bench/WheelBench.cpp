@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPixmap>
@@ -212,7 +213,7 @@ struct PowerballSetup {
                                     date.toString("MM/dd/yyyy").toStdString());
                 for (int p = 1; p <= 6; ++p)
                     engine.ReplaceField(
-                        "P" + std::to_string(p), tbl::TEngine::rfText,
+                        std::string("P").append(std::to_string(p)), tbl::TEngine::rfText,
                         QString::number(random() % 69 + 1).rightJustified(2, u'0').toStdString());
                 table.PostEdit();
             }
@@ -236,9 +237,15 @@ struct PowerballSetup {
     }
 };
 
-PowerballSetup& Powerball() {
-    static PowerballSetup setup;
+std::unique_ptr<PowerballSetup>& PowerballHolder() {
+    static std::unique_ptr<PowerballSetup> setup;
     return setup;
+}
+
+PowerballSetup& Powerball() {
+    if (!PowerballHolder())
+        PowerballHolder() = std::make_unique<PowerballSetup>();
+    return *PowerballHolder();
 }
 
 std::unique_ptr<play::TEditTicForm> OpenEditor(PowerballSetup& setup) {
@@ -327,5 +334,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    PowerballHolder().reset(); // the main window goes before the application
     return 0;
 }

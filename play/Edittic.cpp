@@ -28,7 +28,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <map>
 
 namespace play {
 
@@ -84,7 +83,9 @@ std::optional<TDrawingAverages> DrawingAverages(tbl::TEngine& engine, int regula
         std::int64_t sum = 0, odd = 0;
         for (int drawing = 0; drawing < window && !engine.Eof(); ++drawing) {
             for (int position = 1; position <= regularCount; ++position) {
-                const std::string text = engine.FieldText("P" + std::to_string(position));
+                std::string field = "P";
+                field += std::to_string(position);
+                const std::string text = engine.FieldText(field);
                 const std::optional<int> value = ParseInteger(text);
                 if (!value)
                     continue;
@@ -573,7 +574,7 @@ void TEditTicForm::DeleteButtonClick() {
         return;
     TBusyCursor busy;
     const std::size_t i = static_cast<std::size_t>(SelectedTicket);
-    if (Filtered() && filterOrigin_.count(model.Store().Number(i)))
+    if (Filtered())
         filterDeleted_.insert(model.Store().Number(i));
     {
         const QSignalBlocker blocker(VisibleList()->selectionModel());
@@ -601,9 +602,7 @@ void TEditTicForm::RangeClick(bool sum) {
         return;
     TBusyCursor busy;
     TicketList2Model->SetStore(TicketListModel->Store());
-    filterOrigin_.clear();
-    for (std::size_t i = 0; i < TicketListModel->Store().Count(); ++i)
-        filterOrigin_.insert(TicketListModel->Store().Number(i));
+    filterOrigin_ = TicketListModel->Store().Numbers();
     filterDeleted_.clear();
     filteredChanged_ = false;
     ShowFiltered(true);
@@ -643,9 +642,7 @@ void TEditTicForm::FilterExit(bool sum) {
             return;
         TTicketStore view = TicketListModel->Store();
         view.RemoveIf(outside);
-        filterOrigin_.clear();
-        for (std::size_t i = 0; i < view.Count(); ++i)
-            filterOrigin_.insert(view.Number(i));
+        filterOrigin_ = view.Numbers();
         filterDeleted_.clear();
         TicketList2Model->SetStore(std::move(view));
     } else {
@@ -728,19 +725,34 @@ bool TEditTicForm::SettleFilteredChanges() {
 void TEditTicForm::CarryFilteredChanges() {
     TTicketStore full = TicketListModel->Store();
     const TTicketStore& view = TicketList2Model->Store();
-    std::map<std::uint32_t, std::size_t> byNumber;
+    std::sort(filterOrigin_.begin(), filterOrigin_.end());
+    const auto fromFullList = [this](std::uint32_t number) {
+        return std::binary_search(filterOrigin_.begin(), filterOrigin_.end(), number);
+    };
+    // Where each number stands in the full list (its first line when the number repeats).
+    std::vector<std::pair<std::uint32_t, std::size_t>> byNumber;
+    byNumber.reserve(full.Count());
     for (std::size_t i = 0; i < full.Count(); ++i)
-        byNumber.emplace(full.Number(i), i);
+        byNumber.emplace_back(full.Number(i), i);
+    std::stable_sort(byNumber.begin(), byNumber.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::size_t> added; // lines of the view that are new to the full list
     for (std::size_t i = 0; i < view.Count(); ++i) {
-        const auto found = byNumber.find(view.Number(i));
-        if (filterOrigin_.count(view.Number(i)) && found != byNumber.end())
+        const std::uint32_t number = view.Number(i);
+        const auto found = std::lower_bound(
+            byNumber.begin(), byNumber.end(), number,
+            [](const auto& entry, std::uint32_t value) { return entry.first < value; });
+        if (found != byNumber.end() && found->first == number && fromFullList(number))
             full.Replace(found->second, view.Row(i));
         else
-            full.Append(static_cast<std::uint32_t>(full.Count() + 1), view.Row(i));
+            added.push_back(i);
     }
-    full.RemoveIf([this](const TTicketStore& store, std::size_t i) {
-        return filterDeleted_.count(store.Number(i)) != 0;
+    full.RemoveIf([&](const TTicketStore& store, std::size_t i) {
+        return filterDeleted_.count(store.Number(i)) != 0 && fromFullList(store.Number(i));
     });
+    // New tickets take numbers after every number in use, so none is taken twice.
+    for (const std::size_t i : added)
+        full.Append(full.LargestNumber() + 1, view.Row(i));
     TicketListModel->SetStore(std::move(full));
     filterOrigin_.clear();
     filterDeleted_.clear();
