@@ -574,8 +574,10 @@ void TEditTicForm::DeleteButtonClick() {
         return;
     TBusyCursor busy;
     const std::size_t i = static_cast<std::size_t>(SelectedTicket);
-    if (Filtered())
+    if (Filtered() && i < filterOriginRows_) {
         filterDeleted_.insert(model.Store().Number(i));
+        --filterOriginRows_;
+    }
     {
         const QSignalBlocker blocker(VisibleList()->selectionModel());
         model.Remove(i);
@@ -602,7 +604,7 @@ void TEditTicForm::RangeClick(bool sum) {
         return;
     TBusyCursor busy;
     TicketList2Model->SetStore(TicketListModel->Store());
-    filterOrigin_ = TicketListModel->Store().Numbers();
+    filterOriginRows_ = TicketListModel->Store().Count();
     filterDeleted_.clear();
     filteredChanged_ = false;
     ShowFiltered(true);
@@ -642,12 +644,18 @@ void TEditTicForm::FilterExit(bool sum) {
             return;
         TTicketStore view = TicketListModel->Store();
         view.RemoveIf(outside);
-        filterOrigin_ = view.Numbers();
+        filterOriginRows_ = view.Count();
         filterDeleted_.clear();
         TicketList2Model->SetStore(std::move(view));
     } else {
         TTicketStore view = TicketList2Model->Store();
-        view.RemoveIf(outside);
+        std::size_t originRemoved = 0;
+        view.RemoveIf([&](const TTicketStore& store, std::size_t i) {
+            const bool drop = outside(store, i);
+            originRemoved += drop && i < filterOriginRows_;
+            return drop;
+        });
+        filterOriginRows_ -= originRemoved;
         TicketList2Model->SetStore(std::move(view));
     }
     TicketsLabel->setText(QStringLiteral("%1 Tickets").arg(TicketList2Model->rowCount()));
@@ -725,10 +733,6 @@ bool TEditTicForm::SettleFilteredChanges() {
 void TEditTicForm::CarryFilteredChanges() {
     TTicketStore full = TicketListModel->Store();
     const TTicketStore& view = TicketList2Model->Store();
-    std::sort(filterOrigin_.begin(), filterOrigin_.end());
-    const auto fromFullList = [this](std::uint32_t number) {
-        return std::binary_search(filterOrigin_.begin(), filterOrigin_.end(), number);
-    };
     // Where each number stands in the full list (its first line when the number repeats).
     std::vector<std::pair<std::uint32_t, std::size_t>> byNumber;
     byNumber.reserve(full.Count());
@@ -736,25 +740,24 @@ void TEditTicForm::CarryFilteredChanges() {
         byNumber.emplace_back(full.Number(i), i);
     std::stable_sort(byNumber.begin(), byNumber.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::size_t> added; // lines of the view that are new to the full list
-    for (std::size_t i = 0; i < view.Count(); ++i) {
+    // The view's first lines came from the full list; the lines after them were added in it.
+    const std::size_t fromFull = std::min(filterOriginRows_, view.Count());
+    for (std::size_t i = 0; i < fromFull; ++i) {
         const std::uint32_t number = view.Number(i);
         const auto found = std::lower_bound(
             byNumber.begin(), byNumber.end(), number,
             [](const auto& entry, std::uint32_t value) { return entry.first < value; });
-        if (found != byNumber.end() && found->first == number && fromFullList(number))
+        if (found != byNumber.end() && found->first == number)
             full.Replace(found->second, view.Row(i));
-        else
-            added.push_back(i);
     }
-    full.RemoveIf([&](const TTicketStore& store, std::size_t i) {
-        return filterDeleted_.count(store.Number(i)) != 0 && fromFullList(store.Number(i));
+    full.RemoveIf([this](const TTicketStore& store, std::size_t i) {
+        return filterDeleted_.count(store.Number(i)) != 0;
     });
     // New tickets take numbers after every number in use, so none is taken twice.
-    for (const std::size_t i : added)
+    for (std::size_t i = fromFull; i < view.Count(); ++i)
         full.Append(full.LargestNumber() + 1, view.Row(i));
     TicketListModel->SetStore(std::move(full));
-    filterOrigin_.clear();
+    filterOriginRows_ = 0;
     filterDeleted_.clear();
 }
 

@@ -223,7 +223,8 @@ TEST_F(TicketEditorTest, ChangesInTheFilteredViewAreCarriedByTicketNumberWhenAsk
         Type(*form, 1, "21"); // ticket 4 changed
         Select(*form, 0);
         form->DeleteButtonClick(); // ticket 3 deleted
-        form->AddButtonClick();    // a new ticket
+        form->AddButtonClick();    // a new ticket, numbered 2 in the view like ticket 2 of the file
+        EXPECT_EQ(form->GroupBox3->title(), "Ticket 2");
         Type(*form, 1, "33");
         dialogs_.answers = {answer};
         const std::size_t asked = dialogs_.messages.size();
