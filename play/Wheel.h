@@ -94,6 +94,7 @@ private:
     void ShowProblem(const TWheelProblem& problem);
     QLineEdit* EditOf(TWheelField field) const;
     QString ChooseNewWheelPath(int k, bool full);
+    void FitGridColumns();
 
     const shell::TLotteryInfo* openSet_;
     TWheelModel model_;

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 
 namespace {
@@ -66,6 +67,14 @@ TEST_F(WheelWindowsTest, NewWheelIsCheckedThenSavedUnderTheRuleExtension) {
         form->TicketsExit();
         EXPECT_TRUE(form->GamesGrid->isEnabled());
         EXPECT_EQ(form->Model().columnCount(), 5);
+        form->NumbersPerTicket->setText("12");
+        form->NumbersPerTicketExit(); // every column shows whole
+        EXPECT_EQ(form->Model().columnCount(), 12);
+        EXPECT_GE(form->width(),
+                  form->GamesGrid->verticalHeader()->width() +
+                      12 * form->GamesGrid->horizontalHeader()->defaultSectionSize());
+        form->NumbersPerTicket->setText("5");
+        form->NumbersPerTicketExit();
         EXPECT_EQ(form->Model().headerData(1, Qt::Vertical).toString(), "0002.");
         form->Match->setText("5");
         form->Correct->setText("5");
@@ -229,6 +238,26 @@ TEST_F(WheelWindowsTest, PrintsHeaderAndRowsInColumns) {
 
     const QString pdf = Folder() + "wheel.pdf";
     ASSERT_TRUE(form.ReportSystem1.PrintToPdf(pdf));
+    EXPECT_EQ(ReadAll(pdf).left(4), "%PDF");
+}
+
+TEST_F(WheelWindowsTest, PrintsToAPdfFileFromTheEditCommand) {
+    WriteAll(WheelsFolder() + "W1.F05", kFiveOfSix);
+    const QString pdf = Folder() + "W1.pdf";
+    dialogs_.onModal = [&](QDialog& dialog) {
+        if (qobject_cast<TOpenWheelForm*>(&dialog))
+            return int(QDialog::Accepted);
+        if (auto* form = qobject_cast<TWheelForm*>(&dialog)) {
+            form->PrintButton->click();
+            return int(QDialog::Accepted);
+        }
+        EXPECT_EQ(dialog.windowTitle(), "Wheeling System Setup");
+        dialog.findChild<QRadioButton*>("FileRadio")->setChecked(true);
+        dialog.findChild<QLineEdit*>("FileNameEdit")->setText(pdf);
+        return int(QDialog::Accepted);
+    };
+    main_->Wheels1Click();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
     EXPECT_EQ(ReadAll(pdf).left(4), "%PDF");
 }
 
