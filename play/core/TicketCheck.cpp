@@ -219,8 +219,7 @@ std::optional<QString> DrawnBonusText(const TDrawnValues& drawn, int fileType,
 
 TTicketChecker::TTicketChecker(const TCheckLottery& lottery, int fileType, int k,
                                const TDrawnValues& drawn)
-    : fileType_(fileType), k_(k),
-      regularCount_(std::clamp(lottery.RegularCount(), 0, kMaxRegularValues)),
+    : k_(k), regularCount_(std::clamp(lottery.RegularCount(), 0, kMaxRegularValues)),
       fieldWidth_(IsCardFileType(fileType) ? 3 : 2), card_(IsCardFileType(fileType)),
       dailyMillions_(fileType == 1), bonusColumn_(FileHasBonusColumn(fileType, k)),
       poolBonus_(!bonusColumn_ && lottery.BonusNumbers > 0), bonusCounts_(lottery.BonusCounts) {

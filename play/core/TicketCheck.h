@@ -76,7 +76,7 @@ std::optional<QString> CheckNoteText(int fileType, const TCheckLottery& lottery)
 std::optional<QString> DrawnBonusText(const TDrawnValues& drawn, int fileType,
                                       const TCheckLottery& lottery);
 
-// The check of one drawing: counts the matches of a ticket line and makes its result line.
+// The check of one drawing: counts the matches of a ticket row and makes its result line.
 class TTicketChecker {
 public:
     TTicketChecker(const TCheckLottery& lottery, int fileType, int k, const TDrawnValues& drawn);
@@ -89,9 +89,6 @@ public:
     // numbers whole), the fields that are not empty, the bonus column, the count.
     QString ResultLine(std::uint32_t number, QByteArrayView line, int matches) const;
 
-    bool PoolBonus() const { return poolBonus_; }
-    bool BonusColumn() const { return bonusColumn_; }
-
 private:
     // A drawn value packed into one word (its length on top, the characters below); 0 is an
     // emptied value.
@@ -103,7 +100,6 @@ private:
     int MatchFields(const char* text, qsizetype length, qsizetype& pos) const;
     int BonusMatches(const char* text, qsizetype length, qsizetype pos, int matches) const;
 
-    int fileType_;
     int k_;
     int regularCount_;
     int fieldWidth_;
