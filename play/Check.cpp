@@ -4,6 +4,7 @@
 #include "kit/Dialogs.h"
 #include "kit/Help.h"
 #include "kit/ProgramFolder.h"
+#include "play/PlayReport.h"
 #include "shell/DataBinding.h"
 #include "shell/HelpContext.h"
 #include "shell/Main.h"
@@ -71,58 +72,6 @@ QListView* MakeTicketList(QWidget* parent, const char* name, TCheckListModel* mo
     shell::SetHelpContext(list, 339);
     return list;
 }
-
-// The columns of the printed list: 0.5 inch apart, filled top to bottom, left to right.
-class TColumnFlow {
-public:
-    TColumnFlow(kit::TBaseReport& report, int columns)
-        : report_(report), columns_(columns),
-          width_((report.SectionRightEdge() - report.SectionLeftEdge() - 0.5 * (columns - 1)) /
-                 columns) {}
-
-    double X() const { return report_.SectionLeftEdge() + column_ * (width_ + 0.5); }
-    int LinesLeftOnPage() const {
-        const int perColumn = static_cast<int>(
-            (report_.SectionBottom() - report_.SectionTop()) / report_.LineHeight() + 1e-9);
-        return report_.LinesLeftInSection() + (columns_ - 1 - column_) * perColumn;
-    }
-    // Makes room for one line: the next column, or a new page after the last.
-    void Room() {
-        if (report_.LinesLeftInSection() > 0)
-            return;
-        if (++column_ == columns_) {
-            column_ = 0;
-            report_.StartNewPage();
-        }
-        report_.CursorHome();
-    }
-    void NewPage() {
-        column_ = 0;
-        report_.StartNewPage();
-        report_.CursorHome();
-    }
-    void Line(const QString& boldPart, const QString& rest) {
-        Room();
-        report_.SetBoldStyle(true);
-        if (!boldPart.isEmpty())
-            report_.PrintLeftAt(X(), boldPart);
-        const double restX = X() + (boldPart.isEmpty() ? 0 : report_.TextWidth(boldPart));
-        report_.SetBoldStyle(false);
-        if (!rest.isEmpty())
-            report_.PrintLeftAt(restX, rest);
-        report_.NextLine();
-    }
-    void Feed() {
-        Room();
-        report_.NextLine();
-    }
-
-private:
-    kit::TBaseReport& report_;
-    int columns_;
-    double width_;
-    int column_ = 0;
-};
 
 } // namespace
 
@@ -200,50 +149,40 @@ QStringList TCheckListModel::Lines() const {
 // ---------------------------------------------------------------- the printout
 
 void CheckPrintHeader(kit::TBaseReport& report, const TCheckPrintData& data) {
-    report.SetMarginTop(0.5);
-    report.CursorHome();
-    report.SelectFont(QStringLiteral("Times New Roman"), 12);
-    report.SetBoldStyle(true);
-    report.PrintCentredAt(report.PaperWidth() * 0.5, QStringLiteral("Sortilan"));
-    report.PrintRightAt(report.SectionRightEdge(),
-                        QStringLiteral("Page ") + QString::number(report.PageNumber()));
-    report.PrintLeftAt(report.SectionLeftEdge(), report.TodayText());
-    report.NextLine();
-    report.NextLine();
-    report.NextLine();
-    if (data.Note)
-        report.PrintLine(*data.Note);
-    report.PrintLine(data.NumbersDrawn);
-    if (data.Bonus)
-        report.PrintLine(*data.Bonus);
-    report.NextLine();
-    report.SetUnderlineStyle(true);
-    report.PrintCentredAt(report.PaperWidth() * 0.5,
-                          QStringLiteral("Check Tickets with Drawing on ") + data.DrawDate +
-                              QStringLiteral(" (") + data.Description + QLatin1Char(')'));
-    report.NextLine();
-    report.SetUnderlineStyle(false);
-    report.SetBoldStyle(false);
-    report.SetMarginTop(1.5);
-    report.SectionTopAtCursor();
-    report.CursorHome();
+    PrintPlayPageHeader(report, [&] {
+        if (data.Note)
+            report.PrintLine(*data.Note);
+        report.PrintLine(data.NumbersDrawn);
+        if (data.Bonus)
+            report.PrintLine(*data.Bonus);
+        report.NextLine();
+        report.SetUnderlineStyle(true);
+        report.PrintCentredAt(report.PaperWidth() * 0.5,
+                              QStringLiteral("Check Tickets with Drawing on ") + data.DrawDate +
+                                  QStringLiteral(" (") + data.Description + QLatin1Char(')'));
+        report.NextLine();
+    });
 }
 
 void CheckPrintBody(kit::TBaseReport& report, const TCheckPrintData& data) {
-    TColumnFlow flow(report, data.NumbersDrawnCount > 8 ? 2 : 3);
-    for (const QString& line : data.Lines) {
-        // The ticket's number (everything up to the ". " after it) in bold.
-        const qsizetype dot = line.indexOf(QStringLiteral(". "));
-        const qsizetype cut = dot < 0 ? std::min<qsizetype>(7, line.size()) : dot + 2;
-        flow.Line(line.left(cut) + QLatin1Char(' '), line.mid(cut));
-    }
-    if (flow.LinesLeftOnPage() < data.Summary.size() + 3)
-        flow.NewPage();
-    flow.Feed();
-    flow.Line(QStringLiteral("Summary: "), QString());
-    flow.Feed();
+    PrintInColumns(report, static_cast<std::size_t>(data.Lines.size()),
+                   data.NumbersDrawnCount > 8 ? 2 : 3, [&](std::size_t i) {
+                       // The ticket's number (everything up to the ". " after it) in bold.
+                       const QString& line = data.Lines[static_cast<qsizetype>(i)];
+                       const qsizetype dot = line.indexOf(QStringLiteral(". "));
+                       const qsizetype cut =
+                           dot < 0 ? std::min<qsizetype>(7, line.size()) : dot + 2;
+                       return TColumnLine{line.left(cut) + QLatin1Char(' '), line.mid(cut)};
+                   });
+    if (report.LinesLeftInSection() < data.Summary.size() + 3)
+        report.StartNewPage();
+    report.NextLine();
+    report.SetBoldStyle(true);
+    report.PrintLine(QStringLiteral("Summary: "));
+    report.SetBoldStyle(false);
+    report.NextLine();
     for (const QString& line : data.Summary)
-        flow.Line(QString(), line);
+        report.PrintLine(line);
 }
 
 // ---------------------------------------------------------------- the window

@@ -91,14 +91,16 @@ TEST(CheckPrintTest, ListFillsThreeColumnsOrTwoAboveEightNumbersDrawn) {
 }
 
 TEST(CheckPrintTest, SummaryGoesToTheNextPageWhenItDoesNotFit) {
-    const int perPage = TicketsOnPage(Print(Data(2000, 6)), 1);
+    // A list shorter than one column leaves the rest of the page below it.
+    const int perColumn = TicketsOnPage(Print(Data(2000, 6)), 1) / 3;
     const int summaryLines = 7 + 3;
-    const kit::TRecordedReport fits = Print(Data(perPage - summaryLines, 6));
+    const kit::TRecordedReport fits = Print(Data(perColumn - summaryLines, 6));
     EXPECT_EQ(fits.PageCount, 1);
     EXPECT_EQ(PageOf(fits, "Match 0: 0"), 1);
-    const kit::TRecordedReport moves = Print(Data(perPage - summaryLines + 1, 6));
+    const kit::TRecordedReport moves = Print(Data(perColumn - summaryLines + 1, 6));
     EXPECT_EQ(moves.PageCount, 2);
     EXPECT_EQ(PageOf(moves, "Summary: "), 2);
+    EXPECT_EQ(PageOf(moves, "Match 0: 0"), 2);
     EXPECT_EQ(TicketsOnPage(moves, 2), 0);
 }
 
