@@ -1,6 +1,5 @@
 #include "play/Check.h"
 
-#include "kit/Conversions.h"
 #include "kit/Dialogs.h"
 #include "kit/Help.h"
 #include "kit/ProgramFolder.h"
@@ -393,14 +392,13 @@ void TCheckForm::NextBtnClick() {
         QString failure;
         QString drawDate;
         QStringList fields;
-        {
+        if (DataSource1->rowCount() == 0 || engine_.RecNo() == 0) {
+            // An empty table has no drawing to compare the tickets with.
+            failure = QStringLiteral("There is no drawing to check the tickets against.");
+        } else {
             TBusyCursor busy;
             try {
                 auto file = std::make_shared<const TTicketFile>(ReadTicketFile(ticketFile_));
-                // An empty table has no drawing: nothing to compare the tickets with.
-                if (DataSource1->rowCount() == 0 || engine_.RecNo() == 0)
-                    throw EPlayFileError(QStringLiteral("There is no drawing to check the tickets "
-                                                        "against."));
                 drawDate = QString::fromStdString(engine_.FieldDateText(shell::DateFieldName));
                 for (int p = 1; p <= lottery.NumbersDrawn; ++p)
                     fields.append(
@@ -408,8 +406,6 @@ void TCheckForm::NextBtnClick() {
                 result = std::make_shared<const TCheckResult>(
                     CheckTickets(std::move(file), lottery, fields));
             } catch (const EPlayFileError& error) {
-                failure = error.Message();
-            } catch (const kit::EConvertError& error) {
                 failure = error.Message();
             } catch (const tbl::EEngineError& error) {
                 failure = QString::fromStdString(error.what());
