@@ -277,6 +277,11 @@ int main(int argc, char** argv) {
     tbl::Env().DriverPath = SORTILAN_NSXDRV_PATH;
 #endif
     kit::SetProgramFolder(Folder().path() + "/");
+    // The file system under the folder changes the figures of the reads.
+    benchmark::AddCustomContext("folder", Folder().path().toStdString());
+#ifndef NDEBUG
+    benchmark::AddCustomContext("warning", "built without optimization: figures are slow");
+#endif
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
