@@ -400,9 +400,11 @@ void TCheckForm::NextBtnClick() {
             try {
                 auto file = std::make_shared<const TTicketFile>(ReadTicketFile(ticketFile_));
                 drawDate = QString::fromStdString(engine_.FieldDateText(shell::DateFieldName));
-                for (int p = 1; p <= lottery.NumbersDrawn; ++p)
-                    fields.append(
-                        QString::fromStdString(engine_.FieldText("P" + std::to_string(p))));
+                for (int p = 1; p <= lottery.NumbersDrawn; ++p) {
+                    std::string field = "P"; // "P" + to_string(p) trips a GCC 12 false warning
+                    field += std::to_string(p);
+                    fields.append(QString::fromStdString(engine_.FieldText(field)));
+                }
                 result = std::make_shared<const TCheckResult>(
                     CheckTickets(std::move(file), lottery, fields));
             } catch (const EPlayFileError& error) {
