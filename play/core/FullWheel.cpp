@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <future>
 #include <vector>
 
 namespace play {
@@ -113,20 +112,12 @@ void WriteFullWheel(const QString& path, int k, int n) {
     SaveFileWhole(path, [&](const TFileWriter& write) {
         const std::string header = FullWheelHeader(k, n);
         write(header.data(), static_cast<std::int64_t>(header.size()));
-        // Two chunks of a megabyte: large enough that the system calls cost nothing beside the
+        // A megabyte per write: large enough that the system calls cost nothing beside the
         // bytes, small enough that the largest wheel needs no more memory than the smallest.
-        // The next chunk is made while the last one is written, so the save takes about as
-        // long as writing the bytes alone.
-        std::vector<char> ready(std::size_t{1} << 20), next(ready.size());
+        std::vector<char> chunk(std::size_t{1} << 20);
         TFullWheelRows rows(k, n);
-        std::size_t bytes = rows.Fill(ready.data(), ready.size());
-        while (bytes > 0) {
-            std::future<std::size_t> making =
-                std::async(std::launch::async, [&] { return rows.Fill(next.data(), next.size()); });
-            write(ready.data(), static_cast<std::int64_t>(bytes));
-            bytes = making.get();
-            ready.swap(next);
-        }
+        while (const std::size_t bytes = rows.Fill(chunk.data(), chunk.size()))
+            write(chunk.data(), static_cast<std::int64_t>(bytes));
     });
 }
 
