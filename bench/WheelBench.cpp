@@ -36,6 +36,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -140,16 +142,51 @@ BENCHMARK(BM_WriteFullWheel)
     ->Repetitions(5)
     ->Complexity(benchmark::oN);
 
-// The same bytes as the 30/6 wheel, written plainly: the yardstick of the wheel's save.
-void BM_PlainWriteSameBytes(benchmark::State& state) {
-    const QString wheel = PathOf("PLAIN30.F06");
+// The 30/6 wheel's save beside plain sequential writes of the same bytes (megabyte writes and
+// fsync into one file), in alternating rounds so that both sides meet the same disk.
+void BM_WheelSaveBesidePlainWrites(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const QString wheel = PathOf("SIDE30.F06");
     play::WriteFullWheel(wheel, 6, 30);
     const std::string bytes = Bytes(wheel);
-    for (auto _ : state)
-        PlainWrite(PathOf("PLAIN30.BIN"), bytes);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    std::vector<double> saves, plains;
+    for (auto _ : state) {
+        for (int round = 0; round < 21; ++round) {
+            const auto timeSave = [&] {
+                const auto start = Clock::now();
+                play::WriteFullWheel(wheel, 6, 30);
+                saves.push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            };
+            const auto timePlain = [&] {
+                const auto start = Clock::now();
+                PlainWrite(PathOf("SIDE30.BIN"), bytes);
+                plains.push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            };
+            if (round % 2 == 0) {
+                timeSave();
+                timePlain();
+            } else {
+                timePlain();
+                timeSave();
+            }
+        }
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const auto least = [](const std::vector<double>& v) {
+        return *std::min_element(v.begin(), v.end());
+    };
+    state.counters["save_min_ms"] = least(saves);
+    state.counters["save_median_ms"] = median(saves);
+    state.counters["plain_min_ms"] = least(plains);
+    state.counters["plain_median_ms"] = median(plains);
+    state.counters["median_ratio"] = median(saves) / median(plains);
 }
-BENCHMARK(BM_PlainWriteSameBytes)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_WheelSaveBesidePlainWrites)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_WheelFileToScrolledGrid(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -288,25 +325,38 @@ void BM_FilterStep(benchmark::State& state) {
 }
 BENCHMARK(BM_FilterStep)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-void BM_SaveTicketFile(benchmark::State& state) {
+// The editor's save of the 600,000 tickets beside plain writes of the same bytes, alternating.
+void BM_TicketSaveBesidePlainWrites(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
     PowerballSetup& setup = Powerball();
     auto form = OpenEditor(setup);
     const QString path = PathOf("SAVED.TIC");
     kit::DialogRecorder recorder;
-    for (auto _ : state)
-        if (!form->SaveTo(path))
-            state.SkipWithError("the save failed");
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * QFile(path).size()));
+    form->SaveTo(path);
+    const std::string bytes = Bytes(path);
+    std::vector<double> saves, plains;
+    for (auto _ : state) {
+        for (int round = 0; round < 21; ++round) {
+            auto start = Clock::now();
+            if (!form->SaveTo(path))
+                state.SkipWithError("the save failed");
+            saves.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            start = Clock::now();
+            PlainWrite(PathOf("PLAIN.TIC"), bytes);
+            plains.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+    }
+    std::sort(saves.begin(), saves.end());
+    std::sort(plains.begin(), plains.end());
+    state.counters["save_min_ms"] = saves.front();
+    state.counters["save_median_ms"] = saves[saves.size() / 2];
+    state.counters["plain_min_ms"] = plains.front();
+    state.counters["plain_median_ms"] = plains[plains.size() / 2];
+    state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
 }
-BENCHMARK(BM_SaveTicketFile)->Unit(benchmark::kMillisecond)->Repetitions(5);
-
-void BM_PlainWriteTicketBytes(benchmark::State& state) {
-    const std::string bytes = Bytes(Powerball().ticketFile);
-    for (auto _ : state)
-        PlainWrite(PathOf("PLAIN.TIC"), bytes);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
-}
-BENCHMARK(BM_PlainWriteTicketBytes)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_TicketSaveBesidePlainWrites)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Last, so that the process peak it reports is its own.
 void BM_PrintLargestWheelToPdf(benchmark::State& state) {

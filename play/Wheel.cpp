@@ -8,6 +8,7 @@
 #include "shell/LotteryInfo.h"
 #include "shell/Main.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -401,7 +402,15 @@ QString TWheelForm::ChooseNewWheelPath(int k, bool full) {
     return path;
 }
 
+void TWheelForm::CommitCellEdit() {
+    // A cell being typed in when the save or print is reached by its key: take its text first.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && focused->parentWidget() == GamesGrid->viewport())
+        QMetaObject::invokeMethod(GamesGrid, "commitData", Q_ARG(QWidget*, focused));
+}
+
 void TWheelForm::SaveButtonClick() {
+    CommitCellEdit();
     TWheelSizes sizes;
     if (const auto problem = CheckWheelSizes(Texts(), sizes)) {
         ShowProblem(*problem);
@@ -446,6 +455,7 @@ void TWheelForm::SaveButtonClick() {
 }
 
 void TWheelForm::PrintButtonClick() {
+    CommitCellEdit();
     if (const auto problem = CheckWheelPresence(Texts())) {
         ShowProblem(*problem);
         return;

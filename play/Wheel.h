@@ -95,6 +95,7 @@ private:
     QLineEdit* EditOf(TWheelField field) const;
     QString ChooseNewWheelPath(int k, bool full);
     void FitGridColumns();
+    void CommitCellEdit();
 
     const shell::TLotteryInfo* openSet_;
     TWheelModel model_;

@@ -6,6 +6,7 @@
 #include "play/core/FullWheel.h"
 #include "shell/DrawingFiles.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -239,6 +240,25 @@ TEST_F(WheelWindowsTest, PrintsHeaderAndRowsInColumns) {
     const QString pdf = Folder() + "wheel.pdf";
     ASSERT_TRUE(form.ReportSystem1.PrintToPdf(pdf));
     EXPECT_EQ(ReadAll(pdf).left(4), "%PDF");
+}
+
+TEST_F(WheelWindowsTest, ACellBeingTypedInIsSavedByTheSaveKey) {
+    WriteAll(WheelsFolder() + "W1.F05", kFiveOfSix);
+    shell::NewWheel = 0;
+    shell::EditedWheelFile = "W1.F05";
+    TWheelForm form(&shell::LotteryInfo);
+    form.LoadWheel(play::ReadWheelFile(WheelsFolder() + "W1.F05"), "W1.F05");
+    form.show();
+    QApplication::setActiveWindow(&form);
+    const QModelIndex cell = form.Model().index(1, 4);
+    form.GamesGrid->setCurrentIndex(cell);
+    form.GamesGrid->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText("5");
+    form.SaveButtonClick(); // Alt+S: the focus stays in the cell
+    EXPECT_EQ(ReadAll(WheelsFolder() + "W1.F05"),
+              "5\r\n6\r\n2\r\n5\r\n5\r\n0102030405\r\n0102030405\r\n");
 }
 
 TEST_F(WheelWindowsTest, PrintsToAPdfFileFromTheEditCommand) {
