@@ -28,7 +28,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <map>
 
 namespace play {
 
@@ -84,7 +83,9 @@ std::optional<TDrawingAverages> DrawingAverages(tbl::TEngine& engine, int regula
         std::int64_t sum = 0, odd = 0;
         for (int drawing = 0; drawing < window && !engine.Eof(); ++drawing) {
             for (int position = 1; position <= regularCount; ++position) {
-                const std::string text = engine.FieldText("P" + std::to_string(position));
+                std::string field = "P";
+                field += std::to_string(position);
+                const std::string text = engine.FieldText(field);
                 const std::optional<int> value = ParseInteger(text);
                 if (!value)
                     continue;
@@ -573,8 +574,10 @@ void TEditTicForm::DeleteButtonClick() {
         return;
     TBusyCursor busy;
     const std::size_t i = static_cast<std::size_t>(SelectedTicket);
-    if (Filtered() && filterOrigin_.count(model.Store().Number(i)))
+    if (Filtered() && i < filterOriginRows_) {
         filterDeleted_.insert(model.Store().Number(i));
+        --filterOriginRows_;
+    }
     {
         const QSignalBlocker blocker(VisibleList()->selectionModel());
         model.Remove(i);
@@ -601,9 +604,7 @@ void TEditTicForm::RangeClick(bool sum) {
         return;
     TBusyCursor busy;
     TicketList2Model->SetStore(TicketListModel->Store());
-    filterOrigin_.clear();
-    for (std::size_t i = 0; i < TicketListModel->Store().Count(); ++i)
-        filterOrigin_.insert(TicketListModel->Store().Number(i));
+    filterOriginRows_ = TicketListModel->Store().Count();
     filterDeleted_.clear();
     filteredChanged_ = false;
     ShowFiltered(true);
@@ -643,14 +644,18 @@ void TEditTicForm::FilterExit(bool sum) {
             return;
         TTicketStore view = TicketListModel->Store();
         view.RemoveIf(outside);
-        filterOrigin_.clear();
-        for (std::size_t i = 0; i < view.Count(); ++i)
-            filterOrigin_.insert(view.Number(i));
+        filterOriginRows_ = view.Count();
         filterDeleted_.clear();
         TicketList2Model->SetStore(std::move(view));
     } else {
         TTicketStore view = TicketList2Model->Store();
-        view.RemoveIf(outside);
+        std::size_t originRemoved = 0;
+        view.RemoveIf([&](const TTicketStore& store, std::size_t i) {
+            const bool drop = outside(store, i);
+            originRemoved += drop && i < filterOriginRows_;
+            return drop;
+        });
+        filterOriginRows_ -= originRemoved;
         TicketList2Model->SetStore(std::move(view));
     }
     TicketsLabel->setText(QStringLiteral("%1 Tickets").arg(TicketList2Model->rowCount()));
@@ -728,21 +733,31 @@ bool TEditTicForm::SettleFilteredChanges() {
 void TEditTicForm::CarryFilteredChanges() {
     TTicketStore full = TicketListModel->Store();
     const TTicketStore& view = TicketList2Model->Store();
-    std::map<std::uint32_t, std::size_t> byNumber;
+    // Where each number stands in the full list (its first line when the number repeats).
+    std::vector<std::pair<std::uint32_t, std::size_t>> byNumber;
+    byNumber.reserve(full.Count());
     for (std::size_t i = 0; i < full.Count(); ++i)
-        byNumber.emplace(full.Number(i), i);
-    for (std::size_t i = 0; i < view.Count(); ++i) {
-        const auto found = byNumber.find(view.Number(i));
-        if (filterOrigin_.count(view.Number(i)) && found != byNumber.end())
+        byNumber.emplace_back(full.Number(i), i);
+    std::stable_sort(byNumber.begin(), byNumber.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The view's first lines came from the full list; the lines after them were added in it.
+    const std::size_t fromFull = std::min(filterOriginRows_, view.Count());
+    for (std::size_t i = 0; i < fromFull; ++i) {
+        const std::uint32_t number = view.Number(i);
+        const auto found = std::lower_bound(
+            byNumber.begin(), byNumber.end(), number,
+            [](const auto& entry, std::uint32_t value) { return entry.first < value; });
+        if (found != byNumber.end() && found->first == number)
             full.Replace(found->second, view.Row(i));
-        else
-            full.Append(static_cast<std::uint32_t>(full.Count() + 1), view.Row(i));
     }
     full.RemoveIf([this](const TTicketStore& store, std::size_t i) {
         return filterDeleted_.count(store.Number(i)) != 0;
     });
+    // New tickets take numbers after every number in use, so none is taken twice.
+    for (std::size_t i = fromFull; i < view.Count(); ++i)
+        full.Append(full.LargestNumber() + 1, view.Row(i));
     TicketListModel->SetStore(std::move(full));
-    filterOrigin_.clear();
+    filterOriginRows_ = 0;
     filterDeleted_.clear();
 }
 

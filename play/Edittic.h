@@ -164,11 +164,13 @@ private:
     const shell::TLotteryInfo* openSet_;
     tbl::TEngine* engine_;
     TTicketLayout layout_;
-    bool busy_ = false;                     // a rebuild is showing its message: no exits meanwhile
-    bool modified_ = false;                 // changes since the load or the last save
-    bool filteredChanged_ = false;          // changes in TicketList2 since it was made
-    std::set<std::uint32_t> filterOrigin_;  // ticket numbers TicketList2 was made with
-    std::set<std::uint32_t> filterDeleted_; // of those, the ones deleted in the view
+    bool busy_ = false;            // a rebuild is showing its message: no exits meanwhile
+    bool modified_ = false;        // changes since the load or the last save
+    bool filteredChanged_ = false; // changes in TicketList2 since it was made
+    // TicketList2's first lines came from TicketList (matched back by ticket number); the
+    // lines after them were added in the view.
+    std::size_t filterOriginRows_ = 0;
+    std::set<std::uint32_t> filterDeleted_; // numbers of those first lines deleted in the view
 };
 
 } // namespace play

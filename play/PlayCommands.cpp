@@ -2,6 +2,7 @@
 
 #include "kit/Dialogs.h"
 #include "kit/ProgramFolder.h"
+#include "play/Check.h"
 #include "play/Edittic.h"
 #include "play/Favorite.h"
 #include "play/Opwheel.h"
@@ -138,6 +139,7 @@ void RegisterCommands(shell::TCommandTable& table) {
                    [](shell::TMainForm& main) { RunRandomNumbers(&main, shell::LotteryInfo); });
     table.Register(QStringLiteral("FavoriteNumbers1"),
                    [](shell::TMainForm& main) { RunFavoriteNumbers(&main, shell::LotteryInfo); });
+    table.Register(QStringLiteral("CheckTickets1"), CheckTickets1Click);
 }
 
 } // namespace play

@@ -8,6 +8,7 @@
 #include "shell/LotteryInfo.h"
 #include "shell/Main.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -261,6 +264,19 @@ void TWheelForm::FormCreate() {
     shell::SetHelpContext(this, shell::NewWheel == 1 ? 119 : 130);
 }
 
+void TWheelForm::FitGridColumns() {
+    // Wide enough to show every number column whole, as far as the screen allows.
+    const int needed = GamesGrid->verticalHeader()->width() +
+                       model_.columnCount() * GamesGrid->horizontalHeader()->defaultSectionSize() +
+                       GamesGrid->verticalScrollBar()->sizeHint().width() +
+                       2 * GamesGrid->frameWidth() + layout()->contentsMargins().left() +
+                       layout()->contentsMargins().right();
+    const QScreen* screen = this->screen();
+    const int most = screen ? screen->availableGeometry().width() : needed;
+    if (width() < needed)
+        resize(std::min(needed, most), height());
+}
+
 TWheelTexts TWheelForm::Texts() const {
     return {NumbersPerTicket->text(), Numbers->text(), Tickets->text(), Match->text(),
             Correct->text()};
@@ -276,6 +292,7 @@ void TWheelForm::LoadWheel(TWheel wheel, const QString& fileName) {
     const int t = wheel.T;
     model_.SetWheel(std::move(wheel));
     GamesGrid->setEnabled(true);
+    FitGridColumns();
     if (extra > 0)
         kit::ShowMessage(QStringLiteral("%1 holds %2 more ticket rows than the %3 its third line "
                                         "gives. Saving it keeps only the first %3.")
@@ -309,6 +326,7 @@ void TWheelForm::NumbersPerTicketExit() {
         return;
     }
     model_.Resize(model_.Wheel().T, *k);
+    FitGridColumns();
 }
 
 void TWheelForm::TicketsExit() {
@@ -384,7 +402,15 @@ QString TWheelForm::ChooseNewWheelPath(int k, bool full) {
     return path;
 }
 
+void TWheelForm::CommitCellEdit() {
+    // A cell being typed in when the save or print is reached by its key: take its text first.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && focused->parentWidget() == GamesGrid->viewport())
+        QMetaObject::invokeMethod(GamesGrid, "commitData", Q_ARG(QWidget*, focused));
+}
+
 void TWheelForm::SaveButtonClick() {
+    CommitCellEdit();
     TWheelSizes sizes;
     if (const auto problem = CheckWheelSizes(Texts(), sizes)) {
         ShowProblem(*problem);
@@ -429,6 +455,7 @@ void TWheelForm::SaveButtonClick() {
 }
 
 void TWheelForm::PrintButtonClick() {
+    CommitCellEdit();
     if (const auto problem = CheckWheelPresence(Texts())) {
         ShowProblem(*problem);
         return;

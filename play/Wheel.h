@@ -94,6 +94,8 @@ private:
     void ShowProblem(const TWheelProblem& problem);
     QLineEdit* EditOf(TWheelField field) const;
     QString ChooseNewWheelPath(int k, bool full);
+    void FitGridColumns();
+    void CommitCellEdit();
 
     const shell::TLotteryInfo* openSet_;
     TWheelModel model_;

@@ -3,12 +3,15 @@
 #include "play/core/PlayFiles.h"
 #include "play/core/WheelFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 namespace play {
 
 namespace {
+
+constexpr std::size_t kFastCopy = 16;
 
 // Digits of a position into its two characters of the row text.
 void PutPosition(std::string& row, int column, int position) {
@@ -33,7 +36,8 @@ std::uint64_t CombinationCount(int n, int k) {
 TFullWheelRows::TFullWheelRows(int k, int n)
     : k_(k), n_(n), rowBytes_(static_cast<std::size_t>(2 * k + 2)) {
     done_ = k < 1 || k > n || n > kMaxWheelNumbers;
-    row_.assign(rowBytes_, '0');
+    // Room for a whole 16-byte copy of a short row (see Fill).
+    row_.assign(std::max<std::size_t>(rowBytes_, kFastCopy), '0');
     row_[rowBytes_ - 2] = '\r';
     row_[rowBytes_ - 1] = '\n';
     for (int i = 0; i < k_ && !done_; ++i) {
@@ -43,18 +47,39 @@ TFullWheelRows::TFullWheelRows(int k, int n)
 }
 
 std::size_t TFullWheelRows::Fill(char* buffer, std::size_t capacity) {
+    static const auto digits = [] {
+        std::array<std::array<char, 2>, 100> table{};
+        for (int i = 0; i < 100; ++i)
+            table[static_cast<std::size_t>(i)] = {static_cast<char>('0' + i / 10),
+                                                  static_cast<char>('0' + i % 10)};
+        return table;
+    }();
     std::size_t used = 0;
     const int last = k_ - 1;
-    while (!done_ && capacity - used >= rowBytes_) {
-        std::memcpy(buffer + used, row_.data(), rowBytes_);
-        used += rowBytes_;
-        ++made_;
-        // The next combination: raise the last position that can still rise, then let the
-        // positions after it follow one apart.
-        if (combination_[static_cast<std::size_t>(last)] < n_) {
-            PutPosition(row_, last, ++combination_[static_cast<std::size_t>(last)]);
-            continue;
+    const std::size_t lastAt = static_cast<std::size_t>(2 * last);
+    while (!done_) {
+        // The rows that differ only in the last position: the row text is copied and the last
+        // two digits put in place. Rows of up to seven numbers go out as one fixed 16-byte
+        // copy, which the compiler makes a single move; the bytes past the row are
+        // overwritten by the next one.
+        int& position = combination_[static_cast<std::size_t>(last)];
+        while (position <= n_ && capacity - used >= rowBytes_) {
+            char* row = buffer + used;
+            if (rowBytes_ <= kFastCopy && capacity - used >= kFastCopy)
+                std::memcpy(row, row_.data(), kFastCopy);
+            else
+                std::memcpy(row, row_.data(), rowBytes_);
+            std::memcpy(row + lastAt, digits[static_cast<std::size_t>(position)].data(), 2);
+            used += rowBytes_;
+            ++made_;
+            ++position;
         }
+        if (position <= n_) {
+            PutPosition(row_, last, position); // the buffer is full: go on from here next time
+            return used;
+        }
+        // The next combination: raise the last position before it that can still rise, then
+        // let the positions after it follow one apart.
         int i = last - 1;
         while (i >= 0 && combination_[static_cast<std::size_t>(i)] == n_ - k_ + 1 + i)
             --i;

@@ -116,6 +116,8 @@ public:
     bool Empty() const { return numbers_.empty(); }
 
     std::uint32_t Number(std::size_t i) const { return numbers_[i]; }
+    // Every ticket number, in order.
+    const std::vector<std::uint32_t>& Numbers() const { return numbers_; }
     // The row as the file holds it, empty fields as blanks.
     std::string_view Row(std::size_t i) const;
     // Field j (0-based) of ticket i; the bonus of ticket i (empty when the layout has none).

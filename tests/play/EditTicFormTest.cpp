@@ -223,7 +223,8 @@ TEST_F(TicketEditorTest, ChangesInTheFilteredViewAreCarriedByTicketNumberWhenAsk
         Type(*form, 1, "21"); // ticket 4 changed
         Select(*form, 0);
         form->DeleteButtonClick(); // ticket 3 deleted
-        form->AddButtonClick();    // a new ticket
+        form->AddButtonClick();    // a new ticket, numbered 2 in the view like ticket 2 of the file
+        EXPECT_EQ(form->GroupBox3->title(), "Ticket 2");
         Type(*form, 1, "33");
         dialogs_.answers = {answer};
         const std::size_t asked = dialogs_.messages.size();
@@ -331,6 +332,33 @@ TEST_F(TicketEditorTest, PrintsFilterLineTitleAndTickets) {
     EXPECT_TRUE(head->Bold);
     EXPECT_EQ(play::TicketPrintColumns(5, &shell::LotteryInfo), 3);
     EXPECT_EQ(play::TicketPrintColumns(10, &shell::LotteryInfo), 2);
+}
+
+TEST_F(TicketEditorTest, OpensChangesFiltersSavesAndPrintsFromTheMainWindow) {
+    WriteAll(Folder() + "PB.TIC", kPowerball);
+    dialogs_.files = {Folder() + "PB.TIC", Folder() + "PB.TIC"};
+    dialogs_.answers = {kit::Answer::Yes};
+    const QString pdf = Folder() + "PB.pdf";
+    dialogs_.onModal = [&](QDialog& dialog) {
+        if (auto* form = qobject_cast<TEditTicForm*>(&dialog)) {
+            Type(*form, 1, "06");
+            form->RangeOddBtn->setChecked(true);
+            Bounds(*form, false, "3", "5"); // tickets 1 and 4
+            form->PrintButton->click();
+            form->SaveButton->click();
+            form->CancelBtn->click();
+            return form->result();
+        }
+        EXPECT_EQ(dialog.windowTitle(), "Print Tickets Setup");
+        dialog.findChild<QRadioButton*>("FileRadio")->setChecked(true);
+        dialog.findChild<QLineEdit*>("FileNameEdit")->setText(pdf);
+        return int(QDialog::Accepted);
+    };
+    main_->Tickets1Click();
+    EXPECT_EQ(Messages(),
+              QStringList{"A filter is on: 1 of the 4 tickets will be saved.\nSave them?"});
+    EXPECT_EQ(ReadAll(Folder() + "PB.TIC"), "1\r\n5\r\n8\r\nPowerball\r\n111315171902\r\n");
+    EXPECT_EQ(ReadAll(pdf).left(4), "%PDF");
 }
 
 TEST_F(TicketEditorTest, DeleteTicketFileFromTheMainWindow) {

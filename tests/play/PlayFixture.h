@@ -14,6 +14,11 @@
 
 #include <memory>
 
+// Failures show texts as texts.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace playtest {
 
 QByteArray ReadAll(const QString& path);

@@ -1,7 +1,9 @@
 #include "play/TicketListModel.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QListView>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,12 @@ TEST(TicketListModelTest, ExtentIsTheLongestLinePlusAnX) {
     EXPECT_EQ(model.ScrollWidth(),
               metrics.horizontalAdvance(QStringLiteral("100000. 01 02 03 04 05  17X")));
     EXPECT_EQ(model.data(model.index(0), Qt::SizeHintRole).toSize().width(), model.ScrollWidth());
+    view.resize(60, 200); // narrower than a line: the view scrolls sideways to the whole line
+    view.show();
+    QApplication::processEvents();
+    EXPECT_GE(view.horizontalScrollBar()->maximum() + view.viewport()->width(),
+              model.ScrollWidth());
+    EXPECT_GT(view.horizontalScrollBar()->maximum(), 0);
     model.Remove(2); // the widest line goes: the extent narrows again
     EXPECT_EQ(model.ScrollWidth(), narrow);
     model.Clear();

@@ -6,6 +6,7 @@
 #include "play/core/FullWheel.h"
 #include "shell/DrawingFiles.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 
 namespace {
@@ -66,6 +68,14 @@ TEST_F(WheelWindowsTest, NewWheelIsCheckedThenSavedUnderTheRuleExtension) {
         form->TicketsExit();
         EXPECT_TRUE(form->GamesGrid->isEnabled());
         EXPECT_EQ(form->Model().columnCount(), 5);
+        form->NumbersPerTicket->setText("12");
+        form->NumbersPerTicketExit(); // every column shows whole
+        EXPECT_EQ(form->Model().columnCount(), 12);
+        EXPECT_GE(form->width(),
+                  form->GamesGrid->verticalHeader()->width() +
+                      12 * form->GamesGrid->horizontalHeader()->defaultSectionSize());
+        form->NumbersPerTicket->setText("5");
+        form->NumbersPerTicketExit();
         EXPECT_EQ(form->Model().headerData(1, Qt::Vertical).toString(), "0002.");
         form->Match->setText("5");
         form->Correct->setText("5");
@@ -229,6 +239,45 @@ TEST_F(WheelWindowsTest, PrintsHeaderAndRowsInColumns) {
 
     const QString pdf = Folder() + "wheel.pdf";
     ASSERT_TRUE(form.ReportSystem1.PrintToPdf(pdf));
+    EXPECT_EQ(ReadAll(pdf).left(4), "%PDF");
+}
+
+TEST_F(WheelWindowsTest, ACellBeingTypedInIsSavedByTheSaveKey) {
+    WriteAll(WheelsFolder() + "W1.F05", kFiveOfSix);
+    shell::NewWheel = 0;
+    shell::EditedWheelFile = "W1.F05";
+    TWheelForm form(&shell::LotteryInfo);
+    form.LoadWheel(play::ReadWheelFile(WheelsFolder() + "W1.F05"), "W1.F05");
+    form.show();
+    QApplication::setActiveWindow(&form);
+    const QModelIndex cell = form.Model().index(1, 4);
+    form.GamesGrid->setCurrentIndex(cell);
+    form.GamesGrid->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText("5");
+    form.SaveButtonClick(); // Alt+S: the focus stays in the cell
+    EXPECT_EQ(ReadAll(WheelsFolder() + "W1.F05"),
+              "5\r\n6\r\n2\r\n5\r\n5\r\n0102030405\r\n0102030405\r\n");
+}
+
+TEST_F(WheelWindowsTest, PrintsToAPdfFileFromTheEditCommand) {
+    WriteAll(WheelsFolder() + "W1.F05", kFiveOfSix);
+    const QString pdf = Folder() + "W1.pdf";
+    dialogs_.onModal = [&](QDialog& dialog) {
+        if (qobject_cast<TOpenWheelForm*>(&dialog))
+            return int(QDialog::Accepted);
+        if (auto* form = qobject_cast<TWheelForm*>(&dialog)) {
+            form->PrintButton->click();
+            return int(QDialog::Accepted);
+        }
+        EXPECT_EQ(dialog.windowTitle(), "Wheeling System Setup");
+        dialog.findChild<QRadioButton*>("FileRadio")->setChecked(true);
+        dialog.findChild<QLineEdit*>("FileNameEdit")->setText(pdf);
+        return int(QDialog::Accepted);
+    };
+    main_->Wheels1Click();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
     EXPECT_EQ(ReadAll(pdf).left(4), "%PDF");
 }
 
