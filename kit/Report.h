@@ -121,6 +121,19 @@ public:
     void BeginReport();
     const TRecordedReport& Recording() const { return recording_; }
 
+    // Column flow: the section is divided into `columns` columns of equal width, `between`
+    // inches apart, the first starting at the cursor line. PrintLine fills the current column
+    // and goes on at the top of the next when it is full, and on a new page when the last is
+    // full; on each new page the flow starts again in the first column below the header. One
+    // column (or fewer) ends the flow.
+    void SetColumnLayout(int columns, double between);
+    int ColumnCount() const { return columns_; }
+    int CurrentColumn() const { return column_ + 1; } // from 1
+    double ColumnWidth() const;
+    // Lines that still fit on the page: the rest of the current column and the columns after
+    // it (the rest of the section without columns).
+    int LinesLeftOnPage() const;
+
 private:
     struct TabStop {
         double Left;
@@ -142,7 +155,19 @@ private:
     std::size_t nextTab_ = 0;
     int page_ = 0;
     TRecordedReport recording_;
+
+    // The left edge of the current column (the section's without columns).
+    double ColumnLeft() const;
+    // The next column, or a new page after the last, when the cursor line does not fit.
+    void FlowToRoom();
+    int columns_ = 1;
+    int column_ = 0;
+    double columnBetween_ = 0;
+    double columnTop_ = 0;
 };
+
+// How a report's pages lie on the paper.
+enum class TReportOrientation { Portrait, Landscape };
 
 // A report: its window titles, its two events and the ways to print it.
 class TReportSystem {
@@ -153,6 +178,8 @@ public:
     QString StatusPrintFormat = QStringLiteral("Printing page %p");
     QString StatusGenerateFormat = QStringLiteral("Generating page %p");
     int PreviewZoom = 100;
+    // This report's own orientation, used by the preview, the printer and the PDF file.
+    TReportOrientation Orientation = TReportOrientation::Portrait;
 
     std::function<void(TBaseReport&)> OnPrintHeader; // each page
     std::function<void(TBaseReport&)> OnPrint;       // the body, once
@@ -168,6 +195,9 @@ public:
     // The setup window (printer, preview or PDF file), then the status window while the
     // report is generated and printed, or the preview.
     void RunReport(QWidget* parent = nullptr) const;
+
+    // Turns the printer's page to this report's orientation.
+    void ApplyOrientation(QPrinter& printer) const;
 
     // Paints a recording on a printer, page by page.
     static bool Render(const TRecordedReport& report, QPrinter& printer,

@@ -3,7 +3,9 @@
 #include "kit/Dialogs.h"
 #include "kit/ProgramFolder.h"
 #include "play/Edittic.h"
+#include "play/Favorite.h"
 #include "play/Opwheel.h"
+#include "play/Random1.h"
 #include "play/Wheel.h"
 #include "shell/DrawingFiles.h"
 #include "shell/Main.h"
@@ -132,6 +134,10 @@ void RegisterCommands(shell::TCommandTable& table) {
     table.Register(QStringLiteral("DeleteWheelingSystemFile1"), DeleteWheelingSystemFile1Click);
     table.Register(QStringLiteral("Tickets1"), Tickets1Click);
     table.Register(QStringLiteral("DeletePickorGameFile1"), DeletePickorGameFile1Click);
+    table.Register(QStringLiteral("RandomNumbers1"),
+                   [](shell::TMainForm& main) { RunRandomNumbers(&main, shell::LotteryInfo); });
+    table.Register(QStringLiteral("FavoriteNumbers1"),
+                   [](shell::TMainForm& main) { RunFavoriteNumbers(&main, shell::LotteryInfo); });
 }
 
 } // namespace play

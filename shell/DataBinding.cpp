@@ -103,7 +103,7 @@ void TTableModel::Reload() {
     beginResetModel();
     records_.clear();
     rows_.clear();
-    if (table_ != nullptr && table_->Active())
+    if (table_ != nullptr && table_->Active() && suspended_ == 0)
         records_ = table_->VisibleRecords();
     for (std::size_t row = 0; row < records_.size(); ++row)
         rows_.insert(records_[row], static_cast<int>(row));
@@ -112,6 +112,8 @@ void TTableModel::Reload() {
 }
 
 void TTableModel::OnTableEvent(tbl::TDataEvent event) {
+    if (suspended_ > 0)
+        return;
     switch (event) {
     case tbl::TDataEvent::deOpened:
     case tbl::TDataEvent::deClosed:
@@ -132,7 +134,7 @@ int TTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int TTableModel::columnCount(const QModelIndex& parent) const {
-    if (parent.isValid() || table_ == nullptr || !table_->Active())
+    if (parent.isValid() || table_ == nullptr || !table_->Active() || suspended_ > 0)
         return 0;
     return table_->FieldCount();
 }
@@ -168,6 +170,20 @@ int TTableModel::CurrentRow() const {
     if (table_ == nullptr || !table_->Active())
         return -1;
     return RowOf(table_->RecNo());
+}
+
+void TTableModel::Suspend() {
+    if (suspended_++ > 0)
+        return;
+    beginResetModel();
+    records_.clear();
+    rows_.clear();
+    endResetModel();
+}
+
+void TTableModel::Resume() {
+    if (suspended_ > 0 && --suspended_ == 0)
+        Reload();
 }
 
 } // namespace shell

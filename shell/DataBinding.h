@@ -91,6 +91,13 @@ public:
     // Reads the table's records again.
     void Reload();
 
+    // While suspended the model lists nothing and ignores the table, so that a form can
+    // rewrite the table (many records, a close and a reopen) without the grid rereading it
+    // at each step; the last Resume reads the table once. Calls nest.
+    void Suspend();
+    void Resume();
+    bool Suspended() const { return suspended_ > 0; }
+
 signals:
     void CurrentRowChanged(int row);
 
@@ -101,6 +108,7 @@ private:
     int observerId_ = 0;
     std::vector<std::uint32_t> records_;
     QHash<std::uint32_t, int> rows_;
+    int suspended_ = 0;
 };
 
 } // namespace shell

@@ -36,6 +36,9 @@ struct TChartSettings {
     int TotalDrawings = 0;
     int DrawingCutoffCount = 0;
     int HotCutoffCount = 10;
+    // The drawings the summary lists: the smaller of the drawing cutoff and the drawings
+    // after the hot-cutoff look-back, worked out by the main window before the chart opens.
+    int AnalysisWindow = 0;
 };
 
 // Which drawing positions a chart analyses: the bonus option dialog's choice.

@@ -77,10 +77,10 @@ int QuickPositionValue(const std::string& text) {
 
 } // namespace
 
-std::vector<TDrawing> LoadRecentDrawings(tbl::TEngine& drawings, int count, int first, int last) {
-    std::vector<TDrawing> result;
+void ForEachRecentDrawing(tbl::TEngine& drawings, int count, int first, int last,
+                          const std::function<void(const TDrawing&)>& visit) {
     if (count <= 0)
-        return result;
+        return;
     tbl::TTable& table = *drawings.Table();
     std::vector<int> fields;
     for (int p = first; p <= last; ++p) {
@@ -88,18 +88,19 @@ std::vector<TDrawing> LoadRecentDrawings(tbl::TEngine& drawings, int count, int 
         table.FieldNamed("P" + std::to_string(p));
         fields.push_back(table.FieldIndex("P" + std::to_string(p)));
     }
-    result.reserve(count);
     drawings.GoBottom();
     if (drawings.Eof() || drawings.RecNo() == 0)
-        return result;
+        return;
+    // One drawing object for the whole walk: its date and values are overwritten each step.
+    TDrawing drawing;
+    drawing.Values.reserve(fields.size());
     for (int k = 0; k < count; ++k) {
         if (k > 0 && drawings.Skip(-1) != -1)
             break;
-        TDrawing drawing;
         const std::string date = drawings.FieldDateText("DRAWDATE");
         drawing.Date =
             QString::fromLatin1(date.data(), qsizetype(std::min<std::size_t>(date.size(), 10)));
-        drawing.Values.reserve(fields.size());
+        drawing.Values.clear();
         for (std::size_t i = 0; i < fields.size(); ++i) {
             const std::string text = table.Fields(fields[i]).TextValue();
             const int quick = QuickPositionValue(text);
@@ -107,8 +108,14 @@ std::vector<TDrawing> LoadRecentDrawings(tbl::TEngine& drawings, int count, int 
                                                 : PositionValue(QString::fromStdString(text),
                                                                 drawing.Date, first + int(i)));
         }
-        result.push_back(std::move(drawing));
+        visit(drawing);
     }
+}
+
+std::vector<TDrawing> LoadRecentDrawings(tbl::TEngine& drawings, int count, int first, int last) {
+    std::vector<TDrawing> result;
+    ForEachRecentDrawing(drawings, count, first, last,
+                         [&result](const TDrawing& drawing) { result.push_back(drawing); });
     return result;
 }
 
@@ -123,15 +130,20 @@ kit::TGraphData ReadChartTable(tbl::TTable& table, const std::string& labelField
             data.Columns.append(QString::fromStdString(table.FieldDef(i).Name));
         }
     const int label = table.FieldIndex(labelField);
-    for (std::uint32_t recno : table.VisibleRecords()) {
-        data.RowLabels.append(label >= 0
-                                  ? QString::fromStdString(table.RecordFieldText(recno, label))
-                                  : QString::number(data.RowLabels.size() + 1));
+    // One pass in the table's order, each record read once; the table then returns to the
+    // record it was on.
+    const tbl::TBookmark bookmark = table.TakeBookmark();
+    for (table.FirstRecord(); !table.Eof() && table.RecNo() != 0; table.NextRecord()) {
+        data.RowLabels.append(label >= 0 ? QString::fromStdString(table.Fields(label).TextValue())
+                                         : QString::number(data.RowLabels.size() + 1));
         std::vector<double> row;
+        row.reserve(numeric.size());
         for (int field : numeric)
-            row.push_back(QString::fromStdString(table.RecordFieldText(recno, field)).toDouble());
+            row.push_back(QString::fromStdString(table.Fields(field).TextValue()).toDouble());
         data.Values.push_back(std::move(row));
     }
+    table.ReturnToBookmark(bookmark);
+    table.ReleaseBookmark(bookmark);
     return data;
 }
 

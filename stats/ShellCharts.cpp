@@ -5,6 +5,7 @@
 #include "shell/DrawingFiles.h"
 #include "shell/LotteryInfo.h"
 #include "shell/Main.h"
+#include "stats/Pairs.h"
 #include "stats/Stats.h"
 
 #include <algorithm>
@@ -27,16 +28,25 @@ TChartSource MainWindowChartSource(tbl::TEngine& drawingEngine) {
     source.Settings.TotalDrawings = shell::TotalDrawings;
     source.Settings.DrawingCutoffCount = shell::DrawingCutoffCount;
     source.Settings.HotCutoffCount = shell::HotCutoffCount;
+    source.Settings.AnalysisWindow = shell::AnalysisWindow;
     source.BonusMode = [] { return TBonusMode(std::clamp(shell::BonusMode(), 0, 2)); };
     source.ShowBonusOptions = [](QWidget*) {
         if (shell::BonusForm)
             kit::ExecModal(*shell::BonusForm);
     };
+    source.PairsMode = shell::PairsMode;
+    source.TriplesMode = shell::TriplesMode;
     return source;
 }
 
 void RunNumberStatistics(QWidget* owner, tbl::TEngine& drawingEngine) {
     TStatsForm form(MainWindowChartSource(drawingEngine), owner);
+    kit::ExecModal(form);
+}
+
+void RunPairsChart(QWidget* owner, tbl::TEngine& drawingEngine) {
+    TPairForm form(MainWindowChartSource(drawingEngine), owner);
+    form.SetControlHelpContexts(TPairForm::ControlHelpContexts(form.Kind()));
     kit::ExecModal(form);
 }
 

@@ -1,7 +1,9 @@
 #include "PlayFixture.h"
 
 #include "play/Edittic.h"
+#include "play/Favorite.h"
 #include "play/Opwheel.h"
+#include "play/Random1.h"
 #include "play/Wheel.h"
 #include "shell/HelpContext.h"
 
@@ -44,6 +46,32 @@ TEST_F(PlayHelpTest, EveryTopicTheWindowsNameIsInTheHelpFile) {
         ASSERT_NE(topic, nullptr);
         EXPECT_FALSE(topic->text.trimmed().isEmpty());
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlayHelpTest, RandomAndFavoriteWindowsHaveTheirTopics) {
+    const auto topics = kit::LoadHelpFile(QStringLiteral(SORTILAN_ASSETS_DIR "/help/sortilan.hlp"));
+    play::TRandomForm1 random(shell::LotteryInfo);
+    play::TFavForm favorite(shell::LotteryInfo);
+    std::set<int> contexts = ControlContexts(random);
+    contexts.merge(ControlContexts(favorite));
+    contexts.insert(shell::HelpContextOf(&random));
+    contexts.insert(shell::HelpContextOf(&favorite));
+    std::set<int> expected = {141, 142};
+    for (int context = 313; context <= 334; ++context)
+        expected.insert(context);
+    EXPECT_EQ(contexts, expected);
+    for (const int context : contexts)
+        EXPECT_NE(kit::FindHelpTopic(topics, context), nullptr) << context;
+    // Help opens the window's own topic.
+    random.HelpBtnClick();
+    favorite.HelpBtnClick();
+    ASSERT_EQ(help_.requests.size(), 2u);
+    EXPECT_EQ(help_.requests[0].context, 142);
+    EXPECT_EQ(help_.requests[1].context, 141);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "engine/TblEngine.h"
 #include "shell/Commands.h"
 #include "stats/StatsCommands.h"
 
@@ -8,6 +9,9 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+#ifdef SORTILAN_NSXDRV_PATH
+    tbl::Env().DriverPath = SORTILAN_NSXDRV_PATH;
+#endif
     stats::RegisterCommands(shell::CommandTable());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
