@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <random>
 #include <string>
 
@@ -67,6 +68,13 @@ long StatusKb(const char* key) {
                 .split(' ')[0]
                 .toLong();
     return -1;
+}
+
+// The resident memory a first run added, kept per benchmark: later runs reuse what the first
+// one took, so only the first shows what the window needs.
+double FirstGrowthKb(const std::string& name, long before, long during) {
+    static std::map<std::string, double> first;
+    return first.emplace(name, static_cast<double>(during - before)).first->second;
 }
 
 // Peak resident memory of a child that runs `work` alone (kB).
@@ -208,7 +216,8 @@ void BM_WheelFileToScrolledGrid(benchmark::State& state) {
     }
     if (!lastShown)
         state.SkipWithError("the last row is not shown");
-    state.counters["rss_growth_kB"] = static_cast<double>(during - before);
+    state.counters["first_rss_growth_kB"] =
+        FirstGrowthKb(__func__ + std::to_string(state.range(0)), before, during);
 }
 BENCHMARK(BM_WheelFileToScrolledGrid)
     ->Arg(30)
@@ -306,7 +315,7 @@ void BM_OpenTicketFileInEditor(benchmark::State& state) {
     }
     if (!whole)
         state.SkipWithError("the editor did not open whole");
-    state.counters["rss_growth_kB"] = static_cast<double>(during - before);
+    state.counters["first_rss_growth_kB"] = FirstGrowthKb(__func__, before, during);
 }
 BENCHMARK(BM_OpenTicketFileInEditor)->Unit(benchmark::kMillisecond)->Repetitions(5);
 

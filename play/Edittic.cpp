@@ -1,6 +1,7 @@
 #include "play/Edittic.h"
 
 #include "engine/TblEngine.h"
+#include "kit/BusyCursor.h"
 #include "kit/Conversions.h"
 #include "kit/Dialogs.h"
 #include "kit/Help.h"
@@ -37,15 +38,6 @@ constexpr int kEditsAtLeast = 10;
 constexpr int kEditsPerRow = 10;
 // No ticket reaches a sum beyond 99 numbers of 99; bounds are kept well inside int.
 constexpr double kBoundLimit = 1000000;
-
-// The busy cursor for the life of a scope.
-class TBusyCursor {
-public:
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
                         int helpContext) {
@@ -336,7 +328,7 @@ TEditTicForm::TEditTicForm(const QString& path, TTicketFile file,
 }
 
 void TEditTicForm::FormCreate(TTicketFile file) {
-    TBusyCursor busy;
+    kit::TBusyCursor busy;
     setWindowTitle(QStringLiteral("Edit Tickets (%1)").arg(QFileInfo(path_).fileName()));
     TicketsLabel->setText(file.CountText + QStringLiteral(" Tickets"));
     FileNumbersPerTicket = file.NumbersPerTicket;
@@ -572,7 +564,7 @@ void TEditTicForm::DeleteButtonClick() {
     TTicketListModel& model = VisibleModel();
     if (model.rowCount() == 0 || SelectedTicket < 0 || SelectedTicket >= model.rowCount())
         return;
-    TBusyCursor busy;
+    kit::TBusyCursor busy;
     const std::size_t i = static_cast<std::size_t>(SelectedTicket);
     if (Filtered() && i < filterOriginRows_) {
         filterDeleted_.insert(model.Store().Number(i));
@@ -602,7 +594,7 @@ void TEditTicForm::RangeClick(bool sum) {
     const bool otherRange = sum ? RangeOddBtn->isChecked() : RangeSumBtn->isChecked();
     if (otherRange)
         return;
-    TBusyCursor busy;
+    kit::TBusyCursor busy;
     TicketList2Model->SetStore(TicketListModel->Store());
     filterOriginRows_ = TicketListModel->Store().Count();
     filterDeleted_.clear();
@@ -632,7 +624,7 @@ void TEditTicForm::FilterExit(bool sum) {
     }
     fromEdit->setText(QString::number(from));
     toEdit->setText(QString::number(to));
-    TBusyCursor busy;
+    kit::TBusyCursor busy;
     const auto outside = [sum, from, to](const TTicketStore& store, std::size_t i) {
         const int value = sum ? store.Sum(i) : store.Odd(i);
         return value < from || value > to;
@@ -781,7 +773,7 @@ bool TEditTicForm::SaveTo(const QString& path) {
                           .arg(QFileInfo(path).fileName())) != kit::Answer::Yes)
         return false;
     try {
-        TBusyCursor busy;
+        kit::TBusyCursor busy;
         WriteTicketFile(path, FileNumbersPerTicket, FileGameType, FileDescription, tickets);
     } catch (const EPlayFileError& error) {
         kit::ShowMessage(error.Message());

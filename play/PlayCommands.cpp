@@ -1,5 +1,6 @@
 #include "play/PlayCommands.h"
 
+#include "kit/BusyCursor.h"
 #include "kit/Dialogs.h"
 #include "kit/ProgramFolder.h"
 #include "play/Check.h"
@@ -16,6 +17,8 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include <optional>
+
 namespace play {
 
 namespace {
@@ -23,6 +26,22 @@ namespace {
 // The definition of the open drawing set; null while none is open.
 const shell::TLotteryInfo* OpenSet() {
     return shell::CurrentDrawingFile.isEmpty() ? nullptr : &shell::LotteryInfo;
+}
+
+// Reads a file under the busy cursor; a file that cannot be read is reported once the cursor is
+// back, and gives nothing.
+template <typename Read> auto ReadShowingErrors(Read read) -> std::optional<decltype(read())> {
+    QString error;
+    {
+        kit::TBusyCursor busy;
+        try {
+            return read();
+        } catch (const EPlayFileError& failure) {
+            error = failure.Message();
+        }
+    }
+    kit::ShowMessage(error);
+    return std::nullopt;
 }
 
 // Deletes a file after the user confirmed, and says whether it went.
@@ -60,19 +79,13 @@ void Wheels1Click(shell::TMainForm& main) {
     const TWheelListEntry* entry = picker.SelectedEntry();
     if (!entry)
         return;
-    TWheel wheel;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        wheel = ReadWheelFile(kit::WheelsDirectory() + entry->FileName);
-    } catch (const EPlayFileError& error) {
-        QApplication::restoreOverrideCursor();
-        kit::ShowMessage(error.Message());
+    std::optional<TWheel> wheel =
+        ReadShowingErrors([&] { return ReadWheelFile(kit::WheelsDirectory() + entry->FileName); });
+    if (!wheel)
         return;
-    }
     TWheelForm editor(OpenSet(), &main);
     shell::EditedWheelFile = entry->FileName;
-    editor.LoadWheel(std::move(wheel), entry->FileName);
-    QApplication::restoreOverrideCursor();
+    editor.LoadWheel(std::move(*wheel), entry->FileName);
     kit::ExecModal(editor);
 }
 
@@ -103,17 +116,10 @@ void Tickets1Click(shell::TMainForm& main) {
     if (path.isEmpty())
         return;
     // A file that cannot be read whole is refused: no part of it can be saved over it.
-    TTicketFile file;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        file = ReadTicketFile(path);
-    } catch (const EPlayFileError& error) {
-        QApplication::restoreOverrideCursor();
-        kit::ShowMessage(error.Message());
+    std::optional<TTicketFile> file = ReadShowingErrors([&] { return ReadTicketFile(path); });
+    if (!file)
         return;
-    }
-    QApplication::restoreOverrideCursor();
-    TEditTicForm editor(path, std::move(file), OpenSet(), OpenSet() ? &main.Engine1 : nullptr,
+    TEditTicForm editor(path, std::move(*file), OpenSet(), OpenSet() ? &main.Engine1 : nullptr,
                         &main);
     editor.FormActivate();
     kit::ExecModal(editor);
