@@ -1,5 +1,6 @@
 #include "play/Check.h"
 
+#include "kit/BusyCursor.h"
 #include "kit/Dialogs.h"
 #include "kit/Help.h"
 #include "kit/ProgramFolder.h"
@@ -33,14 +34,7 @@ namespace play {
 
 namespace {
 
-// The hour-glass for the length of a step, restored however the step ends.
-class TBusyCursor {
-public:
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
+using kit::TBusyCursor;
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
                         int helpContext) {

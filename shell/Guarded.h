@@ -3,10 +3,10 @@
 #ifndef SORTILAN_SHELL_GUARDED_H
 #define SORTILAN_SHELL_GUARDED_H
 
+#include "kit/BusyCursor.h"
 #include "kit/Conversions.h"
 #include "kit/Dialogs.h"
 
-#include <QApplication>
 #include <exception>
 
 namespace shell {
@@ -23,13 +23,7 @@ template <typename Handler> void Guarded(Handler&& handler) {
 }
 
 // The busy cursor while it lives.
-class TBusyCursor {
-public:
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
+using kit::TBusyCursor;
 
 } // namespace shell
 

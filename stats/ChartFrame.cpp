@@ -7,14 +7,6 @@
 
 namespace stats {
 
-TBusyCursor::TBusyCursor() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-TBusyCursor::~TBusyCursor() {
-    QApplication::restoreOverrideCursor();
-}
-
 QString ChartTablePath() {
     return kit::ProgramFolder() + QLatin1String(kChartTableName);
 }

@@ -7,6 +7,7 @@
 #define SORTILAN_STATS_CHARTFRAME_H
 
 #include "engine/TblEngine.h"
+#include "kit/BusyCursor.h"
 #include "kit/GraphWindow.h"
 #include "stats/ChartData.h"
 
@@ -21,13 +22,7 @@ class QWidget;
 namespace stats {
 
 // The hour-glass cursor while a computation runs, restored on every way out.
-class TBusyCursor {
-public:
-    TBusyCursor();
-    ~TBusyCursor();
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
+using kit::TBusyCursor;
 
 // What a chart window reads when it opens: the main window's drawing table (index order on
 // the drawing date), the shared values, and the bonus option dialog.

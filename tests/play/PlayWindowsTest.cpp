@@ -247,8 +247,9 @@ TEST_F(PlayWindowTest, TypedTicketBoxesByGameType) {
         play::TFavForm form(c.info);
         EXPECT_EQ(static_cast<int>(form.FavBoxes.size()), c.boxes);
         EXPECT_EQ(form.Label12->isHidden(), QByteArray(c.label12).isEmpty());
-        if (!QByteArray(c.label12).isEmpty())
+        if (!QByteArray(c.label12).isEmpty()) {
             EXPECT_EQ(form.Label12->text(), QLatin1String(c.label12));
+        }
     }
 }
 
@@ -294,10 +295,12 @@ TEST_F(PlayWindowTest, TypedTicketsPadWalkAndSave) {
     EXPECT_TRUE(page.contains(QStringLiteral("00001.   07 11 25 31 42  09")));
     // The number is bold, the fields are not.
     for (const kit::TReportRun& run : printed.RunsOnPage(1)) {
-        if (run.Text.startsWith(QStringLiteral("00001.")))
+        if (run.Text.startsWith(QStringLiteral("00001."))) {
             EXPECT_TRUE(run.Bold);
-        if (run.Text.startsWith(QStringLiteral("07 11")))
+        }
+        if (run.Text.startsWith(QStringLiteral("07 11"))) {
             EXPECT_FALSE(run.Bold);
+        }
     }
 }
 

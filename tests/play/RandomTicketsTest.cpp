@@ -142,10 +142,12 @@ TEST_P(OwnTicketTest, HoldsWhatTheGameTypeNeeds) {
                 EXPECT_GT(v, previous);
                 previous = v;
             }
-            if (c.bonus && type != shell::gtTriState)
+            if (c.bonus && type != shell::gtTriState) {
                 EXPECT_TRUE(t.Bonus.toInt() >= 1 && t.Bonus.toInt() <= c.info.HighestBonus);
-            if (type == shell::gtTriState)
+            }
+            if (type == shell::gtTriState) {
                 EXPECT_TRUE(QStringList({"10", "0J", "0Q", "0K", "0A"}).contains(t.Bonus));
+            }
         }
     }
 }
