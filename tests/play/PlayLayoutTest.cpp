@@ -1,0 +1,81 @@
+// The wheel, ticket, checker and play windows keep the layout rule on every page, at the
+// default font and at 1.5 times it: captions and grid columns whole, mnemonics unique, the
+// data views following the window's size.
+#include "PlayFixture.h"
+
+#include "play/Check.h"
+#include "play/Edittic.h"
+#include "play/Favorite.h"
+#include "play/Opwheel.h"
+#include "play/Random1.h"
+#include "play/Wheel.h"
+#include "play/core/TicketFile.h"
+#include "tests/support/LayoutCheck.h"
+
+#include <QAbstractItemView>
+#include <QStackedWidget>
+
+namespace {
+
+using namespace playtest;
+
+void ExpectLayout(QWidget& window, const QString& name, bool dataWindow = true) {
+    const QStringList failures = layoutcheck::CheckLayout(window, dataWindow);
+    EXPECT_TRUE(failures.isEmpty()) << name.toStdString() << ":\n"
+                                    << failures.join('\n').toStdString();
+}
+
+// Every page of a wizard, one after the other; a page with a list or grid is checked as a data
+// window.
+void ExpectLayoutOfPages(QWidget& window, QStackedWidget& pages, const QString& name) {
+    for (int page = 0; page < pages.count(); ++page) {
+        pages.setCurrentIndex(page);
+        const bool data = !pages.widget(page)->findChildren<QAbstractItemView*>().isEmpty();
+        ExpectLayout(window, name + QStringLiteral(" page %1").arg(page), data);
+    }
+}
+
+class PlayLayoutTest : public PlayTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(PlayLayoutTest, WheelAndTicketWindows) {
+    const layoutcheck::ScopedFontScale font(GetParam());
+    {
+        play::TWheelForm wheel(&shell::LotteryInfo);
+        ExpectLayout(wheel, QStringLiteral("wheel editor"));
+    }
+    {
+        play::TOpenWheelForm picker;
+        picker.FormActivate();
+        ExpectLayout(picker, QStringLiteral("wheel picker"));
+    }
+    WriteAll(Folder() + "T.TIC", "2\r\n5\r\n8\r\nPowerball\r\n010203040517\r\n060708091011\r\n");
+    {
+        play::TEditTicForm editor(Folder() + "T.TIC", play::ReadTicketFile(Folder() + "T.TIC"),
+                                  &shell::LotteryInfo, &main_->Engine1);
+        editor.FormActivate();
+        ExpectLayout(editor, QStringLiteral("ticket editor"));
+    }
+    {
+        play::TCheckForm check(Folder() + "T.TIC", main_->Engine1, shell::LotteryInfo);
+        ExpectLayoutOfPages(check, *check.Notebook1, QStringLiteral("checker"));
+    }
+}
+
+TEST_P(PlayLayoutTest, RandomAndFavoriteWindows) {
+    const layoutcheck::ScopedFontScale font(GetParam());
+    {
+        play::TRandomForm1 random(shell::LotteryInfo);
+        random.FormActivate();
+        ExpectLayoutOfPages(random, *random.Notebook1, QStringLiteral("random numbers"));
+    }
+    {
+        play::TFavForm favorite(shell::LotteryInfo);
+        favorite.FormActivate();
+        ExpectLayoutOfPages(favorite, *favorite.Notebook1, QStringLiteral("favorite numbers"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, PlayLayoutTest, ::testing::Values(1.0, 1.5),
+                         [](const auto& info) { return info.param == 1.0 ? "Default" : "Larger"; });
+
+} // namespace
