@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -245,6 +246,17 @@ int CbTableFlush(WORKAREA* wa) {
     }
 }
 
+int CbFileExists(const char* path) {
+    if (path == nullptr) {
+        return 0;
+    }
+    struct stat st;
+    if (::stat(path, &st) == 0) {
+        return 1;
+    }
+    return files::FindNoCase(files::FolderOf(path), files::NameOf(path)).empty() ? 0 : 1;
+}
+
 void CbProgress(void*, int percent) {
     if (Env().ProgressHandler) {
         Env().ProgressHandler(percent);
@@ -265,7 +277,7 @@ const NSXCALLBACKS kCallbacks = {
     CbExprEvaluate,     CbExprFirstField,     CbExprFree,           CbTableGoTo,
     CbTableReadBlock,   CbTableRecordCount,   CbTableLock,          CbTableUnlock,
     CbTableResetCaches, CbTableClearQuery,    CbTableReread,        CbTableFlush,
-    CbProgress,
+    CbProgress,         CbFileExists,
 };
 
 struct LoadedDriver {
@@ -375,13 +387,14 @@ void RequireEntry(const void* entry, const char* name) {
 }
 
 void CheckResult(std::uint16_t result, const char* what) {
-    if (result != 0) {
-        ClearRaisedErrors();
-        return;
-    }
+    // An error raised on the way is reported even when the entry claimed success: a damaged
+    // page must never pass for the end of a table.
     if (HasRaisedError()) {
         RaisedError error = TakeRaisedError();
         throw EEngineError(error.code, error.message);
+    }
+    if (result != 0) {
+        return;
     }
     ThrowEngineError(errDriverFailed, what);
 }

@@ -103,6 +103,13 @@ void Unlink(NSXTAG* tag, NSXPAGEBUF* b) {
     Forget(tag, b);
 }
 
+/* Drops a clean buffer of the list (or a buffer outside any list). */
+void DropCached(NSXTAG* tag, NSXPAGEBUF* b) {
+    if (b->prev || b->next || tag->cache == b)
+        Unlink(tag, b);
+    NsxFree(b);
+}
+
 bool OnPath(const NSXTAG* tag, uint32_t offset) {
     for (int level = 0; level <= tag->depth && level < NSX_MAX_DEPTH; ++level) {
         if (tag->path[level].page == offset)
@@ -147,6 +154,16 @@ int CommitAndRelease(NSXINDEX* ix, WORKAREA* wa, NSXTAG* tag, int commit) {
         g_engine->FileUnlock(ix->handle, NSX_LOCK_OFFSET, 1);
     ix->lockState = NSX_UNLOCKED;
     return rc;
+}
+
+/* A failed open leaves no order list that no tag uses: the engine frees the list only
+ * through the driver, which it calls only while orders are open. */
+void ReleaseUnusedOrderList(WORKAREA* wa) {
+    if (wa->orderCount != 0)
+        return;
+    NsxFree(wa->orders);
+    wa->orders = nullptr;
+    wa->orderCapacity = 0;
 }
 
 } // namespace
@@ -289,6 +306,7 @@ int NsxIndexOpen(WORKAREA* wa, const char* name, int32_t* reported) {
     if (!ix || !NsxOrderListReserve(wa, uint32_t(wa->orderCount) + tagCount + 1)) {
         NsxFree(ix);
         g_engine->FileClose(handle);
+        ReleaseUnusedOrderList(wa);
         return 0;
     }
     ix->wa = wa;
@@ -342,6 +360,7 @@ int NsxIndexOpen(WORKAREA* wa, const char* name, int32_t* reported) {
         }
         g_engine->FileClose(handle);
         NsxFree(ix);
+        ReleaseUnusedOrderList(wa);
         return 0;
     }
     wa->orderCount = uint16_t(wa->orderCount + tagCount);
@@ -573,12 +592,23 @@ NSXPAGEBUF* NsxTreePageRead(NSXTAG* tag, uint32_t offset, int modify) {
         NsxRaiseText(NSX_ERR_FORMAT, ix->path);
         return nullptr;
     }
-    NSXPAGEBUF* b = NsxPageRead(ix, offset, modify, tag);
-    if (b && !NsxTreePageValid(b->page, tag->keyLength)) {
-        // A damaged page must never be written back from the cache.
-        b->dirty = 0;
-        NsxRaiseText(NSX_ERR_FORMAT, ix->path);
+    NSXPAGEBUF* b = NsxPageRead(ix, offset, 0, tag);
+    if (!b)
         return nullptr;
+    // A page read from the file is checked whole once (every leaf entry decoded); pages
+    // this process made or changed are sound by construction.
+    if (!b->checked) {
+        if (!NsxTreePageValid(b->page, tag->keyLength, tag->fill)) {
+            // A damaged page is never kept, so no later operation can write it back.
+            DropCached(tag, b);
+            NsxRaiseText(NSX_ERR_FORMAT, ix->path);
+            return nullptr;
+        }
+        b->checked = 1;
+    }
+    if (modify) {
+        ++tag->changes;
+        b->dirty = 1;
     }
     return b;
 }
@@ -625,6 +655,12 @@ void NsxPageCacheInsert(NSXPAGEBUF* buf, NSXTAG* tag) {
         tag->cacheLast = buf;
     after->next = buf;
     ++tag->cacheCount;
+}
+
+void NsxPageDiscard(NSXTAG* tag) {
+    FreeBufferList(tag);
+    tag->depth = -1;
+    tag->recno = 0;
 }
 
 void NsxPageUnpinAll(NSXTAG* tag) {
@@ -682,6 +718,7 @@ NSXPAGEBUF* NsxPageNew(NSXINDEX* ix, uint32_t offset, NSXTAG* tag) {
                 return nullptr;
             std::memset(b->page, 0, sizeof b->page);
             b->dirty = 1;
+            b->checked = 1;
             Pin(tag, b);
             return b;
         }
@@ -695,6 +732,7 @@ NSXPAGEBUF* NsxPageNew(NSXINDEX* ix, uint32_t offset, NSXTAG* tag) {
         return nullptr;
     }
     b->dirty = 1;
+    b->checked = 1;
     Pin(tag, b);
     if (tag) {
         NsxPageCacheInsert(b, tag);
@@ -716,6 +754,7 @@ uint32_t NsxPageAlloc(NSXINDEX* ix, NSXTAG* tag, NSXPAGEBUF** out) {
             ix->freePageHead = NsxGet32(b->page + NSX_FREE_NEXT);
             std::memset(b->page, 0, sizeof b->page);
             b->dirty = 1;
+            b->checked = 1;
             *out = b;
             return offset;
         }

@@ -1088,7 +1088,7 @@ NSXTAG* NsxTagCreate(WORKAREA* wa, const char* path, bool production, const DBOR
     NSXTAG* made = nullptr;
     if (ix) {
         made = CreateInExistingFile(wa, tag, ix, false, recordCount);
-    } else if (NsxIndexOpen(wa, production ? nullptr : path) == 1) {
+    } else if (g_engine->FileExists(path) && NsxIndexOpen(wa, production ? nullptr : path) == 1) {
         NSXINDEX* opened = FindOpenIndex(wa, path);
         const bool empty = opened == nullptr;
         if (empty) {

@@ -815,10 +815,23 @@ struct FileSet {
      * other process can read it, so its changed pages stay in the tags' caches (written when
      * evicted and when the tag is closed) and FreePageHead and FileEnd are written once, when
      * its last tag is closed. False when a write failed. */
-    bool CommitAll(WORKAREA* wa) {
+    bool CommitAll(WORKAREA* wa, bool damaged) {
         bool ok = true;
         for (int f = 0; f < touchedCount; ++f) {
             NSXTAG* first = touched[f];
+            if (damaged) {
+                // Nothing of a change that met a damaged page is written: the file stays
+                // as it was, and reports its damage again at the next use.
+                for (uint16_t i = 1; i <= wa->orderCount; ++i) {
+                    NSXTAG* other = NsxOrderTag(wa, i);
+                    if (other && other->index == first->index)
+                        NsxPageDiscard(other);
+                }
+                if (first->index->lockState != NSX_UNLOCKED)
+                    NsxIndexUnlock(wa, first, 0);
+                ok = false;
+                continue;
+            }
             if (!first->index->shared)
                 continue;
             for (uint16_t i = 1; i <= wa->orderCount; ++i) {
@@ -870,6 +883,7 @@ bool AppendKeys(WORKAREA* wa, uint32_t recno, FileSet* files) {
  * tag's old key gives way to the new one where they differ. */
 bool RewriteKeys(WORKAREA* wa, uint32_t recno, bool isNew, FileSet* files) {
     bool ok = true;
+    const uint32_t damageBefore = NsxDamageCount();
     const bool shared = wa->sharing != NSX_SHARE_EXCLUSIVE;
     for (uint16_t i = 1; i <= wa->orderCount; ++i) {
         NSXTAG* tag = NsxOrderTag(wa, i);
@@ -905,7 +919,7 @@ bool RewriteKeys(WORKAREA* wa, uint32_t recno, bool isNew, FileSet* files) {
         }
         if (NsxForCondition(wa, tag, wa->record, recno) && !InsertRecordKey(wa, tag, recno))
             ok = false;
-        if (shared && !NsxPageFlush(tag, 0))
+        if (shared && NsxDamageCount() == damageBefore && !NsxPageFlush(tag, 0))
             ok = false;
     }
     return ok;
@@ -1103,9 +1117,10 @@ uint16_t NsxRecordWritten(WORKAREA* wa, uint32_t recno, uint16_t appended) {
     if (recno == 0)
         return 0;
     FileSet files;
+    const uint32_t damageBefore = NsxDamageCount();
     bool ok = appended ? AppendKeys(wa, recno, &files)
                        : RewriteKeys(wa, recno, wa->recordIsNew != 0, &files);
-    if (!files.CommitAll(wa))
+    if (!files.CommitAll(wa, NsxDamageCount() != damageBefore))
         ok = false;
     return ok ? 1 : 0;
 }
@@ -1121,6 +1136,7 @@ uint16_t NsxCustomKeyAddDrop(WORKAREA* wa, const char* tagName, uint16_t add) {
     const uint16_t controlling = wa->controllingOrder;
     wa->controllingOrder = tag->orderNumber;
     FileSet files;
+    const uint32_t damageBefore = NsxDamageCount();
     bool changed = false;
     if (files.Use(tag)) {
         NsxPageUnpinAll(tag);
@@ -1151,7 +1167,7 @@ uint16_t NsxCustomKeyAddDrop(WORKAREA* wa, const char* tagName, uint16_t add) {
                 NsxRaise(NSX_ERR_KEY_INSERT);
         }
         changed = add ? inserted : deleted;
-        if (!files.CommitAll(wa))
+        if (!files.CommitAll(wa, NsxDamageCount() != damageBefore))
             changed = false;
     } else {
         NsxRaise(NSX_ERR_KEY_INSERT);

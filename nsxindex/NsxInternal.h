@@ -30,6 +30,7 @@ struct NSXPAGEBUF {
     uint8_t page[NSX_PAGE_SIZE + 2]; /* image and 2 spare bytes */
     uint8_t dirty;                   /* the image differs from the file */
     uint8_t pinned;                  /* used by the operation under way (of pinEpoch) */
+    uint8_t checked;                 /* the tree page's structure was checked or made here */
     uint32_t pinEpoch;               /* the tag's pin epoch when it was pinned */
     uint32_t offset;                 /* the page's file offset */
     NSXPAGEBUF* prev;
@@ -150,6 +151,10 @@ void* NsxAlloc(size_t size); /* zero-filled; raises 4000 when none */
 void NsxFree(void* memory);  /* accepts none */
 void NsxRaise(int error);
 void NsxRaiseText(int error, const char* text);
+/* How many errors the driver raised on this thread so far. */
+uint32_t NsxRaisedCount();
+/* How many times the driver reported a damaged file (800) on this thread so far. */
+uint32_t NsxDamageCount();
 NSXTASK* NsxTask();
 
 /* ---------------------------------------------------------------------------------------
@@ -192,6 +197,9 @@ int NsxPageWrite(NSXINDEX* ix, NSXPAGEBUF* buf); /* 1 written; 0 after 2500 */
 int NsxPageFlush(NSXTAG* tag, int freeBuffers);  /* 1 all written; 0 a write failed */
 void NsxPageCacheInsert(NSXPAGEBUF* buf, NSXTAG* tag);
 void NsxPageUnpinAll(NSXTAG* tag);
+/* Drops every cached page of the tag unwritten and forgets its position: what a change
+ * that met a damaged page made must never reach the file. */
+void NsxPageDiscard(NSXTAG* tag);
 /* A page for the tree: offset (0 on failure) and its zero-filled dirty buffer in *out. */
 uint32_t NsxPageAlloc(NSXINDEX* ix, NSXTAG* tag, NSXPAGEBUF** out);
 int NsxPageRelease(NSXINDEX* ix, uint32_t offset, NSXTAG* tag); /* 0 released */

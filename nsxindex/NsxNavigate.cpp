@@ -649,10 +649,21 @@ uint32_t NsxKeySkip(NSXTAG* tag, int32_t n, int decode) {
     (void)decode; // the position's key is always kept decoded
     if (n == 0 || tag->depth < 0)
         return 0;
+    // Every step must move strictly on in (key, record number) order. A tree whose branches
+    // share child pages passes every check of one path, yet a walk over it would meet the
+    // same keys again and again without end; it is caught here as the damage it is.
+    uint8_t before[kKeyMax];
+    std::memcpy(before, tag->curKey, tag->keyLength);
+    const uint32_t beforeRecno = tag->recno;
     const bool ok =
         n > 0 ? SkipForward(tag, uint32_t(n)) : SkipBackward(tag, uint32_t(-(int64_t)n));
     if (!ok) {
         PastEnd(tag);
+        return 0;
+    }
+    const int order = ComparePair(tag, tag->curKey, tag->recno, before, beforeRecno);
+    if (n > 0 ? order <= 0 : order >= 0) {
+        Damaged(tag);
         return 0;
     }
     return tag->recno;
