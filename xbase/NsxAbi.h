@@ -27,25 +27,25 @@ extern "C" {
 
 /* Sharing state of a table's file in the file layer. */
 enum NsxSharing {
-    NSX_SHARE_EXCLUSIVE = 0, /* opened for exclusive use: no index lock is taken */
-    NSX_SHARE_LOCAL = 1,     /* shared on a local disk without byte-range locks */
-    NSX_SHARE_LOCKED = 2     /* shared with byte-range locks (the engine's normal shared mode) */
+    NSX_SHARE_EXCLUSIVE = 0,   /* opened for exclusive use: no index lock is taken */
+    NSX_SHARE_LOCAL = 1,       /* shared on a local disk without byte-range locks */
+    NSX_SHARE_LOCKED = 2       /* shared with byte-range locks (the engine's normal shared mode) */
 };
 
 /* File open modes of the file layer. */
 enum NsxFileMode {
     NSX_FILE_READONLY = 0,
-    NSX_FILE_SHARED = 1,   /* read/write, other processes may open it too */
-    NSX_FILE_EXCLUSIVE = 2 /* read/write, no other process may open it */
+    NSX_FILE_SHARED = 1,       /* read/write, other processes may open it too */
+    NSX_FILE_EXCLUSIVE = 2     /* read/write, no other process may open it */
 };
 
 /* Result of evaluating a compiled expression over a record. */
 typedef struct NSXEXPRVALUE {
-    char type;           /* 'C' character, 'N' number, 'd' date (julian day), 'L' logical */
-    uint16_t length;     /* width of a character result, 8 for N and d, 1 for L */
-    double number;       /* N and d results; a blank date is day 0 */
-    int16_t logical;     /* L results: non-zero for true */
-    const uint8_t* text; /* C results: `length` bytes, valid until the next evaluation */
+    char type;                 /* 'C' character, 'N' number, 'd' date (julian day), 'L' logical */
+    uint16_t length;           /* width of a character result, 8 for N and d, 1 for L */
+    double number;             /* N and d results; a blank date is day 0 */
+    int16_t logical;           /* L results: non-zero for true */
+    const uint8_t* text;       /* C results: `length` bytes, valid until the next evaluation */
 } NSXEXPRVALUE;
 
 /* One item of an order request; its value sits at offset 8. */
@@ -53,8 +53,8 @@ typedef struct DBITEM {
     uint32_t itemType;
     uint32_t reserved;
     union {
-        const char* text; /* index file or tag name (may be none) */
-        int32_t number;   /* order number; -1 when an open fails */
+        const char* text;      /* index file or tag name (may be none) */
+        int32_t number;        /* order number; -1 when an open fails */
     } value;
 } DBITEM;
 
@@ -65,7 +65,7 @@ typedef struct DBORDERINFO {
 } DBORDERINFO;
 
 typedef struct DBCONDINFO {
-    const char* forText; /* FOR condition, or none */
+    const char* forText;       /* FOR condition, or none */
     uint16_t descending;
 } DBCONDINFO;
 
@@ -73,12 +73,12 @@ typedef struct DBCONDINFO {
 #define NSX_CREATE_CUSTOM 0x0002u
 
 typedef struct DBORDERCREATEINFO {
-    DBCONDINFO* condition; /* or none */
-    const char* indexName; /* or none: the production index */
+    DBCONDINFO* condition;     /* or none */
+    const char* indexName;     /* or none: the production index */
     const char* tagName;
-    uint16_t flags; /* NSX_CREATE_UNIQUE, NSX_CREATE_CUSTOM */
-    DBITEM result;  /* receives the new order number */
-    DBITEM key;     /* key expression text */
+    uint16_t flags;            /* NSX_CREATE_UNIQUE, NSX_CREATE_CUSTOM */
+    DBITEM result;             /* receives the new order number */
+    DBITEM key;                /* key expression text */
 } DBORDERCREATEINFO;
 
 /* Seek value: text, as the engine passes it for seeks and scopes. */
@@ -97,33 +97,33 @@ typedef struct _WORKAREA_ {
     void** orders;
     uint16_t orderCount;
     uint16_t orderCapacity;
-    uint16_t controllingOrder; /* order number of the controlling order, 0 = none */
+    uint16_t controllingOrder;     /* order number of the controlling order, 0 = none */
     uint16_t hasProductionIndex;
-    int16_t* orderNumberField; /* read and written by order information 3, 8 and 9 */
-    int16_t orderNumberStore;  /* where orderNumberField points unless the engine says else */
+    int16_t* orderNumberField;     /* read and written by order information 3, 8 and 9 */
+    int16_t orderNumberStore;      /* where orderNumberField points unless the engine says else */
 
     /* Table record. */
     uint32_t recordCount;
-    uint32_t recno; /* current record number, 0 = none */
+    uint32_t recno;                /* current record number, 0 = none */
     uint16_t eof;
     uint16_t bof;
-    uint16_t recordLength; /* including the deletion flag byte */
+    uint16_t recordLength;         /* including the deletion flag byte */
     uint16_t fieldCount;
-    uint8_t* record;      /* current record image (recordLength bytes) */
-    uint8_t* savedRecord; /* image of the record before the pending change */
-    uint16_t recordIsNew; /* the current record was appended and not yet keyed */
-    uint16_t oem;         /* table text is in the OEM code page */
+    uint8_t* record;               /* current record image (recordLength bytes) */
+    uint8_t* savedRecord;          /* image of the record before the pending change */
+    uint16_t recordIsNew;          /* the current record was appended and not yet keyed */
+    uint16_t oem;                  /* table text is in the OEM code page */
     uint16_t readOnly;
-    uint16_t sharing;           /* enum NsxSharing */
-    const uint8_t* queryBitmap; /* bit per record, most significant first; or none */
+    uint16_t sharing;              /* enum NsxSharing */
+    const uint8_t* queryBitmap;    /* bit per record, most significant first; or none */
     uint32_t queryBitmapBytes;
 
     /* Scope values set on the controlling order (none when not set). */
     const char* scopeTop;
     const char* scopeBottom;
 
-    char tablePath[NSX_PATH_MAX]; /* full path of the table file */
-    void* engineTable;            /* the engine's own table record */
+    char tablePath[NSX_PATH_MAX];  /* full path of the table file */
+    void* engineTable;             /* the engine's own table record */
 } WORKAREA;
 
 /*
@@ -131,23 +131,23 @@ typedef struct _WORKAREA_ {
  * and room for the driver's own per-operation state.
  */
 typedef struct NSXTASK {
-    uint16_t exact;                   /* exact-match setting for compares */
-    uint16_t lockTimeoutSeconds;      /* waiting lock time-out, at least 1 */
-    uint16_t lockPrompt;              /* after the time-out: 1 raise 6240 and retry, 0 fail */
-    uint16_t lockRetries;             /* bound on 6240 retries before the lock fails */
-    void* progressWindow;             /* progress display, or none when none is wanted */
-    uint16_t sharedPrefixHint;        /* left by the last leaf scan for the next entry coding */
-    uint32_t lastScanRecno;           /* record number where the last leaf scan stopped */
-    char tempDir[NSX_PATH_MAX];       /* folder for temporary files (the index build's sort file) */
+    uint16_t exact;                /* exact-match setting for compares */
+    uint16_t lockTimeoutSeconds;   /* waiting lock time-out, at least 1 */
+    uint16_t lockPrompt;           /* after the time-out: 1 raise 6240 and retry, 0 fail */
+    uint16_t lockRetries;          /* bound on 6240 retries before the lock fails */
+    void* progressWindow;          /* progress display, or none when none is wanted */
+    uint16_t sharedPrefixHint;     /* left by the last leaf scan for the next entry coding */
+    uint32_t lastScanRecno;        /* record number where the last leaf scan stopped */
+    char tempDir[NSX_PATH_MAX];    /* folder for temporary files (the index build's sort file) */
     char customKeyText[NSX_PATH_MAX]; /* key text supplied by the caller for caller-key tags */
-    void* lastOpenedIndex;            /* driver: the last index file opened by this task */
-    void* driverState[4];             /* driver: build and sort state of the operation under way */
+    void* lastOpenedIndex;         /* driver: the last index file opened by this task */
+    void* driverState[4];          /* driver: build and sort state of the operation under way */
 } NSXTASK;
 
 /* Callbacks the engine hands to the driver. */
 typedef struct NSXCALLBACKS {
-    uint32_t version; /* NSX_ABI_VERSION */
-    uint32_t size;    /* sizeof(NSXCALLBACKS) */
+    uint32_t version;              /* NSX_ABI_VERSION */
+    uint32_t size;                 /* sizeof(NSXCALLBACKS) */
 
     /* Keys and memory. */
     int (*FindChar)(const char* text, int ch);
@@ -157,9 +157,9 @@ typedef struct NSXCALLBACKS {
     void (*SeekKeyAdjust)(uint8_t* key, uint16_t length, int isChar);
     void (*SeekKeyUndo)(uint8_t* key, uint16_t length, int isChar);
     /* Unsigned byte order over `length` bytes; `exact` has no effect over a fixed length. */
-    int16_t (*CompareKeys)(const uint8_t* a, const uint8_t* b, uint16_t length, int oem, int isChar,
-                           int exact);
-    void* (*Alloc)(size_t size); /* zero-filled, or none */
+    int16_t (*CompareKeys)(const uint8_t* a, const uint8_t* b, uint16_t length, int oem,
+                           int isChar, int exact);
+    void* (*Alloc)(size_t size);   /* zero-filled, or none */
     void (*Free)(void* memory);
     NSXTASK* (*Task)(void);
     void (*RaiseError)(int error);
@@ -171,8 +171,8 @@ typedef struct NSXCALLBACKS {
     int64_t (*FileOpen)(const char* path, int mode);
     /* O_EXCL when exclusive; the new handle holds a shared presence lock. */
     int64_t (*FileCreate)(const char* path, int exclusive);
-    int (*FileClose)(int64_t handle);    /* 0 closed, non-zero failed */
-    int (*FileDelete)(const char* path); /* 0 deleted */
+    int (*FileClose)(int64_t handle);                       /* 0 closed, non-zero failed */
+    int (*FileDelete)(const char* path);                    /* 0 deleted */
     int64_t (*FileRead)(int64_t handle, uint64_t offset, void* buffer, uint32_t bytes);
     int64_t (*FileWrite)(int64_t handle, uint64_t offset, const void* buffer, uint32_t bytes);
     int64_t (*FileLength)(int64_t handle);
@@ -181,14 +181,14 @@ typedef struct NSXCALLBACKS {
     /* Byte-range lock with the task's waiting rules; 0 locked, non-zero failed. */
     int (*FileLock)(int64_t handle, uint64_t offset, uint64_t length);
     int (*FileUnlock)(int64_t handle, uint64_t offset, uint64_t length);
-    int (*FileRename)(const char* from, const char* to); /* 0 renamed, replacing `to` */
+    int (*FileRename)(const char* from, const char* to);    /* 0 renamed, replacing `to` */
 
     /* Expressions over the work area's record. */
-    void* (*ExprCompile)(WORKAREA* wa, const char* text); /* none: does not compile */
+    void* (*ExprCompile)(WORKAREA* wa, const char* text);   /* none: does not compile */
     /* Evaluates over `record` (the work area's current record when none). 0 ok. */
     int (*ExprEvaluate)(WORKAREA* wa, void* expr, const uint8_t* record, uint32_t recno,
                         NSXEXPRVALUE* result);
-    int (*ExprFirstField)(WORKAREA* wa, void* expr); /* 1-based field, 0 none */
+    int (*ExprFirstField)(WORKAREA* wa, void* expr);        /* 1-based field, 0 none */
     void (*ExprFree)(void* expr);
 
     /* Table services. */
@@ -198,12 +198,12 @@ typedef struct NSXCALLBACKS {
     /* Reads records first.. into buffer; returns how many were read, -1 on failure. */
     int32_t (*TableReadBlock)(WORKAREA* wa, uint32_t first, uint8_t* buffer, uint32_t bytes);
     uint32_t (*TableRecordCount)(WORKAREA* wa);
-    int (*TableLock)(WORKAREA* wa); /* whole-file lock; 0 locked */
+    int (*TableLock)(WORKAREA* wa);                         /* whole-file lock; 0 locked */
     void (*TableUnlock)(WORKAREA* wa);
-    void (*TableResetCaches)(WORKAREA* wa); /* scopes, skip and filter caches */
+    void (*TableResetCaches)(WORKAREA* wa);                 /* scopes, skip and filter caches */
     void (*TableClearQuery)(WORKAREA* wa);
-    void (*TableReread)(WORKAREA* wa); /* read the current record again */
-    int (*TableFlush)(WORKAREA* wa);   /* complete pending writes; 0 ok */
+    void (*TableReread)(WORKAREA* wa);                      /* read the current record again */
+    int (*TableFlush)(WORKAREA* wa);                        /* complete pending writes; 0 ok */
 
     /* Progress display of long operations: percent 0..100. */
     void (*Progress)(void* window, int percent);
@@ -225,31 +225,31 @@ typedef struct NSXENTRIES {
     uint32_t version;
     uint32_t size;
     void* slot0_5[6];
-    uint16_t (*dbfSeek)(WORKAREA* wa, uint16_t soft, const NSXVALUE* value); /* 6 */
+    uint16_t (*dbfSeek)(WORKAREA* wa, uint16_t soft, const NSXVALUE* value);         /* 6 */
     void* slot7_45[39];
-    uint16_t (*dbfOrderListAdd)(WORKAREA* wa, DBORDERINFO* info);      /* 46 */
-    uint16_t (*dbfOrderListClear)(WORKAREA* wa);                       /* 47 */
-    uint16_t (*dbfOrderListDelete)(WORKAREA* wa, DBORDERINFO* info);   /* 48 */
-    uint16_t (*dbfOrderListFocus)(WORKAREA* wa, DBORDERINFO* info);    /* 49 */
-    uint16_t (*dbfOrderListRebuild)(WORKAREA* wa);                     /* 50 */
-    uint16_t (*dbfOrderCreate)(WORKAREA* wa, DBORDERCREATEINFO* info); /* 51 */
+    uint16_t (*dbfOrderListAdd)(WORKAREA* wa, DBORDERINFO* info);                    /* 46 */
+    uint16_t (*dbfOrderListClear)(WORKAREA* wa);                                     /* 47 */
+    uint16_t (*dbfOrderListDelete)(WORKAREA* wa, DBORDERINFO* info);                 /* 48 */
+    uint16_t (*dbfOrderListFocus)(WORKAREA* wa, DBORDERINFO* info);                  /* 49 */
+    uint16_t (*dbfOrderListRebuild)(WORKAREA* wa);                                   /* 50 */
+    uint16_t (*dbfOrderCreate)(WORKAREA* wa, DBORDERCREATEINFO* info);               /* 51 */
     /* code, buffer and its size in bytes; the result of codes that return a value is
      * stored in *result. */
     uint16_t (*dbfOrderInfo)(WORKAREA* wa, uint16_t code, void* buffer, uint32_t bufferSize,
-                             int32_t* result); /* 52 */
+                             int32_t* result);                                       /* 52 */
     /* Position on the first / last key of the controlling order: sets wa->recno, eof, bof. */
-    uint16_t (*dbfGoTop)(WORKAREA* wa);    /* 53 */
-    uint16_t (*dbfGoBottom)(WORKAREA* wa); /* 54 */
+    uint16_t (*dbfGoTop)(WORKAREA* wa);                                              /* 53 */
+    uint16_t (*dbfGoBottom)(WORKAREA* wa);                                           /* 54 */
     /* Move n keys in the controlling order; *moved receives the keys actually moved. */
-    uint16_t (*dbfSkip)(WORKAREA* wa, int32_t n, int32_t* moved); /* 55 */
+    uint16_t (*dbfSkip)(WORKAREA* wa, int32_t n, int32_t* moved);                    /* 55 */
     /* Position the controlling order on the key of wa->recno. */
-    uint16_t (*dbfGoToRecordKey)(WORKAREA* wa); /* 56 */
+    uint16_t (*dbfGoToRecordKey)(WORKAREA* wa);                                      /* 56 */
     /* A record was written: append (wa->recordIsNew) inserts its keys in every tag,
      * a rewrite replaces the key of wa->savedRecord by the key of wa->record where they
      * differ. */
-    uint16_t (*dbfRecordWritten)(WORKAREA* wa, uint32_t recno, uint16_t appended); /* 57 */
+    uint16_t (*dbfRecordWritten)(WORKAREA* wa, uint32_t recno, uint16_t appended);   /* 57 */
     void* slot58_74[17];
-    uint16_t (*NsxCustomKeyAddDrop)(WORKAREA* wa, const char* tag, uint16_t add); /* 75 */
+    uint16_t (*NsxCustomKeyAddDrop)(WORKAREA* wa, const char* tag, uint16_t add);    /* 75 */
     void* slot76_79[4];
 } NSXENTRIES;
 
