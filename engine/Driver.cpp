@@ -229,7 +229,8 @@ void CbTableReread(WORKAREA* wa) {
     detail::OpenTable& table = TableOf(wa);
     // Another process changed the files: nothing read before may be kept.
     table.file.BeginOperation();
-    if (table.state == TDataSetState::dsBrowse && wa->recno != 0 && wa->eof == 0) {
+    // The record of a shared append being keyed is not counted yet: its image stays.
+    if (!table.keying && table.state == TDataSetState::dsBrowse && wa->recno != 0 && wa->eof == 0) {
         CbTableGoTo(wa, wa->recno);
     }
 }

@@ -141,11 +141,15 @@ int CommitAndRelease(NSXINDEX* ix, WORKAREA* wa, NSXTAG* tag, int commit) {
         if (!written) {
             rc = 1;
         } else {
-            ++ix->updateCount;
+            // The counter on disk is odd when pages were written (NsxPageWrite marked the
+            // change); the header makes it even again, the file whole.
+            const uint16_t before = ix->updateCount;
+            ix->updateCount = NsxNextEven(ix->updateCount);
             if (NsxHeaderWrite(ix)) {
                 ix->lastUpdateSeen = ix->updateCount;
+                ix->inChange = 0;
             } else {
-                --ix->updateCount;
+                ix->updateCount = before;
                 rc = 1;
             }
         }
@@ -316,6 +320,8 @@ int NsxIndexOpen(WORKAREA* wa, const char* name, int32_t* reported) {
     ix->freePageHead = NsxGet32(page + NSX_HDR_FREEPAGEHEAD);
     ix->fileEnd = NsxGet32(page + NSX_HDR_FILEEND);
     ix->lastUpdateSeen = ix->updateCount;
+    if (ix->updateCount & 1)
+        wa->indexSuspect = 1;
     ix->handle = handle;
     CopyText(ix->path, sizeof ix->path, path);
     const char* slash = std::strrchr(path, '/');
@@ -509,11 +515,17 @@ int NsxTagClose(WORKAREA* wa, uint16_t order) {
         return 0;
     NSXINDEX* ix = tag->index;
     int rc = 1;
-    if (!ix->readOnly) {
+    bool dirty = false;
+    for (const NSXPAGEBUF* b = tag->cache; b && !dirty; b = b->next)
+        dirty = b->dirty != 0;
+    // Only a tag with changed pages needs the lock to write them.
+    if (!ix->readOnly && dirty) {
         if (NsxNeedsLock(tag) && NsxIndexLock(tag) != 0)
             rc = 0; // without the lock nothing may be written; the buffers are dropped
-        else if (!NsxPageFlush(tag, 1))
+        else if (!NsxPageFlush(tag, 1)) {
+            ix->writeFailed = 1;
             rc = 0;
+        }
         if (ix->lockState != NSX_UNLOCKED)
             NsxIndexUnlock(wa, tag, 0);
     }
@@ -530,13 +542,15 @@ int NsxTagClose(WORKAREA* wa, uint16_t order) {
     --wa->orderCount;
 
     if (--ix->tagCount == 0) {
-        // A shared file's header is written only by commits, under the lock.
-        if (ix->headerDirty && !ix->readOnly && !ix->shared) {
-            uint8_t bytes[8];
-            NsxPut32(bytes, ix->freePageHead);
-            NsxPut32(bytes + 4, ix->fileEnd);
-            if (g_engine->FileWrite(ix->handle, NSX_HDR_FREEPAGEHEAD, bytes, 8) != 8) {
-                NsxRaise(NSX_ERR_WRITE);
+        // A shared file's header is written only by commits, under the lock. An exclusive
+        // file's is made whole here, once every page is written; after a failed write its
+        // counter stays odd, and the next open rebuilds the index.
+        if ((ix->headerDirty || ix->inChange) && !ix->readOnly && !ix->shared && !ix->writeFailed) {
+            const uint16_t before = ix->updateCount;
+            if (ix->inChange)
+                ix->updateCount = NsxNextEven(ix->updateCount);
+            if (!NsxHeaderWrite(ix)) {
+                ix->updateCount = before;
                 rc = 0;
             }
         }
@@ -671,8 +685,27 @@ void NsxPageUnpinAll(NSXTAG* tag) {
     }
 }
 
+bool NsxMarkInChange(NSXINDEX* ix) {
+    if (ix->inChange)
+        return true;
+    uint8_t bytes[2];
+    const uint16_t odd = NsxNextOdd(ix->updateCount);
+    NsxPut16(bytes, odd);
+    if (g_engine->FileWrite(ix->handle, NSX_HDR_UPDATECOUNT, bytes, 2) != 2) {
+        NsxRaise(NSX_ERR_WRITE);
+        return false;
+    }
+    ix->updateCount = odd;
+    ix->lastUpdateSeen = odd;
+    ix->inChange = 1;
+    return true;
+}
+
 int NsxPageWrite(NSXINDEX* ix, NSXPAGEBUF* buf) {
+    if (!NsxMarkInChange(ix))
+        return 0;
     if (g_engine->FileWrite(ix->handle, buf->offset, buf->page, NSX_PAGE_SIZE) != NSX_PAGE_SIZE) {
+        ix->writeFailed = 1;
         NsxRaise(NSX_ERR_WRITE);
         return 0;
     }
@@ -820,8 +853,10 @@ int NsxIndexLock(NSXTAG* tag) {
     }
     const uint16_t updateCount = NsxGet16(bytes);
     const uint32_t fileEnd = NsxGet32(bytes + 6);
-    if (fileEnd % NSX_PAGE_SIZE != 0 || fileEnd < NSX_PAGE_SIZE || fileEnd > NSX_FILEEND_LIMIT ||
-        fileEnd > uint64_t(length)) {
+    // Under the lock no other process is writing: an odd counter is a change that a
+    // process killed while writing it left half done.
+    if ((updateCount & 1) != 0 || fileEnd % NSX_PAGE_SIZE != 0 || fileEnd < NSX_PAGE_SIZE ||
+        fileEnd > NSX_FILEEND_LIMIT || fileEnd > uint64_t(length)) {
         if (byteLock)
             g_engine->FileUnlock(ix->handle, NSX_LOCK_OFFSET, 1);
         NsxRaiseText(NSX_ERR_FORMAT, ix->path);

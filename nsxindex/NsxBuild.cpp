@@ -537,7 +537,7 @@ bool PublishInExistingFile(NSXINDEX* ix, NSXTAG* tag, const CreatePlan& plan, ui
     NsxPut32(header + NSX_HDR_FREEPAGEHEAD, NSX_NO_PAGE);
     NsxPut32(header + NSX_HDR_FILEEND, root + NSX_PAGE_SIZE);
     if (ix->shared) {
-        NsxPut16(header + NSX_HDR_UPDATECOUNT, uint16_t(ix->updateCount + 1));
+        NsxPut16(header + NSX_HDR_UPDATECOUNT, NsxNextEven(ix->updateCount));
     }
     if (!Sync(ix->handle)) {
         return false;
@@ -566,6 +566,7 @@ bool PublishInExistingFile(NSXINDEX* ix, NSXTAG* tag, const CreatePlan& plan, ui
 
 void TakeHeaderCopy(NSXINDEX* ix, const uint8_t* header) {
     ix->updateCount = NsxGet16(header + NSX_HDR_UPDATECOUNT);
+    ix->inChange = ix->updateCount & 1;
     ix->lastUpdateSeen = ix->updateCount;
     ix->freePageHead = NsxGet32(header + NSX_HDR_FREEPAGEHEAD);
     ix->fileEnd = NsxGet32(header + NSX_HDR_FILEEND);
@@ -581,6 +582,10 @@ bool ReplaceByNewFile(NSXINDEX* ix, NSXTAG* tag, int64_t handle, const char* new
     SetDirectoryEntry(header, slot, tag->name, NSX_PAGE_SIZE);
     NsxPut32(header + NSX_HDR_FREEPAGEHEAD, NSX_NO_PAGE);
     NsxPut32(header + NSX_HDR_FILEEND, root + NSX_PAGE_SIZE);
+    // The rebuilt file is whole: its counter is even even when the old one's was not.
+    const uint16_t count = NsxGet16(header + NSX_HDR_UPDATECOUNT);
+    if (count & 1)
+        NsxPut16(header + NSX_HDR_UPDATECOUNT, NsxNextEven(count));
     if (!WriteWhole(handle, NSX_PAGE_SIZE, page) || !WriteWhole(handle, 0, header) ||
         !Sync(handle)) {
         return false;
@@ -591,6 +596,8 @@ bool ReplaceByNewFile(NSXINDEX* ix, NSXTAG* tag, int64_t handle, const char* new
     }
     g_engine->FileClose(ix->handle);
     ix->handle = handle;
+    ix->inChange = 0;
+    ix->writeFailed = 0;
     return true;
 }
 

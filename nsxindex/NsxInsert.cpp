@@ -801,8 +801,13 @@ struct FileSet {
         NSXINDEX* ix = tag->index;
         if (Touched(ix))
             return true;
+        // An exclusive file keeps its changes in memory until it is closed, while the
+        // table's records reach the file sooner: the counter is made odd before the first
+        // change, so that a process killed before the close leaves an index known not to
+        // agree with its table (rebuilt at the next open).
         if (Failed(ix) || ix->readOnly || touchedCount >= kMax ||
-            (NsxNeedsLock(tag) && NsxIndexLock(tag) != 0)) {
+            (NsxNeedsLock(tag) && NsxIndexLock(tag) != 0) ||
+            (!ix->shared && !NsxMarkInChange(ix))) {
             if (!Failed(ix) && failedCount < kMax)
                 failed[failedCount++] = ix;
             return false;
@@ -873,6 +878,15 @@ bool AppendKeys(WORKAREA* wa, uint32_t recno, FileSet* files) {
         }
         NsxPageUnpinAll(tag);
         tag->keyNumber = 0;
+        // A killed appender may have keyed this record number without counting it: its
+        // key goes before the new one comes.
+        uint8_t staleKey[kKeyMax];
+        if (wa->staleRecord && KeyOfImage(wa, tag, wa->staleRecord, recno, staleKey) &&
+            NsxKeyFind(tag, staleKey, recno) == recno && NsxKeyDelete(tag) != 0) {
+            NsxRaise(NSX_ERR_KEY_DELETE);
+            ok = false;
+            continue;
+        }
         if (NsxForCondition(wa, tag, wa->record, recno) && !InsertRecordKey(wa, tag, recno))
             ok = false;
     }

@@ -62,7 +62,23 @@ struct NSXINDEX {
     uint8_t headerDirty; /* FreePageHead or FileEnd changed since last written */
     uint16_t firstOrder; /* order number of the file's first tag */
     uint16_t lastUpdateSeen;
+    /* The header on disk holds an odd UpdateCount: pages of a change are being written. */
+    uint8_t inChange;
+    /* A page write of this file failed since it was opened (exclusive: its header is then
+     * not made whole at close). */
+    uint8_t writeFailed;
 };
+
+/* The update counter on disk is even while the file is whole. A change first writes the
+ * next odd counter, then its pages, then the next even counter with the header: a process
+ * killed in between leaves an odd counter, by which the next opener knows that the tree may
+ * not agree with the table. */
+inline uint16_t NsxNextOdd(uint16_t count) {
+    return uint16_t(count + ((count & 1) ? 2 : 1));
+}
+inline uint16_t NsxNextEven(uint16_t count) {
+    return uint16_t(count + ((count & 1) ? 1 : 2));
+}
 
 /* One level of a tag's path. */
 struct NSXPATHLEVEL {
@@ -205,6 +221,9 @@ uint32_t NsxPageAlloc(NSXINDEX* ix, NSXTAG* tag, NSXPAGEBUF** out);
 int NsxPageRelease(NSXINDEX* ix, uint32_t offset, NSXTAG* tag); /* 0 released */
 /* Writes header bytes 4 to 13 from the copy; false after 2500. */
 bool NsxHeaderWrite(NSXINDEX* ix);
+/* Writes the next odd update counter before the first page of a change reaches the file;
+ * false after 2500. */
+bool NsxMarkInChange(NSXINDEX* ix);
 
 /* True when the caller must take the index lock before using the tag. */
 inline bool NsxNeedsLock(const NSXTAG* tag) {

@@ -124,6 +124,15 @@ typedef struct _WORKAREA_ {
 
     char tablePath[NSX_PATH_MAX];  /* full path of the table file */
     void* engineTable;             /* the engine's own table record */
+
+    /* Crash recovery. A shared append that was killed after its keys were committed but
+     * before the table counted its record leaves that record's image at the next record's
+     * place: the engine passes it here with the append that takes the place, and its keys
+     * are removed first (or none). */
+    const uint8_t* staleRecord;
+    /* Set by the driver when an opened index file was left in the middle of a change by a
+     * process that died: it may not agree with the table and must be rebuilt. */
+    uint16_t indexSuspect;
 } WORKAREA;
 
 /*

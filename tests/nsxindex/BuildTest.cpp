@@ -917,7 +917,7 @@ TEST_F(CreateTest, SharedFileTakesTheIndexLockAndRaisesTheUpdateCount) {
     const uint16_t before = Get16(&nsxtest::ReadFileBytes(path)[4]);
     ASSERT_EQ(Create("P1TAG", "P1", "DATES"), 1);
     const std::vector<uint8_t> file = nsxtest::ReadFileBytes(path);
-    EXPECT_EQ(Get16(&file[4]), uint16_t(before + 1));
+    EXPECT_EQ(Get16(&file[4]), uint16_t(before + 2)) << "the next even counter";
     EXPECT_EQ(Verify(path), std::vector<std::string>{});
     // Held by someone else, the lock keeps the create out and the file unchanged.
     const int other = ::open(path.c_str(), O_RDWR);
