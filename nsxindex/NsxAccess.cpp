@@ -671,6 +671,11 @@ void NsxPageCacheInsert(NSXPAGEBUF* buf, NSXTAG* tag) {
     ++tag->cacheCount;
 }
 
+NSXPAGEBUF* NsxPageCached(NSXTAG* tag, uint32_t offset) {
+    NSXPAGEBUF* b = FindCached(tag, offset);
+    return b && b->checked ? b : nullptr;
+}
+
 void NsxPageDiscard(NSXTAG* tag) {
     FreeBufferList(tag);
     tag->depth = -1;

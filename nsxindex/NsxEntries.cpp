@@ -740,11 +740,49 @@ int NsxEntryGoBottom(WORKAREA* wa) {
     return GoEnd(wa, false);
 }
 
+namespace {
+
+/* One step within the leaf of the position, from the tag's cached copy of that leaf: a
+ * shared file is locked (and its header checked) once per leaf a walk enters, not once per
+ * key. Another process's commit shows from the next leaf on. False when the step leaves
+ * the leaf or anything else needs the full path. */
+bool StepWithinCachedLeaf(WORKAREA* wa, NSXTAG* tag, int32_t n, int32_t* moved) {
+    if ((n != 1 && n != -1) || wa->eof || tag->depth < 0 || tag->recno == 0 ||
+        tag->recno != wa->recno || (wa->scopeTop && *wa->scopeTop) ||
+        (wa->scopeBottom && *wa->scopeBottom))
+        return false;
+    const NSXPATHLEVEL& lvl = tag->path[tag->depth];
+    const int32_t treeStep = tag->descending ? -n : n;
+    if (treeStep > 0 ? lvl.index < 1 || lvl.index >= lvl.count : lvl.index <= 1)
+        return false;
+    const NSXPAGEBUF* leaf = NsxPageCached(tag, lvl.page);
+    if (!leaf || !NsxPageIsLeaf(leaf->page))
+        return false;
+    // A step back decodes the leaf from the key before it, held by a page above.
+    for (int level = 0; level < tag->depth; ++level) {
+        if (!NsxPageCached(tag, tag->path[level].page))
+            return false;
+    }
+    NsxPageUnpinAll(tag);
+    if (NsxKeySkip(tag, treeStep, 1) == 0)
+        return false;
+    *moved = n;
+    if (tag->keyNumber)
+        tag->keyNumber = uint32_t(int64_t(tag->keyNumber) + n);
+    TableAtKey(wa, tag);
+    return true;
+}
+
+} // namespace
+
 int NsxEntrySkip(WORKAREA* wa, int32_t n, int32_t* moved) {
     *moved = 0;
     NSXTAG* tag = RequireControlling(wa);
     if (!tag)
         return 0;
+    if (tag->index->shared && tag->index->lockState == NSX_UNLOCKED &&
+        StepWithinCachedLeaf(wa, tag, n, moved))
+        return 1;
     TagOperation op(wa, tag);
     if (!op.ok())
         return 0;

@@ -216,6 +216,8 @@ void NsxPageUnpinAll(NSXTAG* tag);
 /* Drops every cached page of the tag unwritten and forgets its position: what a change
  * that met a damaged page made must never reach the file. */
 void NsxPageDiscard(NSXTAG* tag);
+/* The tag's cached (and checked) buffer of a page, or none; reads nothing. */
+NSXPAGEBUF* NsxPageCached(NSXTAG* tag, uint32_t offset);
 /* A page for the tree: offset (0 on failure) and its zero-filled dirty buffer in *out. */
 uint32_t NsxPageAlloc(NSXINDEX* ix, NSXTAG* tag, NSXPAGEBUF** out);
 int NsxPageRelease(NSXINDEX* ix, uint32_t offset, NSXTAG* tag); /* 0 released */
