@@ -38,17 +38,49 @@ void TableBase(const WORKAREA* wa, char* out) {
         *dot = 0;
 }
 
-constexpr uint32_t kRecentSlots = sizeof(NSXTAG::recent) / sizeof(NSXTAG::recent[0]);
+uint32_t g_cacheLimit = 2048;
 
-NSXPAGEBUF*& RecentSlot(NSXTAG* tag, uint32_t offset) {
-    return tag->recent[(offset / NSX_PAGE_SIZE) % kRecentSlots];
+NSXPAGEBUF** Chain(NSXTAG* tag, uint32_t offset) {
+    return &tag->buckets[(offset / NSX_PAGE_SIZE) & (NSX_CACHE_BUCKETS - 1)];
 }
 
-/* A buffer leaving the list is no longer a recent one. */
-void Forget(NSXTAG* tag, const NSXPAGEBUF* b) {
-    NSXPAGEBUF*& slot = RecentSlot(tag, b->offset);
-    if (slot == b)
-        slot = nullptr;
+/* Enters a buffer in its chain; false when the chains cannot be allocated (the buffer is
+ * then found by a walk of the list). */
+void Enter(NSXTAG* tag, NSXPAGEBUF* b) {
+    if (!tag->buckets) {
+        tag->buckets =
+            static_cast<NSXPAGEBUF**>(g_engine->Alloc(NSX_CACHE_BUCKETS * sizeof(NSXPAGEBUF*)));
+        if (!tag->buckets)
+            return;
+        for (NSXPAGEBUF* c = tag->cache; c; c = c->next) {
+            if (c != b) {
+                NSXPAGEBUF** chain = Chain(tag, c->offset);
+                c->hashNext = *chain;
+                *chain = c;
+            }
+        }
+    }
+    NSXPAGEBUF** chain = Chain(tag, b->offset);
+    b->hashNext = *chain;
+    *chain = b;
+}
+
+/* A buffer leaving the list leaves its chain. */
+void Forget(NSXTAG* tag, NSXPAGEBUF* b) {
+    if (!tag->buckets)
+        return;
+    for (NSXPAGEBUF** link = Chain(tag, b->offset); *link; link = &(*link)->hashNext) {
+        if (*link == b) {
+            *link = b->hashNext;
+            break;
+        }
+    }
+    b->hashNext = nullptr;
+}
+
+void ForgetAll(NSXTAG* tag) {
+    if (tag->buckets)
+        std::memset(tag->buckets, 0, NSX_CACHE_BUCKETS * sizeof(NSXPAGEBUF*));
 }
 
 void Pin(NSXTAG* tag, NSXPAGEBUF* b) {
@@ -63,21 +95,23 @@ bool Pinned(const NSXTAG* tag, const NSXPAGEBUF* b) {
 
 /* The tag's cached buffer of a page, or none. */
 NSXPAGEBUF* FindCached(NSXTAG* tag, uint32_t offset) {
-    NSXPAGEBUF*& slot = RecentSlot(tag, offset);
-    if (slot && slot->offset == offset)
-        return slot;
-    for (NSXPAGEBUF* b = tag->cache; b; b = b->next) {
-        if (b->offset == offset) {
-            slot = b;
-            return b;
+    if (tag->buckets) {
+        for (NSXPAGEBUF* b = *Chain(tag, offset); b; b = b->hashNext) {
+            if (b->offset == offset)
+                return b;
         }
+        return nullptr;
+    }
+    for (NSXPAGEBUF* b = tag->cache; b; b = b->next) {
+        if (b->offset == offset)
+            return b;
     }
     return nullptr;
 }
 
 void FreeBufferList(NSXTAG* tag) {
     ++tag->changes;
-    std::memset(tag->recent, 0, sizeof tag->recent);
+    ForgetAll(tag);
     NSXPAGEBUF* b = tag->cache;
     while (b) {
         NSXPAGEBUF* next = b->next;
@@ -502,6 +536,7 @@ void NsxTagFree(NSXTAG* tag) {
     NsxFree(tag->seekKey);
     NsxFree(tag->scratchKey);
     NsxFree(tag->leafKeys);
+    NsxFree(tag->buckets);
     if (tag->keyExpr)
         g_engine->ExprFree(tag->keyExpr);
     if (tag->forExpr)
@@ -595,7 +630,6 @@ NSXPAGEBUF* NsxPageRead(NSXINDEX* ix, uint32_t offset, int modify, NSXTAG* tag) 
     b->offset = offset;
     if (tag) {
         NsxPageCacheInsert(b, tag);
-        RecentSlot(tag, offset) = b;
     }
     return b;
 }
@@ -627,15 +661,24 @@ NSXPAGEBUF* NsxTreePageRead(NSXTAG* tag, uint32_t offset, int modify) {
     return b;
 }
 
+uint32_t NsxCacheLimit() {
+    return g_cacheLimit;
+}
+
+void NsxSetCacheLimit(uint32_t pages) {
+    g_cacheLimit = pages < 4 ? 4 : pages;
+}
+
 void NsxPageCacheInsert(NSXPAGEBUF* buf, NSXTAG* tag) {
     buf->prev = buf->next = nullptr;
+    Enter(tag, buf);
     if (!tag->cache) {
         tag->cache = tag->cacheLast = buf;
         tag->cacheCount = 1;
         return;
     }
     NSXPAGEBUF* after = tag->cacheLast;
-    if (tag->cacheCount >= NSX_CACHE_LIMIT) {
+    if (tag->cacheCount >= g_cacheLimit) {
         // Leaves give way first: a branch page leads to many leaves and is soon needed
         // again, while a leaf of a large tree seldom is. Branches go only when too few
         // leaves could.
@@ -726,12 +769,18 @@ int NsxPageFlush(NSXTAG* tag, int freeBuffers) {
         NSXPAGEBUF* next = b->next;
         if (b->dirty && !NsxPageWrite(tag->index, b)) {
             if (freeBuffers) {
-                std::memset(tag->recent, 0, sizeof tag->recent);
+                ForgetAll(tag);
                 tag->cache = b;
                 b->prev = nullptr;
                 tag->cacheCount = 0;
-                for (const NSXPAGEBUF* left = b; left; left = left->next)
+                for (NSXPAGEBUF* left = b; left; left = left->next) {
                     ++tag->cacheCount;
+                    if (tag->buckets) {
+                        NSXPAGEBUF** chain = Chain(tag, left->offset);
+                        left->hashNext = *chain;
+                        *chain = left;
+                    }
+                }
             }
             return 0;
         }
@@ -740,7 +789,7 @@ int NsxPageFlush(NSXTAG* tag, int freeBuffers) {
         b = next;
     }
     if (freeBuffers) {
-        std::memset(tag->recent, 0, sizeof tag->recent);
+        ForgetAll(tag);
         tag->cache = nullptr;
         tag->cacheLast = nullptr;
         tag->cacheCount = 0;
@@ -774,7 +823,6 @@ NSXPAGEBUF* NsxPageNew(NSXINDEX* ix, uint32_t offset, NSXTAG* tag) {
     Pin(tag, b);
     if (tag) {
         NsxPageCacheInsert(b, tag);
-        RecentSlot(tag, offset) = b;
     }
     return b;
 }

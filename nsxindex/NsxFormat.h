@@ -18,7 +18,6 @@ constexpr uint32_t NSX_FIRST_TREE_PAGE = 0x800;     /* tree pages of a file neve
 constexpr uint32_t NSX_FILEEND_LIMIT = 0xFFFFF800u; /* FileEnd never passes this */
 constexpr uint64_t NSX_LOCK_OFFSET = 999999999u;    /* the one-byte index lock */
 constexpr int NSX_MAX_DEPTH = 40;                   /* levels of a tag's path */
-constexpr int NSX_CACHE_LIMIT = 40;                 /* cached pages per tag before eviction */
 constexpr int NSX_MAX_TAGS = 63;                    /* directory entries in the header page */
 constexpr uint16_t NSX_MAX_KEY = 250;               /* longest key */
 constexpr uint16_t NSX_KEYBUF_EXTRA = 16;           /* key buffers hold KeyLength + 16 bytes */

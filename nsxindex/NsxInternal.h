@@ -35,6 +35,7 @@ struct NSXPAGEBUF {
     uint32_t offset;                 /* the page's file offset */
     NSXPAGEBUF* prev;
     NSXPAGEBUF* next;
+    NSXPAGEBUF* hashNext; /* next buffer of its hash chain */
 };
 
 /* Lock states of an open index file. */
@@ -126,13 +127,13 @@ struct NSXTAG {
     uint16_t orderNumber;
     NSXPAGEBUF* cache;     /* head of the page cache list */
     NSXPAGEBUF* cacheLast; /* its last buffer */
-    uint16_t cacheCount;   /* its length */
+    uint32_t cacheCount;   /* its length */
     /* Clearing every pin mark of the list is raising this: a mark counts only when it was
      * made in the current epoch. */
     uint32_t pinEpoch;
-    /* Buffers of the list found last, by page number modulo 8, so that the
-     * pages one operation uses again and again are found without a walk of the list. */
-    NSXPAGEBUF* recent[8];
+    /* The list's buffers chained by page number (NSX_CACHE_BUCKETS chains, allocated on
+     * first use), so that a page is found without a walk of the list. */
+    NSXPAGEBUF** buckets;
 
     /* Every key of the leaf last walked backwards, decoded once, so that stepping back
      * does not decode the leaf from its first entry at every step; valid while the leaf's
@@ -241,6 +242,13 @@ int NsxIndexLock(NSXTAG* tag);
  * header copy in memory until its tags are closed. 0, or non-zero when a commit failed
  * (the update counter is then not raised). */
 int NsxIndexUnlock(WORKAREA* wa, NSXTAG* tag, int commit);
+
+/* The per-tag page cache's size: a tuning value, not part of the file format. The default
+ * keeps up to 2,048 pages (about 2.1 MB) per open tag, enough for the branch pages and the
+ * busy leaves of a tree of a few million keys. Tests set a small one. */
+constexpr uint32_t NSX_CACHE_BUCKETS = 4096;
+uint32_t NsxCacheLimit();
+void NsxSetCacheLimit(uint32_t pages);
 
 /* Order list of a work area. */
 NSXTAG* NsxOrderTag(WORKAREA* wa, uint16_t order); /* none when empty or out of range */

@@ -172,7 +172,14 @@ TEST_F(Access, FileEndNeverPassesTheLastPage) {
     tag->index->fileEnd = uint32_t(ReadFileBytes(f.index).size());
 }
 
-TEST_F(Access, CacheKeepsAboutFortyPagesAndNeverEvictsPinnedOnes) {
+TEST_F(Access, CacheKeepsItsLimitAndNeverEvictsPinnedOnes) {
+    // The limit is a tuning value; forty pages keep the case small.
+    const uint32_t limit = NsxCacheLimit();
+    NsxSetCacheLimit(40);
+    struct Restore {
+        uint32_t limit;
+        ~Restore() { NsxSetCacheLimit(limit); }
+    } restore{limit};
     ASSERT_TRUE(f.OpenIndex());
     NSXTAG* tag = f.Tag();
     NSXINDEX* ix = tag->index;
