@@ -8,6 +8,7 @@
 #include "xbase/XbError.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -94,7 +95,9 @@ int64_t CbFileOpen(const char* path, int mode) {
 
 int64_t CbFileCreate(const char* path, int exclusive) {
     const std::int64_t handle = files::Create(path, exclusive != 0);
-    if (handle < 0) {
+    // A name already taken is an answer, not a failure, to a caller that asked for a new
+    // file: it tries another name or raises its own error.
+    if (handle < 0 && !(exclusive != 0 && errno == EEXIST)) {
         EngineRaiseErrorText(errFileCreate, path);
     }
     return handle;

@@ -537,6 +537,7 @@ void NsxTagFree(NSXTAG* tag) {
     NsxFree(tag->scratchKey);
     NsxFree(tag->leafKeys);
     NsxFree(tag->buckets);
+    NsxFree(tag->counted);
     if (tag->keyExpr)
         g_engine->ExprFree(tag->keyExpr);
     if (tag->forExpr)

@@ -271,6 +271,7 @@ int64_t CreateBeside(const char* path, char* out) {
             return handle;
         }
     }
+    NsxRaiseText(NSX_ERR_CREATE, path);
     return -1;
 }
 
@@ -1113,6 +1114,8 @@ NSXTAG* NsxTagCreate(WORKAREA* wa, const char* path, bool production, const DBOR
         const int64_t handle = g_engine->FileCreate(path, 1);
         if (handle >= 0) {
             made = CreateInNewFile(wa, tag, path, handle, recordCount);
+        } else {
+            NsxRaiseText(NSX_ERR_CREATE, path);
         }
     }
     if (!made) {

@@ -143,6 +143,13 @@ struct NSXTAG {
     /* Raised whenever a page of the tree may change (read for change, made, released) and
      * whenever the cache is dropped. */
     uint32_t changes;
+    /* Keys under each page counted so far, as (page, keys) pairs by open addressing over
+     * countedCapacity slots; valid while `changes` equals countedChanges. Key numbers after
+     * a move then read only the pages of their path. */
+    uint32_t* counted;
+    uint32_t countedCapacity;
+    uint32_t countedUsed;
+    uint32_t countedChanges;
     /* The end of the tree as the last insertion there left it: the path to the last leaf,
      * the byte offset after its last entry, and the last key with its record number. Valid
      * while `changes` equals tailChanges and the root is tailRoot; lets appends in key order

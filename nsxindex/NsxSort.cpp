@@ -106,6 +106,11 @@ int CreateTemporaryFile(NSXSORT* s) {
         if (written < 0 || static_cast<size_t>(written) >= sizeof s->fileName) {
             break;
         }
+        // A name in use is passed over without trying it: a failed create raises its
+        // error, which would be reported although the next name serves.
+        if (s->cb->FileExists != nullptr && s->cb->FileExists(s->fileName)) {
+            continue;
+        }
         const int64_t handle = s->cb->FileCreate(s->fileName, 1);
         if (handle >= 0) {
             s->file = handle;

@@ -178,7 +178,8 @@ typedef struct NSXCALLBACKS {
     /* Raises 1800 on failure; when the exact name is missing, the name is matched without
      * regard to case. */
     int64_t (*FileOpen)(const char* path, int mode);
-    /* O_EXCL when exclusive; the new handle holds a shared presence lock. */
+    /* O_EXCL when exclusive; the new handle holds a shared presence lock. Raises 1600 on
+     * failure, except for an exclusive create of a name that exists. */
     int64_t (*FileCreate)(const char* path, int exclusive);
     int (*FileClose)(int64_t handle);                       /* 0 closed, non-zero failed */
     int (*FileDelete)(const char* path);                    /* 0 deleted */
