@@ -140,6 +140,8 @@ void ShowProgress(NSXBUILD* b, int percent) {
 /* ---- phase 1 helpers ---- */
 
 int16_t CompareItems(const NSXBUILD* b, const uint8_t* x, const uint8_t* y) {
+    if (!b->compare.isChar)
+        return int16_t(NsxCompareKeyBytes(x, y, b->keyLength));
     return g_engine->CompareKeys(x, y, b->keyLength, b->compare.oem, b->compare.isChar,
                                  b->compare.exact);
 }

@@ -17,6 +17,10 @@ uint8_t* SlotAt(const NSXSORT* s, uint32_t slot) {
 }
 
 int CompareKeys(const NSXSORT* s, const uint8_t* a, const uint8_t* b) {
+    // Date and number keys are stored so that their bytes sort as their values: they are
+    // compared here without a call into the engine; character keys follow its collation.
+    if (!s->compare.isChar)
+        return NsxCompareKeyBytes(a, b, s->keyLength);
     return s->cb->CompareKeys(a, b, s->keyLength, s->compare.oem, s->compare.isChar,
                               s->compare.exact);
 }

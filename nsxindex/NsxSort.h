@@ -16,7 +16,23 @@ inline constexpr uint16_t kNsxSortNoPlan = 0xFFFE;
 inline constexpr uint32_t kNsxSortMaxRuns = 32250;
 inline constexpr uint32_t kNsxSortMergeBytes = 1048576;
 
-// How keys compare: passed through to the engine's key compare.
+// Unsigned byte order of two keys: -1, 0 or 1. Eight-byte keys (dates and numbers) are
+// compared as two big-endian words.
+inline int NsxCompareKeyBytes(const uint8_t* a, const uint8_t* b, uint16_t length) {
+    if (length == 8) {
+        uint64_t x;
+        uint64_t y;
+        __builtin_memcpy(&x, a, 8);
+        __builtin_memcpy(&y, b, 8);
+        x = __builtin_bswap64(x);
+        y = __builtin_bswap64(y);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    const int c = __builtin_memcmp(a, b, length);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+// How keys compare: character keys through the engine's key compare, others as bytes.
 struct NsxSortCompare {
     int oem = 0;
     int isChar = 0;
