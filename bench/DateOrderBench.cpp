@@ -118,6 +118,24 @@ BENCHMARK(BM_RecentInNaturalOrder)
     ->Arg(kDrawings)
     ->Unit(benchmark::kMillisecond);
 
+// The grid's rows: every record number in the current order.
+void VisibleRecords(benchmark::State& state, int order) {
+    Pick3Set& set = Set();
+    set.engine.SetOrder(order);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(set.table.VisibleRecords().size());
+    }
+    set.engine.SetOrder(1);
+}
+void BM_GridRowsInDateOrder(benchmark::State& state) {
+    VisibleRecords(state, 1);
+}
+void BM_GridRowsInNaturalOrder(benchmark::State& state) {
+    VisibleRecords(state, 0);
+}
+BENCHMARK(BM_GridRowsInDateOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridRowsInNaturalOrder)->Unit(benchmark::kMillisecond);
+
 // The drawing editor's open and Save: the count and the key number of the last drawing.
 void BM_CountAndKeyNumber(benchmark::State& state) {
     Pick3Set& set = Set();

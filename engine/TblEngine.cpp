@@ -940,8 +940,8 @@ std::vector<std::uint32_t> TTable::VisibleRecords() {
     };
     try {
         ops.CallEntry(ops.Entries().dbfGoTop, "dbfGoTop");
-        if (t.wa.eof == 0 && t.Load(t.wa.recno) == 0) {
-            if (!ops.Hidden()) {
+        if (t.wa.eof == 0) {
+            if (ops.Visible()) {
                 result.push_back(t.wa.recno);
             }
             while (ops.OrderedStep(1)) {
