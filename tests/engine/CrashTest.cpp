@@ -147,3 +147,59 @@ INSTANTIATE_TEST_SUITE_P(Modes, KilledAppender, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Exclusive" : "Shared"; });
 
 } // namespace
+
+namespace {
+
+// The moment a shared append can be killed between its two steps: its keys committed, the
+// table's count not yet raised. Its record is hidden, and the next append, which takes its
+// place, removes its key first.
+TEST(KilledBetweenKeysAndCount, HidesTheRecordAndTheNextAppendTakesItsPlace) {
+    if (*kIndexDriver == '\0') {
+        GTEST_SKIP() << "the index driver is not part of this build";
+    }
+    tbl::Env().DriverPath = kIndexDriver;
+    TempFolder folder;
+    CreateDrawingTable(folder.File("PICK3.DBF"), 3);
+    {
+        tbl::TTable table;
+        tbl::TEngine engine(&table);
+        OpenTable(table, folder.Path(), "PICK3.DBF", true);
+        ASSERT_TRUE(engine.IndexTag("", "DATETAG", "DRAWDATE", 0, false, ""));
+        for (int i = 0; i < 5; ++i) {
+            enginetest::AppendDrawing(table, xb::JulianToText(kFirstDay + 10 * i), {"1", "2", "3"});
+        }
+        table.Close();
+        OpenTable(table, folder.Path(), "PICK3.DBF");
+        engine.SetOrder(1);
+        // Dated first of all, so that its key comes first in date order.
+        enginetest::AppendDrawing(table, xb::JulianToText(kFirstDay - 1), {"9", "9", "9"});
+        table.Close();
+    }
+    // The header's count back to 5: the sixth record is written and keyed, not counted.
+    std::vector<std::uint8_t> dbf = enginetest::ReadAll(folder.File("PICK3.DBF"));
+    dbf[4] = 5;
+    enginetest::WriteAll(folder.File("PICK3.DBF"), dbf);
+
+    const auto walk = [&](tbl::TTable& table, tbl::TEngine& engine) {
+        std::vector<std::uint32_t> shown;
+        for (engine.GoTop(); !engine.Eof(); engine.Skip(1)) {
+            shown.push_back(engine.RecNo());
+        }
+        EXPECT_EQ(shown, table.VisibleRecords());
+        return shown;
+    };
+    tbl::TTable table;
+    tbl::TEngine engine(&table);
+    OpenTable(table, folder.Path(), "PICK3.DBF");
+    engine.SetOrder(1);
+    EXPECT_EQ(engine.Count(), 5);
+    EXPECT_EQ(walk(table, engine), (std::vector<std::uint32_t>{1, 2, 3, 4, 5}));
+    enginetest::AppendDrawing(table, xb::JulianToText(kFirstDay + 100), {"4", "5", "6"});
+    EXPECT_EQ(engine.Count(), 6);
+    EXPECT_EQ(walk(table, engine), (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 6}))
+        << "record 6 is keyed once, by its own date";
+    table.Close();
+    tbl::Env().DriverPath.clear();
+}
+
+} // namespace
