@@ -4,11 +4,13 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 PACKAGES := g++ cmake make qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libgtest-dev libgmock-dev \
-            libbenchmark-dev libsqlite3-dev fonts-liberation
+            libbenchmark-dev libsqlite3-dev fonts-liberation clang libclang-rt-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: run test build deps configure clean bench
+FUZZ_SECONDS ?= 60
+
+.PHONY: run test build deps configure clean bench fuzz
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -37,5 +39,10 @@ bench: deps
 	@[ -f build-bench/CMakeCache.txt ] || cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSORTILAN_BENCH=ON >/dev/null
 	cmake --build build-bench -j $(JOBS)
 
+# The fuzz targets (clang, libFuzzer): the corpus of past findings, then FUZZ_SECONDS of
+# fuzzing per target.
+fuzz: deps
+	JOBS=$(JOBS) bash fuzz/run.sh $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD_DIR) build-bench
+	rm -rf $(BUILD_DIR) build-bench build-fuzz

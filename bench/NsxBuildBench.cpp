@@ -1,3 +1,4 @@
+// Both sides run in one process, five rounds each; the report gives min and median.
 // The NSX index driver against SQLite on the same data: building a date tag over a dBASE
 // table of random drawing dates, exact seeks, and full walks in key order both ways; a
 // std::sort of the same keys as the floor of the build; and the build's peak memory at two
@@ -27,6 +28,25 @@
 #include <vector>
 
 namespace {
+
+// SQLite configured fairly against the engine: 4 KiB pages, a page cache as large as the
+// driver's (2,048 pages of 1 KiB per tag: 2 MiB), exclusive locking (no lock per statement),
+// no journal and no sync (the engine syncs neither); the callers prepare statements once and
+// run the work in one transaction.
+void ConfigureFairly(sqlite3* db) {
+    for (const char* sql :
+         {"PRAGMA page_size=4096", "PRAGMA cache_size=-2048", "PRAGMA locking_mode=EXCLUSIVE",
+          "PRAGMA journal_mode=OFF", "PRAGMA synchronous=OFF"}) {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "sqlite: %s failed\n", sql);
+            std::abort();
+        }
+    }
+}
+
+double Min(const std::vector<double>& v) {
+    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+}
 
 constexpr uint32_t kRecords = 1000000;
 constexpr uint32_t kSmallRecords = 100000;
@@ -129,9 +149,7 @@ struct Data {
 
     void OpenSqlite() {
         sqlite3_open((dir + "/bench.db").c_str(), &db);
-        Exec("PRAGMA page_size=1024");
-        Exec("PRAGMA journal_mode=OFF");
-        Exec("PRAGMA synchronous=OFF");
+        ConfigureFairly(db);
         Exec("CREATE TABLE t(jd INTEGER)");
         Exec("BEGIN");
         sqlite3_stmt* insert = nullptr;
@@ -247,6 +265,7 @@ void BM_SqliteSeekExact(benchmark::State& state) {
     sqlite3_stmt* seek = nullptr;
     sqlite3_prepare_v2(data.db, "SELECT rowid FROM t WHERE jd = ? LIMIT 1", -1, &seek, nullptr);
     uint64_t found = 0;
+    data.Exec("BEGIN");
     for (auto _ : state) {
         for (uint32_t day : data.seekDays) {
             sqlite3_bind_int64(seek, 1, day);
@@ -256,6 +275,7 @@ void BM_SqliteSeekExact(benchmark::State& state) {
             sqlite3_reset(seek);
         }
     }
+    data.Exec("COMMIT");
     sqlite3_finalize(seek);
     if (found != uint64_t(state.iterations()) * kSeeks) {
         state.SkipWithError("a seek missed its key");
@@ -359,13 +379,45 @@ BENCHMARK(BM_NsxBuildPeakMemory)
     ->Arg(kRecords)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NsxBuildDateTag)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteCreateIndex)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StdSortKeys)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NsxSeekExact)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteSeekExact)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NsxWalk)->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteWalk)->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NsxBuildDateTag)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Min)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteCreateIndex)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Min)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StdSortKeys)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Min)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NsxSeekExact)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Min)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteSeekExact)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Min)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NsxWalk)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Min)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteWalk)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Min)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

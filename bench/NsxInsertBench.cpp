@@ -25,6 +25,25 @@
 
 namespace {
 
+// SQLite configured fairly against the engine: 4 KiB pages, a page cache as large as the
+// driver's (2,048 pages of 1 KiB per tag: 2 MiB), exclusive locking (no lock per statement),
+// no journal and no sync (the engine syncs neither); the callers prepare statements once and
+// run the work in one transaction.
+void ConfigureFairly(sqlite3* db) {
+    for (const char* sql :
+         {"PRAGMA page_size=4096", "PRAGMA cache_size=-2048", "PRAGMA locking_mode=EXCLUSIVE",
+          "PRAGMA journal_mode=OFF", "PRAGMA synchronous=OFF"}) {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "sqlite: %s failed\n", sql);
+            std::abort();
+        }
+    }
+}
+
+double Min(const std::vector<double>& v) {
+    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+}
+
 constexpr int32_t kFirstDay = 2415021; // 1 January 1900
 constexpr int32_t kDays = 73000;       // two hundred years
 
@@ -143,7 +162,7 @@ void BM_SqliteInsert(benchmark::State& state) {
         ::unlink(data.Path("lite.db").c_str());
         sqlite3* db = nullptr;
         sqlite3_open(data.Path("lite.db").c_str(), &db);
-        Exec(db, "PRAGMA synchronous=OFF");
+        ConfigureFairly(db);
         Exec(db, "CREATE TABLE drawings(drawdate INTEGER, p1 TEXT)");
         Exec(db, "CREATE INDEX datetag ON drawings(drawdate)");
         state.ResumeTiming();
@@ -228,13 +247,25 @@ void BM_OrderRecNoAfterMove(benchmark::State& state) {
 BENCHMARK(BM_NsxAppend)
     ->ArgsProduct({{1, 0}, {0, 1}})
     ->Iterations(1)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", Min)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteInsert)
     ->ArgsProduct({{1, 0}, {0, 1}})
     ->Iterations(1)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", Min)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OrderRecNo)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OrderRecNoAfterMove)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OrderRecNo)
+    ->DenseRange(0, 2)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", Min)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OrderRecNoAfterMove)
+    ->DenseRange(0, 2)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", Min)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

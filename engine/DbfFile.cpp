@@ -487,38 +487,66 @@ std::uint32_t DbfFile::AppendRecord(const std::uint8_t* record) {
         info_.recordCount = recno;
         return recno;
     }
-    const bool shared = mode_ == files::OpenMode::Shared;
-    if (shared && files::LockWait(handle_, files::kHeaderLockOffset, 1, true, rules_) != 0) {
+    std::vector<std::uint8_t> stale;
+    const std::uint32_t recno = BeginAppend(record, stale);
+    EndAppend(true);
+    return recno;
+}
+
+std::uint32_t DbfFile::BeginAppend(const std::uint8_t* record, std::vector<std::uint8_t>& stale) {
+    stale.clear();
+    if (mode_ != files::OpenMode::Shared) {
+        return AppendRecord(record);
+    }
+    if (files::LockWait(handle_, files::kHeaderLockOffset, 1, true, rules_) != 0) {
         ThrowEngineError(errLockWait);
     }
-    struct Unlocker {
-        DbfFile* file;
-        bool active;
-        ~Unlocker() {
-            if (active) {
-                files::Unlock(file->handle_, files::kHeaderLockOffset, 1);
+    try {
+        const std::uint32_t recno = RecordCount() + 1;
+        const std::uint64_t at = RecordOffset(recno);
+        const std::int64_t length = files::Length(handle_);
+        if (length >= 0 && static_cast<std::uint64_t>(length) >= at + info_.recordLength) {
+            stale.resize(info_.recordLength);
+            if (files::Read(handle_, at, stale.data(), info_.recordLength) !=
+                static_cast<std::int64_t>(info_.recordLength)) {
+                stale.clear();
             }
         }
-    } unlocker{this, shared};
-    const std::uint32_t count = RecordCount();
-    const std::uint32_t recno = count + 1;
-    // The record and the end mark first, the count after: a failure in between leaves a
-    // table whose header still describes what is in it.
-    std::vector<std::uint8_t> block(record, record + info_.recordLength);
-    block.push_back(kEndMark);
-    if (files::Write(handle_, RecordOffset(recno), block.data(),
-                     static_cast<std::uint32_t>(block.size())) !=
-        static_cast<std::int64_t>(block.size())) {
-        files::SetEnd(handle_, RecordOffset(recno));
-        const std::uint8_t mark = kEndMark;
-        files::Write(handle_, RecordOffset(recno), &mark, 1);
-        ThrowEngineError(errFileWrite);
+        // The record and the end mark first, the count after: a failure in between leaves
+        // a table whose header still describes what is in it.
+        std::vector<std::uint8_t> block(record, record + info_.recordLength);
+        block.push_back(kEndMark);
+        if (files::Write(handle_, at, block.data(), static_cast<std::uint32_t>(block.size())) !=
+            static_cast<std::int64_t>(block.size())) {
+            files::SetEnd(handle_, at);
+            const std::uint8_t mark = kEndMark;
+            files::Write(handle_, at, &mark, 1);
+            ThrowEngineError(errFileWrite);
+        }
+        appending_ = recno;
+        return recno;
+    } catch (...) {
+        files::Unlock(handle_, files::kHeaderLockOffset, 1);
+        throw;
     }
-    WriteHeaderCount(recno);
-    dated_ = true;
-    info_.recordCount = recno;
-    fileCount_ = recno;
-    return recno;
+}
+
+void DbfFile::EndAppend(bool count) {
+    if (appending_ == 0) {
+        return;
+    }
+    const std::uint32_t recno = appending_;
+    appending_ = 0;
+    struct Unlocker {
+        DbfFile* file;
+        ~Unlocker() { files::Unlock(file->handle_, files::kHeaderLockOffset, 1); }
+    } unlocker{this};
+    if (count) {
+        WriteHeaderCount(recno);
+        dated_ = true;
+        info_.recordCount = recno;
+        fileCount_ = recno;
+    }
 }
 
 void DbfFile::SetProductionFlag(bool present) {

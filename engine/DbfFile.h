@@ -82,6 +82,15 @@ public:
     // at once. Exclusive: kept in the write-behind buffer, which goes to the file (records
     // first, then the header's count) when it is full and at Flush.
     std::uint32_t AppendRecord(const std::uint8_t* record);
+    // A shared append in two steps, so that its keys are committed before the table counts
+    // it: a process killed at any moment leaves the record either not counted or counted
+    // and keyed. BeginAppend takes the header lock, writes the record after the counted
+    // ones and returns its number; `stale` receives the image an append killed after its
+    // keys were committed left at that place (empty when none), whose keys must go first.
+    // EndAppend counts the record (or, with false, leaves it uncounted) and releases the
+    // lock. Other modes append at once in BeginAppend.
+    std::uint32_t BeginAppend(const std::uint8_t* record, std::vector<std::uint8_t>& stale);
+    void EndAppend(bool count);
     // Writes the write-behind buffer and the header's record count. Throws on failure.
     void Flush();
     void SetProductionFlag(bool present);
@@ -106,7 +115,8 @@ private:
     files::OpenMode mode_ = files::OpenMode::ReadOnly;
     files::LockRules rules_;
     bool exclusiveUse_ = false;
-    bool dated_ = false; // the last-update date was written since the table was opened
+    bool dated_ = false;          // the last-update date was written since the table was opened
+    std::uint32_t appending_ = 0; // the record between BeginAppend and EndAppend (shared)
     DbfHeaderInfo info_;
     xb::RecordLayout layout_;
 

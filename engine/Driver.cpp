@@ -8,6 +8,7 @@
 #include "xbase/XbError.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -93,7 +95,9 @@ int64_t CbFileOpen(const char* path, int mode) {
 
 int64_t CbFileCreate(const char* path, int exclusive) {
     const std::int64_t handle = files::Create(path, exclusive != 0);
-    if (handle < 0) {
+    // A name already taken is an answer, not a failure, to a caller that asked for a new
+    // file: it tries another name or raises its own error.
+    if (handle < 0 && !(exclusive != 0 && errno == EEXIST)) {
         EngineRaiseErrorText(errFileCreate, path);
     }
     return handle;
@@ -228,7 +232,8 @@ void CbTableReread(WORKAREA* wa) {
     detail::OpenTable& table = TableOf(wa);
     // Another process changed the files: nothing read before may be kept.
     table.file.BeginOperation();
-    if (table.state == TDataSetState::dsBrowse && wa->recno != 0 && wa->eof == 0) {
+    // The record of a shared append being keyed is not counted yet: its image stays.
+    if (!table.keying && table.state == TDataSetState::dsBrowse && wa->recno != 0 && wa->eof == 0) {
         CbTableGoTo(wa, wa->recno);
     }
 }
@@ -243,6 +248,17 @@ int CbTableFlush(WORKAREA* wa) {
         RecordRaisedError(error.Code(), error.what());
         return 1;
     }
+}
+
+int CbFileExists(const char* path) {
+    if (path == nullptr) {
+        return 0;
+    }
+    struct stat st;
+    if (::stat(path, &st) == 0) {
+        return 1;
+    }
+    return files::FindNoCase(files::FolderOf(path), files::NameOf(path)).empty() ? 0 : 1;
 }
 
 void CbProgress(void*, int percent) {
@@ -265,7 +281,7 @@ const NSXCALLBACKS kCallbacks = {
     CbExprEvaluate,     CbExprFirstField,     CbExprFree,           CbTableGoTo,
     CbTableReadBlock,   CbTableRecordCount,   CbTableLock,          CbTableUnlock,
     CbTableResetCaches, CbTableClearQuery,    CbTableReread,        CbTableFlush,
-    CbProgress,
+    CbProgress,         CbFileExists,
 };
 
 struct LoadedDriver {
@@ -375,13 +391,14 @@ void RequireEntry(const void* entry, const char* name) {
 }
 
 void CheckResult(std::uint16_t result, const char* what) {
-    if (result != 0) {
-        ClearRaisedErrors();
-        return;
-    }
+    // An error raised on the way is reported even when the entry claimed success: a damaged
+    // page must never pass for the end of a table.
     if (HasRaisedError()) {
         RaisedError error = TakeRaisedError();
         throw EEngineError(error.code, error.message);
+    }
+    if (result != 0) {
+        return;
     }
     ThrowEngineError(errDriverFailed, what);
 }

@@ -39,8 +39,8 @@ NSXTASK* Task();
 // Throws errDriverEntry when the slot is empty.
 void RequireEntry(const void* entry, const char* name);
 
-// After an entry returned `result`: 0 throws the first error the driver raised (or
-// errDriverFailed naming `what`); errors raised by a call that succeeded are dropped.
+// After an entry returned `result`: throws the first error raised during the call, even
+// when the entry returned success; else a result of 0 throws errDriverFailed naming `what`.
 void CheckResult(std::uint16_t result, const char* what);
 
 // Callbacks, also called directly by the engine and its tests.

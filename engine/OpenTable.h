@@ -25,6 +25,7 @@ struct OpenTable {
     std::uint32_t insertFrom = 0; // the current record before an insert began
     bool eofFlag = false;         // a walk went past the last record (or none is shown)
     bool bofFlag = false;         // a walk went before the first record
+    bool keying = false;          // a shared append's keys are being inserted (not yet counted)
     std::vector<TFieldDef> defs;  // the fields as the program sees them, made on first use
 
     // Points the work area at this table's buffers and settings.

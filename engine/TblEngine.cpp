@@ -202,6 +202,18 @@ struct TableOps {
     bool HasCurrent() const { return t.wa.recno != 0 && t.wa.eof == 0; }
     bool Hidden() const { return Env().DeletedHidden && xb::IsDeleted(t.record.data()); }
 
+    // Loads the record of the controlling order's key: false when it is hidden, or not yet
+    // counted (another process is appending it, or one killed while appending keyed it).
+    bool Visible() {
+        const std::uint32_t recno = t.wa.recno;
+        if (t.Load(recno) != 0) {
+            t.wa.recno = recno;
+            t.wa.eof = 0;
+            return false;
+        }
+        return !Hidden();
+    }
+
     const xb::Field& FieldOf(const std::string& name) const {
         const int number = t.file.Layout().FindField(name);
         if (number == 0) {
@@ -267,6 +279,10 @@ struct TableOps {
             return;
         }
         std::uint32_t recno = t.wa.recno;
+        if (appending && t.HasOrders() && t.file.Mode() == files::OpenMode::Shared) {
+            PostSharedAppend();
+            return;
+        }
         if (appending) {
             recno = t.file.AppendRecord(t.record.data());
             t.wa.recordCount = std::max(recno, t.wa.recordCount);
@@ -280,6 +296,43 @@ struct TableOps {
         t.bofFlag = false;
         SetState(TDataSetState::dsBrowse);
         Written(recno, appending);
+        t.saved = t.record;
+        SyncOrder();
+        Notify(TDataEvent::deDataChanged);
+    }
+
+    // A shared append with orders: the record is written, its keys committed, and only then
+    // is it counted, so that a process killed at any moment leaves it either uncounted or
+    // counted and keyed. When the keys fail the record stays uncounted (the next append
+    // takes its place) and the error is reported.
+    void PostSharedAppend() {
+        std::vector<std::uint8_t> stale;
+        const std::uint32_t recno = t.file.BeginAppend(t.record.data(), stale);
+        try {
+            t.wa.recordCount = std::max(recno, t.wa.recordCount);
+            t.wa.staleRecord = stale.empty() ? nullptr : stale.data();
+            t.keying = true;
+            Written(recno, true);
+            t.keying = false;
+            t.wa.staleRecord = nullptr;
+        } catch (...) {
+            t.keying = false;
+            t.wa.staleRecord = nullptr;
+            t.wa.recordIsNew = 0;
+            t.file.EndAppend(false);
+            SetState(TDataSetState::dsBrowse);
+            if (t.Load(t.insertFrom) != 0) {
+                Empty();
+            }
+            Notify(TDataEvent::deRecordMoved);
+            throw;
+        }
+        t.file.EndAppend(true);
+        t.wa.recno = recno;
+        t.wa.eof = 0;
+        t.eofFlag = false;
+        t.bofFlag = false;
+        SetState(TDataSetState::dsBrowse);
         t.saved = t.record;
         SyncOrder();
         Notify(TDataEvent::deDataChanged);
@@ -382,10 +435,10 @@ struct TableOps {
         for (;;) {
             std::int32_t moved = 0;
             CallEntry(Entries().dbfSkip, "dbfSkip", static_cast<std::int32_t>(step), &moved);
-            if (moved == 0 || t.wa.eof != 0 || t.Load(t.wa.recno) != 0) {
+            if (moved == 0 || t.wa.eof != 0) {
                 return false;
             }
-            if (!Hidden()) {
+            if (Visible()) {
                 return true;
             }
         }
@@ -397,9 +450,9 @@ struct TableOps {
         t.bofFlag = false;
         if (Ordered()) {
             CallEntry(Entries().dbfGoTop, "dbfGoTop");
-            if (t.wa.eof != 0 || t.Load(t.wa.recno) != 0) {
+            if (t.wa.eof != 0) {
                 Empty();
-            } else if (Hidden() && !OrderedStep(1)) {
+            } else if (!Visible() && !OrderedStep(1)) {
                 Empty();
             }
         } else if (NaturalNext(0, 1) == 0) {
@@ -414,9 +467,9 @@ struct TableOps {
         t.bofFlag = false;
         if (Ordered()) {
             CallEntry(Entries().dbfGoBottom, "dbfGoBottom");
-            if (t.wa.eof != 0 || t.Load(t.wa.recno) != 0) {
+            if (t.wa.eof != 0) {
                 Empty();
-            } else if (Hidden() && !OrderedStep(-1)) {
+            } else if (!Visible() && !OrderedStep(-1)) {
                 Empty();
             }
         } else if (NaturalNext(t.Count() + 1, -1) == 0) {
@@ -618,6 +671,11 @@ void TTable::Open() {
     if (open_) {
         return;
     }
+    openNotice_.clear();
+    OpenFile(true);
+}
+
+void TTable::OpenFile(bool mayRebuild) {
     auto table = std::make_unique<detail::OpenTable>();
     const files::OpenMode mode = ReadOnly    ? files::OpenMode::ReadOnly
                                  : Exclusive ? files::OpenMode::Exclusive
@@ -642,6 +700,33 @@ void TTable::Open() {
             info.item[0].value.text = nullptr;
             ops.CallEntry(ops.Entries().dbfOrderListAdd, "dbfOrderListAdd", &info);
             open_->wa.hasProductionIndex = 1;
+            if (open_->wa.indexSuspect != 0) {
+                open_->wa.indexSuspect = 0;
+                if (!mayRebuild || ReadOnly) {
+                    ThrowEngineError(800, path);
+                }
+                if (mode == files::OpenMode::Exclusive) {
+                    ops.CallEntry(ops.Entries().dbfOrderListRebuild, "dbfOrderListRebuild");
+                } else {
+                    // The rebuild needs the table alone: opened exclusive for it, then
+                    // shared again. Another opener makes that fail with its error.
+                    Close();
+                    Exclusive = true;
+                    try {
+                        OpenFile(true);
+                    } catch (...) {
+                        Exclusive = false;
+                        throw;
+                    }
+                    Close();
+                    Exclusive = false;
+                    OpenFile(false);
+                    return;
+                }
+                openNotice_ = "The index of " + files::NameOf(path) +
+                              " did not agree with the table after the program stopped " +
+                              "while writing it, and was rebuilt.";
+            }
         }
         TableOps ops(*this);
         ops.Top();
@@ -855,8 +940,8 @@ std::vector<std::uint32_t> TTable::VisibleRecords() {
     };
     try {
         ops.CallEntry(ops.Entries().dbfGoTop, "dbfGoTop");
-        if (t.wa.eof == 0 && t.Load(t.wa.recno) == 0) {
-            if (!ops.Hidden()) {
+        if (t.wa.eof == 0) {
+            if (ops.Visible()) {
                 result.push_back(t.wa.recno);
             }
             while (ops.OrderedStep(1)) {

@@ -139,6 +139,10 @@ public:
     void Open();  // opens the table and its production .NSX; shared unless Exclusive
     void Close(); // a pending change is dropped
     std::string FullPath() const; // the file that is (or would be) opened
+    // What the last Open had to do besides opening, for the program to tell the user: ""
+    // or, when an index was left half changed by a process that died and was rebuilt from
+    // the table (with the engine's progress), a sentence that says so.
+    const std::string& OpenNotice() const { return openNotice_; }
 
     TDataSetState State() const;
 
@@ -196,6 +200,8 @@ private:
     std::vector<std::pair<int, Observer>> observers_;
     std::vector<std::pair<int, Binder>> binders_;
     int nextId_ = 1;
+    std::string openNotice_;
+    void OpenFile(bool mayRebuild);
     int suspended_ = 0;
     void Notify(TDataEvent event);
 };

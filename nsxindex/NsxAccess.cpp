@@ -38,17 +38,49 @@ void TableBase(const WORKAREA* wa, char* out) {
         *dot = 0;
 }
 
-constexpr uint32_t kRecentSlots = sizeof(NSXTAG::recent) / sizeof(NSXTAG::recent[0]);
+uint32_t g_cacheLimit = 2048;
 
-NSXPAGEBUF*& RecentSlot(NSXTAG* tag, uint32_t offset) {
-    return tag->recent[(offset / NSX_PAGE_SIZE) % kRecentSlots];
+NSXPAGEBUF** Chain(NSXTAG* tag, uint32_t offset) {
+    return &tag->buckets[(offset / NSX_PAGE_SIZE) & (NSX_CACHE_BUCKETS - 1)];
 }
 
-/* A buffer leaving the list is no longer a recent one. */
-void Forget(NSXTAG* tag, const NSXPAGEBUF* b) {
-    NSXPAGEBUF*& slot = RecentSlot(tag, b->offset);
-    if (slot == b)
-        slot = nullptr;
+/* Enters a buffer in its chain; false when the chains cannot be allocated (the buffer is
+ * then found by a walk of the list). */
+void Enter(NSXTAG* tag, NSXPAGEBUF* b) {
+    if (!tag->buckets) {
+        tag->buckets =
+            static_cast<NSXPAGEBUF**>(g_engine->Alloc(NSX_CACHE_BUCKETS * sizeof(NSXPAGEBUF*)));
+        if (!tag->buckets)
+            return;
+        for (NSXPAGEBUF* c = tag->cache; c; c = c->next) {
+            if (c != b) {
+                NSXPAGEBUF** chain = Chain(tag, c->offset);
+                c->hashNext = *chain;
+                *chain = c;
+            }
+        }
+    }
+    NSXPAGEBUF** chain = Chain(tag, b->offset);
+    b->hashNext = *chain;
+    *chain = b;
+}
+
+/* A buffer leaving the list leaves its chain. */
+void Forget(NSXTAG* tag, NSXPAGEBUF* b) {
+    if (!tag->buckets)
+        return;
+    for (NSXPAGEBUF** link = Chain(tag, b->offset); *link; link = &(*link)->hashNext) {
+        if (*link == b) {
+            *link = b->hashNext;
+            break;
+        }
+    }
+    b->hashNext = nullptr;
+}
+
+void ForgetAll(NSXTAG* tag) {
+    if (tag->buckets)
+        std::memset(tag->buckets, 0, NSX_CACHE_BUCKETS * sizeof(NSXPAGEBUF*));
 }
 
 void Pin(NSXTAG* tag, NSXPAGEBUF* b) {
@@ -63,21 +95,23 @@ bool Pinned(const NSXTAG* tag, const NSXPAGEBUF* b) {
 
 /* The tag's cached buffer of a page, or none. */
 NSXPAGEBUF* FindCached(NSXTAG* tag, uint32_t offset) {
-    NSXPAGEBUF*& slot = RecentSlot(tag, offset);
-    if (slot && slot->offset == offset)
-        return slot;
-    for (NSXPAGEBUF* b = tag->cache; b; b = b->next) {
-        if (b->offset == offset) {
-            slot = b;
-            return b;
+    if (tag->buckets) {
+        for (NSXPAGEBUF* b = *Chain(tag, offset); b; b = b->hashNext) {
+            if (b->offset == offset)
+                return b;
         }
+        return nullptr;
+    }
+    for (NSXPAGEBUF* b = tag->cache; b; b = b->next) {
+        if (b->offset == offset)
+            return b;
     }
     return nullptr;
 }
 
 void FreeBufferList(NSXTAG* tag) {
     ++tag->changes;
-    std::memset(tag->recent, 0, sizeof tag->recent);
+    ForgetAll(tag);
     NSXPAGEBUF* b = tag->cache;
     while (b) {
         NSXPAGEBUF* next = b->next;
@@ -101,6 +135,13 @@ void Unlink(NSXTAG* tag, NSXPAGEBUF* b) {
     b->prev = b->next = nullptr;
     --tag->cacheCount;
     Forget(tag, b);
+}
+
+/* Drops a clean buffer of the list (or a buffer outside any list). */
+void DropCached(NSXTAG* tag, NSXPAGEBUF* b) {
+    if (b->prev || b->next || tag->cache == b)
+        Unlink(tag, b);
+    NsxFree(b);
 }
 
 bool OnPath(const NSXTAG* tag, uint32_t offset) {
@@ -134,11 +175,15 @@ int CommitAndRelease(NSXINDEX* ix, WORKAREA* wa, NSXTAG* tag, int commit) {
         if (!written) {
             rc = 1;
         } else {
-            ++ix->updateCount;
+            // The counter on disk is odd when pages were written (NsxPageWrite marked the
+            // change); the header makes it even again, the file whole.
+            const uint16_t before = ix->updateCount;
+            ix->updateCount = NsxNextEven(ix->updateCount);
             if (NsxHeaderWrite(ix)) {
                 ix->lastUpdateSeen = ix->updateCount;
+                ix->inChange = 0;
             } else {
-                --ix->updateCount;
+                ix->updateCount = before;
                 rc = 1;
             }
         }
@@ -147,6 +192,16 @@ int CommitAndRelease(NSXINDEX* ix, WORKAREA* wa, NSXTAG* tag, int commit) {
         g_engine->FileUnlock(ix->handle, NSX_LOCK_OFFSET, 1);
     ix->lockState = NSX_UNLOCKED;
     return rc;
+}
+
+/* A failed open leaves no order list that no tag uses: the engine frees the list only
+ * through the driver, which it calls only while orders are open. */
+void ReleaseUnusedOrderList(WORKAREA* wa) {
+    if (wa->orderCount != 0)
+        return;
+    NsxFree(wa->orders);
+    wa->orders = nullptr;
+    wa->orderCapacity = 0;
 }
 
 } // namespace
@@ -289,6 +344,7 @@ int NsxIndexOpen(WORKAREA* wa, const char* name, int32_t* reported) {
     if (!ix || !NsxOrderListReserve(wa, uint32_t(wa->orderCount) + tagCount + 1)) {
         NsxFree(ix);
         g_engine->FileClose(handle);
+        ReleaseUnusedOrderList(wa);
         return 0;
     }
     ix->wa = wa;
@@ -298,6 +354,8 @@ int NsxIndexOpen(WORKAREA* wa, const char* name, int32_t* reported) {
     ix->freePageHead = NsxGet32(page + NSX_HDR_FREEPAGEHEAD);
     ix->fileEnd = NsxGet32(page + NSX_HDR_FILEEND);
     ix->lastUpdateSeen = ix->updateCount;
+    if (ix->updateCount & 1)
+        wa->indexSuspect = 1;
     ix->handle = handle;
     CopyText(ix->path, sizeof ix->path, path);
     const char* slash = std::strrchr(path, '/');
@@ -342,6 +400,7 @@ int NsxIndexOpen(WORKAREA* wa, const char* name, int32_t* reported) {
         }
         g_engine->FileClose(handle);
         NsxFree(ix);
+        ReleaseUnusedOrderList(wa);
         return 0;
     }
     wa->orderCount = uint16_t(wa->orderCount + tagCount);
@@ -477,6 +536,8 @@ void NsxTagFree(NSXTAG* tag) {
     NsxFree(tag->seekKey);
     NsxFree(tag->scratchKey);
     NsxFree(tag->leafKeys);
+    NsxFree(tag->buckets);
+    NsxFree(tag->counted);
     if (tag->keyExpr)
         g_engine->ExprFree(tag->keyExpr);
     if (tag->forExpr)
@@ -490,11 +551,17 @@ int NsxTagClose(WORKAREA* wa, uint16_t order) {
         return 0;
     NSXINDEX* ix = tag->index;
     int rc = 1;
-    if (!ix->readOnly) {
+    bool dirty = false;
+    for (const NSXPAGEBUF* b = tag->cache; b && !dirty; b = b->next)
+        dirty = b->dirty != 0;
+    // Only a tag with changed pages needs the lock to write them.
+    if (!ix->readOnly && dirty) {
         if (NsxNeedsLock(tag) && NsxIndexLock(tag) != 0)
             rc = 0; // without the lock nothing may be written; the buffers are dropped
-        else if (!NsxPageFlush(tag, 1))
+        else if (!NsxPageFlush(tag, 1)) {
+            ix->writeFailed = 1;
             rc = 0;
+        }
         if (ix->lockState != NSX_UNLOCKED)
             NsxIndexUnlock(wa, tag, 0);
     }
@@ -511,13 +578,15 @@ int NsxTagClose(WORKAREA* wa, uint16_t order) {
     --wa->orderCount;
 
     if (--ix->tagCount == 0) {
-        // A shared file's header is written only by commits, under the lock.
-        if (ix->headerDirty && !ix->readOnly && !ix->shared) {
-            uint8_t bytes[8];
-            NsxPut32(bytes, ix->freePageHead);
-            NsxPut32(bytes + 4, ix->fileEnd);
-            if (g_engine->FileWrite(ix->handle, NSX_HDR_FREEPAGEHEAD, bytes, 8) != 8) {
-                NsxRaise(NSX_ERR_WRITE);
+        // A shared file's header is written only by commits, under the lock. An exclusive
+        // file's is made whole here, once every page is written; after a failed write its
+        // counter stays odd, and the next open rebuilds the index.
+        if ((ix->headerDirty || ix->inChange) && !ix->readOnly && !ix->shared && !ix->writeFailed) {
+            const uint16_t before = ix->updateCount;
+            if (ix->inChange)
+                ix->updateCount = NsxNextEven(ix->updateCount);
+            if (!NsxHeaderWrite(ix)) {
+                ix->updateCount = before;
                 rc = 0;
             }
         }
@@ -562,7 +631,6 @@ NSXPAGEBUF* NsxPageRead(NSXINDEX* ix, uint32_t offset, int modify, NSXTAG* tag) 
     b->offset = offset;
     if (tag) {
         NsxPageCacheInsert(b, tag);
-        RecentSlot(tag, offset) = b;
     }
     return b;
 }
@@ -573,25 +641,45 @@ NSXPAGEBUF* NsxTreePageRead(NSXTAG* tag, uint32_t offset, int modify) {
         NsxRaiseText(NSX_ERR_FORMAT, ix->path);
         return nullptr;
     }
-    NSXPAGEBUF* b = NsxPageRead(ix, offset, modify, tag);
-    if (b && !NsxTreePageValid(b->page, tag->keyLength)) {
-        // A damaged page must never be written back from the cache.
-        b->dirty = 0;
-        NsxRaiseText(NSX_ERR_FORMAT, ix->path);
+    NSXPAGEBUF* b = NsxPageRead(ix, offset, 0, tag);
+    if (!b)
         return nullptr;
+    // A page read from the file is checked whole once (every leaf entry decoded); pages
+    // this process made or changed are sound by construction.
+    if (!b->checked) {
+        if (!NsxTreePageValid(b->page, tag->keyLength, tag->fill)) {
+            // A damaged page is never kept, so no later operation can write it back.
+            DropCached(tag, b);
+            NsxRaiseText(NSX_ERR_FORMAT, ix->path);
+            return nullptr;
+        }
+        b->checked = 1;
+    }
+    if (modify) {
+        ++tag->changes;
+        b->dirty = 1;
     }
     return b;
 }
 
+uint32_t NsxCacheLimit() {
+    return g_cacheLimit;
+}
+
+void NsxSetCacheLimit(uint32_t pages) {
+    g_cacheLimit = pages < 4 ? 4 : pages;
+}
+
 void NsxPageCacheInsert(NSXPAGEBUF* buf, NSXTAG* tag) {
     buf->prev = buf->next = nullptr;
+    Enter(tag, buf);
     if (!tag->cache) {
         tag->cache = tag->cacheLast = buf;
         tag->cacheCount = 1;
         return;
     }
     NSXPAGEBUF* after = tag->cacheLast;
-    if (tag->cacheCount >= NSX_CACHE_LIMIT) {
+    if (tag->cacheCount >= g_cacheLimit) {
         // Leaves give way first: a branch page leads to many leaves and is soon needed
         // again, while a leaf of a large tree seldom is. Branches go only when too few
         // leaves could.
@@ -627,6 +715,17 @@ void NsxPageCacheInsert(NSXPAGEBUF* buf, NSXTAG* tag) {
     ++tag->cacheCount;
 }
 
+NSXPAGEBUF* NsxPageCached(NSXTAG* tag, uint32_t offset) {
+    NSXPAGEBUF* b = FindCached(tag, offset);
+    return b && b->checked ? b : nullptr;
+}
+
+void NsxPageDiscard(NSXTAG* tag) {
+    FreeBufferList(tag);
+    tag->depth = -1;
+    tag->recno = 0;
+}
+
 void NsxPageUnpinAll(NSXTAG* tag) {
     if (++tag->pinEpoch == 0) {
         // After the counter wraps, no old mark may match again.
@@ -635,8 +734,27 @@ void NsxPageUnpinAll(NSXTAG* tag) {
     }
 }
 
+bool NsxMarkInChange(NSXINDEX* ix) {
+    if (ix->inChange)
+        return true;
+    uint8_t bytes[2];
+    const uint16_t odd = NsxNextOdd(ix->updateCount);
+    NsxPut16(bytes, odd);
+    if (g_engine->FileWrite(ix->handle, NSX_HDR_UPDATECOUNT, bytes, 2) != 2) {
+        NsxRaise(NSX_ERR_WRITE);
+        return false;
+    }
+    ix->updateCount = odd;
+    ix->lastUpdateSeen = odd;
+    ix->inChange = 1;
+    return true;
+}
+
 int NsxPageWrite(NSXINDEX* ix, NSXPAGEBUF* buf) {
+    if (!NsxMarkInChange(ix))
+        return 0;
     if (g_engine->FileWrite(ix->handle, buf->offset, buf->page, NSX_PAGE_SIZE) != NSX_PAGE_SIZE) {
+        ix->writeFailed = 1;
         NsxRaise(NSX_ERR_WRITE);
         return 0;
     }
@@ -652,12 +770,18 @@ int NsxPageFlush(NSXTAG* tag, int freeBuffers) {
         NSXPAGEBUF* next = b->next;
         if (b->dirty && !NsxPageWrite(tag->index, b)) {
             if (freeBuffers) {
-                std::memset(tag->recent, 0, sizeof tag->recent);
+                ForgetAll(tag);
                 tag->cache = b;
                 b->prev = nullptr;
                 tag->cacheCount = 0;
-                for (const NSXPAGEBUF* left = b; left; left = left->next)
+                for (NSXPAGEBUF* left = b; left; left = left->next) {
                     ++tag->cacheCount;
+                    if (tag->buckets) {
+                        NSXPAGEBUF** chain = Chain(tag, left->offset);
+                        left->hashNext = *chain;
+                        *chain = left;
+                    }
+                }
             }
             return 0;
         }
@@ -666,7 +790,7 @@ int NsxPageFlush(NSXTAG* tag, int freeBuffers) {
         b = next;
     }
     if (freeBuffers) {
-        std::memset(tag->recent, 0, sizeof tag->recent);
+        ForgetAll(tag);
         tag->cache = nullptr;
         tag->cacheLast = nullptr;
         tag->cacheCount = 0;
@@ -682,6 +806,7 @@ NSXPAGEBUF* NsxPageNew(NSXINDEX* ix, uint32_t offset, NSXTAG* tag) {
                 return nullptr;
             std::memset(b->page, 0, sizeof b->page);
             b->dirty = 1;
+            b->checked = 1;
             Pin(tag, b);
             return b;
         }
@@ -695,10 +820,10 @@ NSXPAGEBUF* NsxPageNew(NSXINDEX* ix, uint32_t offset, NSXTAG* tag) {
         return nullptr;
     }
     b->dirty = 1;
+    b->checked = 1;
     Pin(tag, b);
     if (tag) {
         NsxPageCacheInsert(b, tag);
-        RecentSlot(tag, offset) = b;
     }
     return b;
 }
@@ -716,6 +841,7 @@ uint32_t NsxPageAlloc(NSXINDEX* ix, NSXTAG* tag, NSXPAGEBUF** out) {
             ix->freePageHead = NsxGet32(b->page + NSX_FREE_NEXT);
             std::memset(b->page, 0, sizeof b->page);
             b->dirty = 1;
+            b->checked = 1;
             *out = b;
             return offset;
         }
@@ -781,8 +907,10 @@ int NsxIndexLock(NSXTAG* tag) {
     }
     const uint16_t updateCount = NsxGet16(bytes);
     const uint32_t fileEnd = NsxGet32(bytes + 6);
-    if (fileEnd % NSX_PAGE_SIZE != 0 || fileEnd < NSX_PAGE_SIZE || fileEnd > NSX_FILEEND_LIMIT ||
-        fileEnd > uint64_t(length)) {
+    // Under the lock no other process is writing: an odd counter is a change that a
+    // process killed while writing it left half done.
+    if ((updateCount & 1) != 0 || fileEnd % NSX_PAGE_SIZE != 0 || fileEnd < NSX_PAGE_SIZE ||
+        fileEnd > NSX_FILEEND_LIMIT || fileEnd > uint64_t(length)) {
         if (byteLock)
             g_engine->FileUnlock(ix->handle, NSX_LOCK_OFFSET, 1);
         NsxRaiseText(NSX_ERR_FORMAT, ix->path);

@@ -140,6 +140,8 @@ void ShowProgress(NSXBUILD* b, int percent) {
 /* ---- phase 1 helpers ---- */
 
 int16_t CompareItems(const NSXBUILD* b, const uint8_t* x, const uint8_t* y) {
+    if (!b->compare.isChar)
+        return int16_t(NsxCompareKeyBytes(x, y, b->keyLength));
     return g_engine->CompareKeys(x, y, b->keyLength, b->compare.oem, b->compare.isChar,
                                  b->compare.exact);
 }
@@ -271,6 +273,7 @@ int64_t CreateBeside(const char* path, char* out) {
             return handle;
         }
     }
+    NsxRaiseText(NSX_ERR_CREATE, path);
     return -1;
 }
 
@@ -537,7 +540,7 @@ bool PublishInExistingFile(NSXINDEX* ix, NSXTAG* tag, const CreatePlan& plan, ui
     NsxPut32(header + NSX_HDR_FREEPAGEHEAD, NSX_NO_PAGE);
     NsxPut32(header + NSX_HDR_FILEEND, root + NSX_PAGE_SIZE);
     if (ix->shared) {
-        NsxPut16(header + NSX_HDR_UPDATECOUNT, uint16_t(ix->updateCount + 1));
+        NsxPut16(header + NSX_HDR_UPDATECOUNT, NsxNextEven(ix->updateCount));
     }
     if (!Sync(ix->handle)) {
         return false;
@@ -566,6 +569,7 @@ bool PublishInExistingFile(NSXINDEX* ix, NSXTAG* tag, const CreatePlan& plan, ui
 
 void TakeHeaderCopy(NSXINDEX* ix, const uint8_t* header) {
     ix->updateCount = NsxGet16(header + NSX_HDR_UPDATECOUNT);
+    ix->inChange = ix->updateCount & 1;
     ix->lastUpdateSeen = ix->updateCount;
     ix->freePageHead = NsxGet32(header + NSX_HDR_FREEPAGEHEAD);
     ix->fileEnd = NsxGet32(header + NSX_HDR_FILEEND);
@@ -581,6 +585,10 @@ bool ReplaceByNewFile(NSXINDEX* ix, NSXTAG* tag, int64_t handle, const char* new
     SetDirectoryEntry(header, slot, tag->name, NSX_PAGE_SIZE);
     NsxPut32(header + NSX_HDR_FREEPAGEHEAD, NSX_NO_PAGE);
     NsxPut32(header + NSX_HDR_FILEEND, root + NSX_PAGE_SIZE);
+    // The rebuilt file is whole: its counter is even even when the old one's was not.
+    const uint16_t count = NsxGet16(header + NSX_HDR_UPDATECOUNT);
+    if (count & 1)
+        NsxPut16(header + NSX_HDR_UPDATECOUNT, NsxNextEven(count));
     if (!WriteWhole(handle, NSX_PAGE_SIZE, page) || !WriteWhole(handle, 0, header) ||
         !Sync(handle)) {
         return false;
@@ -591,6 +599,8 @@ bool ReplaceByNewFile(NSXINDEX* ix, NSXTAG* tag, int64_t handle, const char* new
     }
     g_engine->FileClose(ix->handle);
     ix->handle = handle;
+    ix->inChange = 0;
+    ix->writeFailed = 0;
     return true;
 }
 
@@ -1088,7 +1098,7 @@ NSXTAG* NsxTagCreate(WORKAREA* wa, const char* path, bool production, const DBOR
     NSXTAG* made = nullptr;
     if (ix) {
         made = CreateInExistingFile(wa, tag, ix, false, recordCount);
-    } else if (NsxIndexOpen(wa, production ? nullptr : path) == 1) {
+    } else if (g_engine->FileExists(path) && NsxIndexOpen(wa, production ? nullptr : path) == 1) {
         NSXINDEX* opened = FindOpenIndex(wa, path);
         const bool empty = opened == nullptr;
         if (empty) {
@@ -1106,6 +1116,8 @@ NSXTAG* NsxTagCreate(WORKAREA* wa, const char* path, bool production, const DBOR
         const int64_t handle = g_engine->FileCreate(path, 1);
         if (handle >= 0) {
             made = CreateInNewFile(wa, tag, path, handle, recordCount);
+        } else {
+            NsxRaiseText(NSX_ERR_CREATE, path);
         }
     }
     if (!made) {

@@ -13,6 +13,20 @@
 
 const NSXCALLBACKS* g_engine = nullptr;
 
+namespace {
+/* Errors the driver raised on this thread; an entry that raised one fails. */
+thread_local uint32_t t_raised = 0;
+thread_local uint32_t t_damage = 0;
+} // namespace
+
+uint32_t NsxRaisedCount() {
+    return t_raised;
+}
+
+uint32_t NsxDamageCount() {
+    return t_damage;
+}
+
 void* NsxAlloc(size_t size) {
     void* memory = g_engine->Alloc(size);
     if (!memory)
@@ -26,10 +40,14 @@ void NsxFree(void* memory) {
 }
 
 void NsxRaise(int error) {
+    ++t_raised;
+    t_damage += error == NSX_ERR_FORMAT;
     g_engine->RaiseError(error);
 }
 
 void NsxRaiseText(int error, const char* text) {
+    ++t_raised;
+    t_damage += error == NSX_ERR_FORMAT;
     g_engine->RaiseErrorText(error, text);
 }
 
@@ -245,10 +263,14 @@ int32_t KeyAsText(const NSXTAG* tag, void* buffer, uint32_t size) {
         FormatNumber24(NsxKeyToDouble(tag->curKey), text);
         length = 24;
         break;
-    case NSX_KEY_DATE:
-        NsxJulianToDigits(int32_t(NsxKeyToDouble(tag->curKey)), text);
+    case NSX_KEY_DATE: {
+        // Only a finite day number in range converts; a damaged key shows as no date.
+        const double day = NsxKeyToDouble(tag->curKey);
+        const bool inRange = day >= 0.0 && day <= double(NSX_MAX_JULIAN);
+        NsxJulianToDigits(inRange ? int32_t(day) : 0, text);
         length = 8;
         break;
+    }
     default:
         length = tag->keyLength;
         std::memcpy(text, tag->curKey, length);
@@ -420,25 +442,36 @@ uint16_t EntryGoToRecordKey(WORKAREA* wa) {
     return 1;
 }
 
+/* An entry that raised an error fails, whatever its own result: a damaged page met on
+ * the way must never look like the end of the table or a key number of 0. */
+template <auto Fn> struct Guarded;
+template <typename... A, uint16_t (*Fn)(WORKAREA*, A...)> struct Guarded<Fn> {
+    static uint16_t Call(WORKAREA* wa, A... args) {
+        const uint32_t before = t_raised;
+        const uint16_t result = Fn(wa, args...);
+        return t_raised != before ? 0 : result;
+    }
+};
+
 NSXENTRIES MakeEntries() {
     NSXENTRIES e;
     std::memset(&e, 0, sizeof e);
     e.version = NSX_ABI_VERSION;
     e.size = sizeof(NSXENTRIES);
-    e.dbfSeek = EntrySeek;
-    e.dbfOrderListAdd = EntryOrderListAdd;
-    e.dbfOrderListClear = EntryOrderListClear;
-    e.dbfOrderListDelete = EntryOrderListDelete;
-    e.dbfOrderListFocus = EntryOrderListFocus;
-    e.dbfOrderListRebuild = EntryOrderListRebuild;
-    e.dbfOrderCreate = EntryOrderCreate;
-    e.dbfOrderInfo = EntryOrderInfo;
-    e.dbfGoTop = EntryGoTop;
-    e.dbfGoBottom = EntryGoBottom;
-    e.dbfSkip = EntrySkip;
-    e.dbfGoToRecordKey = EntryGoToRecordKey;
-    e.dbfRecordWritten = NsxRecordWritten;
-    e.NsxCustomKeyAddDrop = NsxCustomKeyAddDrop;
+    e.dbfSeek = Guarded<EntrySeek>::Call;
+    e.dbfOrderListAdd = Guarded<EntryOrderListAdd>::Call;
+    e.dbfOrderListClear = Guarded<EntryOrderListClear>::Call;
+    e.dbfOrderListDelete = Guarded<EntryOrderListDelete>::Call;
+    e.dbfOrderListFocus = Guarded<EntryOrderListFocus>::Call;
+    e.dbfOrderListRebuild = Guarded<EntryOrderListRebuild>::Call;
+    e.dbfOrderCreate = Guarded<EntryOrderCreate>::Call;
+    e.dbfOrderInfo = Guarded<EntryOrderInfo>::Call;
+    e.dbfGoTop = Guarded<EntryGoTop>::Call;
+    e.dbfGoBottom = Guarded<EntryGoBottom>::Call;
+    e.dbfSkip = Guarded<EntrySkip>::Call;
+    e.dbfGoToRecordKey = Guarded<EntryGoToRecordKey>::Call;
+    e.dbfRecordWritten = Guarded<NsxRecordWritten>::Call;
+    e.NsxCustomKeyAddDrop = Guarded<NsxCustomKeyAddDrop>::Call;
     return e;
 }
 
@@ -707,11 +740,49 @@ int NsxEntryGoBottom(WORKAREA* wa) {
     return GoEnd(wa, false);
 }
 
+namespace {
+
+/* One step within the leaf of the position, from the tag's cached copy of that leaf: a
+ * shared file is locked (and its header checked) once per leaf a walk enters, not once per
+ * key. Another process's commit shows from the next leaf on. False when the step leaves
+ * the leaf or anything else needs the full path. */
+bool StepWithinCachedLeaf(WORKAREA* wa, NSXTAG* tag, int32_t n, int32_t* moved) {
+    if ((n != 1 && n != -1) || wa->eof || tag->depth < 0 || tag->recno == 0 ||
+        tag->recno != wa->recno || (wa->scopeTop && *wa->scopeTop) ||
+        (wa->scopeBottom && *wa->scopeBottom))
+        return false;
+    const NSXPATHLEVEL& lvl = tag->path[tag->depth];
+    const int32_t treeStep = tag->descending ? -n : n;
+    if (treeStep > 0 ? lvl.index < 1 || lvl.index >= lvl.count : lvl.index <= 1)
+        return false;
+    const NSXPAGEBUF* leaf = NsxPageCached(tag, lvl.page);
+    if (!leaf || !NsxPageIsLeaf(leaf->page))
+        return false;
+    // A step back decodes the leaf from the key before it, held by a page above.
+    for (int level = 0; level < tag->depth; ++level) {
+        if (!NsxPageCached(tag, tag->path[level].page))
+            return false;
+    }
+    NsxPageUnpinAll(tag);
+    if (NsxKeySkip(tag, treeStep, 1) == 0)
+        return false;
+    *moved = n;
+    if (tag->keyNumber)
+        tag->keyNumber = uint32_t(int64_t(tag->keyNumber) + n);
+    TableAtKey(wa, tag);
+    return true;
+}
+
+} // namespace
+
 int NsxEntrySkip(WORKAREA* wa, int32_t n, int32_t* moved) {
     *moved = 0;
     NSXTAG* tag = RequireControlling(wa);
     if (!tag)
         return 0;
+    if (tag->index->shared && tag->index->lockState == NSX_UNLOCKED &&
+        StepWithinCachedLeaf(wa, tag, n, moved))
+        return 1;
     TagOperation op(wa, tag);
     if (!op.ok())
         return 0;

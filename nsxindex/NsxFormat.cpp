@@ -260,19 +260,31 @@ bool NsxTagHeaderValid(const uint8_t* page) {
            std::memchr(page + NSX_TAGHDR_FOREXPR, 0, NSX_TAGHDR_FOREXPR_SIZE) != nullptr;
 }
 
-bool NsxTreePageValid(const uint8_t* page, uint16_t keyLength) {
+bool NsxTreePageValid(const uint8_t* page, uint16_t keyLength, uint8_t fill) {
     if (page[0] & ~(NSX_PAGE_ROOT | NSX_PAGE_LEAF))
         return false;
     const uint16_t count = NsxPageCount(page);
     if (!NsxPageIsLeaf(page))
         return count <= NsxBranchCapacity(keyLength);
     const uint8_t width = NsxLeafWidth(page);
-    const uint16_t used = NsxLeafBytesUsed(page);
+    const uint32_t used = NsxLeafBytesUsed(page);
     if ((width != 2 && width != 3) || used < NSX_LEAF_ENTRIES || used > NSX_PAGE_SIZE)
         return false;
-    if (count == 0)
-        return used == NSX_LEAF_ENTRIES;
-    return uint32_t(count) * (width + 1u) <= uint32_t(used - NSX_LEAF_ENTRIES);
+    // The entries must decode to exactly KeyCount keys filling exactly BytesUsed: a count
+    // or a length that disagrees would make a walk stop early or read past the entries.
+    // The first entry's prefix refers to a key outside the page; any key serves here.
+    uint8_t key[NSX_MAX_KEY + 16] = {};
+    uint32_t offset = NSX_LEAF_ENTRIES;
+    for (uint16_t i = 0; i < count; ++i) {
+        if (offset >= used)
+            return false;
+        const uint16_t length =
+            NsxLeafDecode(page + offset, used - offset, key, keyLength, width, fill);
+        if (length == 0)
+            return false;
+        offset += length;
+    }
+    return offset == used;
 }
 
 bool NsxTreePageOffsetValid(const NSXINDEX* ix, uint32_t offset) {

@@ -18,11 +18,11 @@ constexpr uint32_t NSX_FIRST_TREE_PAGE = 0x800;     /* tree pages of a file neve
 constexpr uint32_t NSX_FILEEND_LIMIT = 0xFFFFF800u; /* FileEnd never passes this */
 constexpr uint64_t NSX_LOCK_OFFSET = 999999999u;    /* the one-byte index lock */
 constexpr int NSX_MAX_DEPTH = 40;                   /* levels of a tag's path */
-constexpr int NSX_CACHE_LIMIT = 40;                 /* cached pages per tag before eviction */
 constexpr int NSX_MAX_TAGS = 63;                    /* directory entries in the header page */
 constexpr uint16_t NSX_MAX_KEY = 250;               /* longest key */
 constexpr uint16_t NSX_KEYBUF_EXTRA = 16;           /* key buffers hold KeyLength + 16 bytes */
 constexpr uint32_t NSX_MAX_RECNO = 0xFFFFFFu;       /* largest record number a leaf holds */
+constexpr int32_t NSX_MAX_JULIAN = 5373484;         /* julian day of 12/31/9999 */
 
 /* Header page (NSXHEADER) at offset 0. */
 constexpr uint32_t NSX_HDR_SIGNATURE = 0;    /* u16, 0x0069 */
@@ -208,7 +208,8 @@ bool NsxKeyLengthFits(uint16_t keyType, uint16_t keyLength);
 /* Checks of a page read on open: the header page and a tag header page. */
 bool NsxHeaderPageValid(const uint8_t* page);
 bool NsxTagHeaderValid(const uint8_t* page);
-/* Checks a tree page of a tag: kind, width, counts and BytesUsed. */
-bool NsxTreePageValid(const uint8_t* page, uint16_t keyLength);
+/* Checks a tree page of a tag: kind, width, a branch's count; a leaf's entries must decode
+ * to exactly its KeyCount and BytesUsed. */
+bool NsxTreePageValid(const uint8_t* page, uint16_t keyLength, uint8_t fill);
 
 #endif

@@ -801,8 +801,13 @@ struct FileSet {
         NSXINDEX* ix = tag->index;
         if (Touched(ix))
             return true;
+        // An exclusive file keeps its changes in memory until it is closed, while the
+        // table's records reach the file sooner: the counter is made odd before the first
+        // change, so that a process killed before the close leaves an index known not to
+        // agree with its table (rebuilt at the next open).
         if (Failed(ix) || ix->readOnly || touchedCount >= kMax ||
-            (NsxNeedsLock(tag) && NsxIndexLock(tag) != 0)) {
+            (NsxNeedsLock(tag) && NsxIndexLock(tag) != 0) ||
+            (!ix->shared && !NsxMarkInChange(ix))) {
             if (!Failed(ix) && failedCount < kMax)
                 failed[failedCount++] = ix;
             return false;
@@ -815,10 +820,23 @@ struct FileSet {
      * other process can read it, so its changed pages stay in the tags' caches (written when
      * evicted and when the tag is closed) and FreePageHead and FileEnd are written once, when
      * its last tag is closed. False when a write failed. */
-    bool CommitAll(WORKAREA* wa) {
+    bool CommitAll(WORKAREA* wa, bool damaged) {
         bool ok = true;
         for (int f = 0; f < touchedCount; ++f) {
             NSXTAG* first = touched[f];
+            if (damaged) {
+                // Nothing of a change that met a damaged page is written: the file stays
+                // as it was, and reports its damage again at the next use.
+                for (uint16_t i = 1; i <= wa->orderCount; ++i) {
+                    NSXTAG* other = NsxOrderTag(wa, i);
+                    if (other && other->index == first->index)
+                        NsxPageDiscard(other);
+                }
+                if (first->index->lockState != NSX_UNLOCKED)
+                    NsxIndexUnlock(wa, first, 0);
+                ok = false;
+                continue;
+            }
             if (!first->index->shared)
                 continue;
             for (uint16_t i = 1; i <= wa->orderCount; ++i) {
@@ -860,6 +878,15 @@ bool AppendKeys(WORKAREA* wa, uint32_t recno, FileSet* files) {
         }
         NsxPageUnpinAll(tag);
         tag->keyNumber = 0;
+        // A killed appender may have keyed this record number without counting it: its
+        // key goes before the new one comes.
+        uint8_t staleKey[kKeyMax];
+        if (wa->staleRecord && KeyOfImage(wa, tag, wa->staleRecord, recno, staleKey) &&
+            NsxKeyFind(tag, staleKey, recno) == recno && NsxKeyDelete(tag) != 0) {
+            NsxRaise(NSX_ERR_KEY_DELETE);
+            ok = false;
+            continue;
+        }
         if (NsxForCondition(wa, tag, wa->record, recno) && !InsertRecordKey(wa, tag, recno))
             ok = false;
     }
@@ -870,6 +897,7 @@ bool AppendKeys(WORKAREA* wa, uint32_t recno, FileSet* files) {
  * tag's old key gives way to the new one where they differ. */
 bool RewriteKeys(WORKAREA* wa, uint32_t recno, bool isNew, FileSet* files) {
     bool ok = true;
+    const uint32_t damageBefore = NsxDamageCount();
     const bool shared = wa->sharing != NSX_SHARE_EXCLUSIVE;
     for (uint16_t i = 1; i <= wa->orderCount; ++i) {
         NSXTAG* tag = NsxOrderTag(wa, i);
@@ -905,7 +933,7 @@ bool RewriteKeys(WORKAREA* wa, uint32_t recno, bool isNew, FileSet* files) {
         }
         if (NsxForCondition(wa, tag, wa->record, recno) && !InsertRecordKey(wa, tag, recno))
             ok = false;
-        if (shared && !NsxPageFlush(tag, 0))
+        if (shared && NsxDamageCount() == damageBefore && !NsxPageFlush(tag, 0))
             ok = false;
     }
     return ok;
@@ -1103,9 +1131,10 @@ uint16_t NsxRecordWritten(WORKAREA* wa, uint32_t recno, uint16_t appended) {
     if (recno == 0)
         return 0;
     FileSet files;
+    const uint32_t damageBefore = NsxDamageCount();
     bool ok = appended ? AppendKeys(wa, recno, &files)
                        : RewriteKeys(wa, recno, wa->recordIsNew != 0, &files);
-    if (!files.CommitAll(wa))
+    if (!files.CommitAll(wa, NsxDamageCount() != damageBefore))
         ok = false;
     return ok ? 1 : 0;
 }
@@ -1121,6 +1150,7 @@ uint16_t NsxCustomKeyAddDrop(WORKAREA* wa, const char* tagName, uint16_t add) {
     const uint16_t controlling = wa->controllingOrder;
     wa->controllingOrder = tag->orderNumber;
     FileSet files;
+    const uint32_t damageBefore = NsxDamageCount();
     bool changed = false;
     if (files.Use(tag)) {
         NsxPageUnpinAll(tag);
@@ -1151,7 +1181,7 @@ uint16_t NsxCustomKeyAddDrop(WORKAREA* wa, const char* tagName, uint16_t add) {
                 NsxRaise(NSX_ERR_KEY_INSERT);
         }
         changed = add ? inserted : deleted;
-        if (!files.CommitAll(wa))
+        if (!files.CommitAll(wa, NsxDamageCount() != damageBefore))
             changed = false;
     } else {
         NsxRaise(NSX_ERR_KEY_INSERT);

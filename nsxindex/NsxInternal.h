@@ -30,10 +30,12 @@ struct NSXPAGEBUF {
     uint8_t page[NSX_PAGE_SIZE + 2]; /* image and 2 spare bytes */
     uint8_t dirty;                   /* the image differs from the file */
     uint8_t pinned;                  /* used by the operation under way (of pinEpoch) */
+    uint8_t checked;                 /* the tree page's structure was checked or made here */
     uint32_t pinEpoch;               /* the tag's pin epoch when it was pinned */
     uint32_t offset;                 /* the page's file offset */
     NSXPAGEBUF* prev;
     NSXPAGEBUF* next;
+    NSXPAGEBUF* hashNext; /* next buffer of its hash chain */
 };
 
 /* Lock states of an open index file. */
@@ -61,7 +63,23 @@ struct NSXINDEX {
     uint8_t headerDirty; /* FreePageHead or FileEnd changed since last written */
     uint16_t firstOrder; /* order number of the file's first tag */
     uint16_t lastUpdateSeen;
+    /* The header on disk holds an odd UpdateCount: pages of a change are being written. */
+    uint8_t inChange;
+    /* A page write of this file failed since it was opened (exclusive: its header is then
+     * not made whole at close). */
+    uint8_t writeFailed;
 };
+
+/* The update counter on disk is even while the file is whole. A change first writes the
+ * next odd counter, then its pages, then the next even counter with the header: a process
+ * killed in between leaves an odd counter, by which the next opener knows that the tree may
+ * not agree with the table. */
+inline uint16_t NsxNextOdd(uint16_t count) {
+    return uint16_t(count + ((count & 1) ? 2 : 1));
+}
+inline uint16_t NsxNextEven(uint16_t count) {
+    return uint16_t(count + ((count & 1) ? 1 : 2));
+}
 
 /* One level of a tag's path. */
 struct NSXPATHLEVEL {
@@ -109,13 +127,13 @@ struct NSXTAG {
     uint16_t orderNumber;
     NSXPAGEBUF* cache;     /* head of the page cache list */
     NSXPAGEBUF* cacheLast; /* its last buffer */
-    uint16_t cacheCount;   /* its length */
+    uint32_t cacheCount;   /* its length */
     /* Clearing every pin mark of the list is raising this: a mark counts only when it was
      * made in the current epoch. */
     uint32_t pinEpoch;
-    /* Buffers of the list found last, by page number modulo 8, so that the
-     * pages one operation uses again and again are found without a walk of the list. */
-    NSXPAGEBUF* recent[8];
+    /* The list's buffers chained by page number (NSX_CACHE_BUCKETS chains, allocated on
+     * first use), so that a page is found without a walk of the list. */
+    NSXPAGEBUF** buckets;
 
     /* Every key of the leaf last walked backwards, decoded once, so that stepping back
      * does not decode the leaf from its first entry at every step; valid while the leaf's
@@ -125,6 +143,13 @@ struct NSXTAG {
     /* Raised whenever a page of the tree may change (read for change, made, released) and
      * whenever the cache is dropped. */
     uint32_t changes;
+    /* Keys under each page counted so far, as (page, keys) pairs by open addressing over
+     * countedCapacity slots; valid while `changes` equals countedChanges. Key numbers after
+     * a move then read only the pages of their path. */
+    uint32_t* counted;
+    uint32_t countedCapacity;
+    uint32_t countedUsed;
+    uint32_t countedChanges;
     /* The end of the tree as the last insertion there left it: the path to the last leaf,
      * the byte offset after its last entry, and the last key with its record number. Valid
      * while `changes` equals tailChanges and the root is tailRoot; lets appends in key order
@@ -150,6 +175,10 @@ void* NsxAlloc(size_t size); /* zero-filled; raises 4000 when none */
 void NsxFree(void* memory);  /* accepts none */
 void NsxRaise(int error);
 void NsxRaiseText(int error, const char* text);
+/* How many errors the driver raised on this thread so far. */
+uint32_t NsxRaisedCount();
+/* How many times the driver reported a damaged file (800) on this thread so far. */
+uint32_t NsxDamageCount();
 NSXTASK* NsxTask();
 
 /* ---------------------------------------------------------------------------------------
@@ -192,11 +221,19 @@ int NsxPageWrite(NSXINDEX* ix, NSXPAGEBUF* buf); /* 1 written; 0 after 2500 */
 int NsxPageFlush(NSXTAG* tag, int freeBuffers);  /* 1 all written; 0 a write failed */
 void NsxPageCacheInsert(NSXPAGEBUF* buf, NSXTAG* tag);
 void NsxPageUnpinAll(NSXTAG* tag);
+/* Drops every cached page of the tag unwritten and forgets its position: what a change
+ * that met a damaged page made must never reach the file. */
+void NsxPageDiscard(NSXTAG* tag);
+/* The tag's cached (and checked) buffer of a page, or none; reads nothing. */
+NSXPAGEBUF* NsxPageCached(NSXTAG* tag, uint32_t offset);
 /* A page for the tree: offset (0 on failure) and its zero-filled dirty buffer in *out. */
 uint32_t NsxPageAlloc(NSXINDEX* ix, NSXTAG* tag, NSXPAGEBUF** out);
 int NsxPageRelease(NSXINDEX* ix, uint32_t offset, NSXTAG* tag); /* 0 released */
 /* Writes header bytes 4 to 13 from the copy; false after 2500. */
 bool NsxHeaderWrite(NSXINDEX* ix);
+/* Writes the next odd update counter before the first page of a change reaches the file;
+ * false after 2500. */
+bool NsxMarkInChange(NSXINDEX* ix);
 
 /* True when the caller must take the index lock before using the tag. */
 inline bool NsxNeedsLock(const NSXTAG* tag) {
@@ -212,6 +249,13 @@ int NsxIndexLock(NSXTAG* tag);
  * header copy in memory until its tags are closed. 0, or non-zero when a commit failed
  * (the update counter is then not raised). */
 int NsxIndexUnlock(WORKAREA* wa, NSXTAG* tag, int commit);
+
+/* The per-tag page cache's size: a tuning value, not part of the file format. The default
+ * keeps up to 2,048 pages (about 2.1 MB) per open tag, enough for the branch pages and the
+ * busy leaves of a tree of a few million keys. Tests set a small one. */
+constexpr uint32_t NSX_CACHE_BUCKETS = 4096;
+uint32_t NsxCacheLimit();
+void NsxSetCacheLimit(uint32_t pages);
 
 /* Order list of a work area. */
 NSXTAG* NsxOrderTag(WORKAREA* wa, uint16_t order); /* none when empty or out of range */

@@ -359,13 +359,80 @@ void RestorePosition(NSXTAG* tag, const SavedPosition* s) {
     std::memcpy(tag->curKey, s->key, tag->keyLength);
 }
 
-/* Keys in the subtree under a page, reading every page of it. */
-/* A budget of page reads for one count: a sound tree has no more pages than the file, so
+/* A budget of page visits for one count: a sound tree has no more pages than the file, so
  * a damaged tree whose branches share children cannot make the count run away. */
 uint32_t PageBudget(const NSXTAG* tag) {
     return tag->index->fileEnd / NSX_PAGE_SIZE;
 }
 
+uint32_t* CountedSlot(NSXTAG* tag, uint32_t page) {
+    const uint32_t mask = tag->countedCapacity - 1;
+    for (uint32_t i = (page / NSX_PAGE_SIZE) & mask;; i = (i + 1) & mask) {
+        uint32_t* slot = tag->counted + 2 * size_t(i);
+        if (slot[0] == page || slot[0] == 0)
+            return slot;
+    }
+}
+
+/* The keys under a page counted before, while the tree has not changed since. */
+bool CountedKeys(NSXTAG* tag, uint32_t page, uint64_t* keys) {
+    if (!tag->counted || tag->countedChanges != tag->changes)
+        return false;
+    const uint32_t* slot = CountedSlot(tag, page);
+    if (slot[0] != page)
+        return false;
+    *keys = slot[1];
+    return true;
+}
+
+void RememberCount(NSXTAG* tag, uint32_t page, uint64_t keys) {
+    if (keys > 0xFFFFFFFFu)
+        return;
+    if (tag->counted && tag->countedChanges != tag->changes) {
+        std::memset(tag->counted, 0, size_t(tag->countedCapacity) * 8);
+        tag->countedUsed = 0;
+    }
+    tag->countedChanges = tag->changes;
+    if (!tag->counted || 2 * (tag->countedUsed + 1) > tag->countedCapacity) {
+        // Grown (and filled again) by doubling; memory is about 16 bytes per page of the tree.
+        const uint32_t capacity = tag->counted ? tag->countedCapacity * 2 : 1024;
+        uint32_t* old = tag->counted;
+        const uint32_t oldCapacity = tag->countedCapacity;
+        tag->counted = static_cast<uint32_t*>(g_engine->Alloc(size_t(capacity) * 8));
+        if (!tag->counted) {
+            tag->counted = old;
+            return;
+        }
+        tag->countedCapacity = capacity;
+        tag->countedUsed = 0;
+        for (uint32_t i = 0; old && i < oldCapacity; ++i) {
+            if (old[2 * i] != 0) {
+                uint32_t* slot = CountedSlot(tag, old[2 * i]);
+                slot[0] = old[2 * i];
+                slot[1] = old[2 * i + 1];
+                ++tag->countedUsed;
+            }
+        }
+        NsxFree(old);
+    }
+    uint32_t* slot = CountedSlot(tag, page);
+    if (slot[0] == 0)
+        ++tag->countedUsed;
+    slot[0] = page;
+    slot[1] = uint32_t(keys);
+}
+
+/* A page read only to be counted gives way at once, unless the operation's path uses it:
+ * a count over a large tree keeps the cache within its limit. */
+void ReleaseCounted(NSXTAG* tag, NSXPAGEBUF* buf) {
+    for (int level = 0; level <= tag->depth; ++level) {
+        if (tag->path[level].page == buf->offset)
+            return;
+    }
+    buf->pinned = 0;
+}
+
+/* Keys in the subtree under a page. */
 bool SubtreeCount(NSXTAG* tag, uint32_t page, int level, uint64_t* total, uint32_t* budget) {
     if (*budget == 0) {
         Damaged(tag);
@@ -376,21 +443,31 @@ bool SubtreeCount(NSXTAG* tag, uint32_t page, int level, uint64_t* total, uint32
         Damaged(tag);
         return false;
     }
+    uint64_t keys = 0;
+    if (CountedKeys(tag, page, &keys)) {
+        *total += keys;
+        return true;
+    }
     NSXPAGEBUF* buf = NsxTreePageRead(tag, page, 0);
     if (!buf)
         return false;
     const uint16_t count = NsxPageCount(buf->page);
-    *total += count;
-    if (NsxPageIsLeaf(buf->page))
-        return true;
-    // Copy the child pointers: reading the children may evict this buffer.
-    uint32_t children[NSX_BRANCH_ROOM / 8 + 1];
-    for (uint16_t i = 0; i <= count; ++i)
-        children[i] = NsxBranchChild(buf->page, tag->keyLength, i);
-    for (uint16_t i = 0; i <= count; ++i) {
-        if (!SubtreeCount(tag, children[i], level + 1, total, budget))
-            return false;
+    keys = count;
+    if (!NsxPageIsLeaf(buf->page)) {
+        // Copy the child pointers: reading the children may evict this buffer.
+        uint32_t children[NSX_BRANCH_ROOM / 8 + 1];
+        for (uint16_t i = 0; i <= count; ++i)
+            children[i] = NsxBranchChild(buf->page, tag->keyLength, i);
+        ReleaseCounted(tag, buf);
+        for (uint16_t i = 0; i <= count; ++i) {
+            if (!SubtreeCount(tag, children[i], level + 1, &keys, budget))
+                return false;
+        }
+    } else {
+        ReleaseCounted(tag, buf);
     }
+    RememberCount(tag, page, keys);
+    *total += keys;
     return true;
 }
 
@@ -649,10 +726,21 @@ uint32_t NsxKeySkip(NSXTAG* tag, int32_t n, int decode) {
     (void)decode; // the position's key is always kept decoded
     if (n == 0 || tag->depth < 0)
         return 0;
+    // Every step must move strictly on in (key, record number) order. A tree whose branches
+    // share child pages passes every check of one path, yet a walk over it would meet the
+    // same keys again and again without end; it is caught here as the damage it is.
+    uint8_t before[kKeyMax];
+    std::memcpy(before, tag->curKey, tag->keyLength);
+    const uint32_t beforeRecno = tag->recno;
     const bool ok =
         n > 0 ? SkipForward(tag, uint32_t(n)) : SkipBackward(tag, uint32_t(-(int64_t)n));
     if (!ok) {
         PastEnd(tag);
+        return 0;
+    }
+    const int order = ComparePair(tag, tag->curKey, tag->recno, before, beforeRecno);
+    if (n > 0 ? order <= 0 : order >= 0) {
+        Damaged(tag);
         return 0;
     }
     return tag->recno;

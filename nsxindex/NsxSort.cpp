@@ -1,5 +1,6 @@
 #include "nsxindex/NsxSort.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +17,13 @@ uint8_t* SlotAt(const NSXSORT* s, uint32_t slot) {
     return s->pool + static_cast<size_t>(slot) * s->itemSize;
 }
 
+uint32_t g_poolBytes = kNsxSortPoolBytes;
+
 int CompareKeys(const NSXSORT* s, const uint8_t* a, const uint8_t* b) {
+    // Date and number keys are stored so that their bytes sort as their values: they are
+    // compared here without a call into the engine; character keys follow its collation.
+    if (!s->compare.isChar)
+        return NsxCompareKeyBytes(a, b, s->keyLength);
     return s->cb->CompareKeys(a, b, s->keyLength, s->compare.oem, s->compare.isChar,
                               s->compare.exact);
 }
@@ -105,6 +112,11 @@ int CreateTemporaryFile(NSXSORT* s) {
                           static_cast<unsigned>((base + attempt) % 1000000));
         if (written < 0 || static_cast<size_t>(written) >= sizeof s->fileName) {
             break;
+        }
+        // A name in use is passed over without trying it: a failed create raises its
+        // error, which would be reported although the next name serves.
+        if (s->cb->FileExists != nullptr && s->cb->FileExists(s->fileName)) {
+            continue;
         }
         const int64_t handle = s->cb->FileCreate(s->fileName, 1);
         if (handle >= 0) {
@@ -201,7 +213,38 @@ int SetUpMerge(NSXSORT* s) {
     return 0;
 }
 
+// Eight-byte keys compared as bytes (dates and numbers): (key, slot) pairs sorted whole. The pairs
+// order exactly as the slots compare, so the permutation is the one the general sort makes. False
+// when the pairs cannot be allocated.
+bool SortDateKeys(NSXSORT* sort, uint16_t* order, uint32_t count) {
+    // One 128-bit number per item: the key's bytes as a big-endian word above the slot.
+    using Pair = unsigned __int128;
+    auto* pairs = static_cast<Pair*>(sort->cb->Alloc(count * sizeof(Pair)));
+    if (pairs == nullptr) {
+        return false;
+    }
+    for (uint32_t k = 0; k < count; ++k) {
+        uint64_t key;
+        std::memcpy(&key, SlotAt(sort, order[k]), 8);
+        pairs[k] = Pair(__builtin_bswap64(key)) << 16 | order[k];
+    }
+    std::sort(pairs, pairs + count);
+    for (uint32_t k = 0; k < count; ++k) {
+        order[k] = static_cast<uint16_t>(pairs[k]);
+    }
+    sort->cb->Free(pairs);
+    return true;
+}
+
 } // namespace
+
+uint32_t NsxSortPoolBytes() {
+    return g_poolBytes;
+}
+
+void NsxSortSetPoolBytes(uint32_t bytes) {
+    g_poolBytes = bytes < 1024 ? 1024 : bytes;
+}
 
 int NsxSortCompareSlots(const NSXSORT* sort, uint32_t a, uint32_t b) {
     const int c = CompareKeys(sort, SlotAt(sort, a), SlotAt(sort, b));
@@ -214,7 +257,8 @@ int NsxSortCompareSlots(const NSXSORT* sort, uint32_t a, uint32_t b) {
 int NsxSortPlan(NSXSORT* sort, uint32_t runs, uint32_t items) {
     const uint32_t capacity =
         runs == 0 ? (items == 0 ? 1 : items) : items / runs + (items % runs != 0 ? 1 : 0);
-    if (static_cast<uint64_t>(capacity + 1) * sort->itemSize > kNsxSortPoolBytes) {
+    if (static_cast<uint64_t>(capacity + 1) * sort->itemSize > g_poolBytes ||
+        capacity > kNsxSortMaxRunItems) {
         return -1;
     }
     sort->order = static_cast<uint16_t*>(sort->cb->Alloc((capacity + 1) * sizeof(uint16_t)));
@@ -252,11 +296,12 @@ uint16_t NsxSortOpen(NSXSORT** sort, const NSXCALLBACKS* cb, uint32_t items, uin
     s->itemSize = static_cast<uint16_t>(keyLength + recnoSize);
     s->file = -1;
     s->lastRun = kNoRun;
-    s->pool = static_cast<uint8_t*>(cb->Alloc(kNsxSortPoolBytes));
+    s->pool = static_cast<uint8_t*>(cb->Alloc(g_poolBytes));
     bool planned = s->pool != nullptr && NsxSortPlan(s, 0, items) == 0;
     for (uint32_t k = 2; !planned && s->pool != nullptr && k <= kNsxSortMaxRuns; ++k) {
         const uint32_t capacity = items / k + (items % k != 0 ? 1 : 0);
-        if (static_cast<uint64_t>(capacity + 1) * s->itemSize <= kNsxSortPoolBytes) {
+        if (static_cast<uint64_t>(capacity + 1) * s->itemSize <= g_poolBytes &&
+            capacity <= kNsxSortMaxRunItems) {
             planned = NsxSortPlan(s, k, items) == 0;
         }
     }
@@ -351,6 +396,9 @@ int NsxSortFillRun(NSXSORT* sort, uint32_t run) {
 
 void NsxSortQuick(NSXSORT* sort, uint16_t* order, uint32_t count) {
     if (count < 2) {
+        return;
+    }
+    if (!sort->compare.isChar && sort->keyLength == 8 && SortDateKeys(sort, order, count)) {
         return;
     }
     auto after = [sort](uint32_t a, uint32_t b) { return NsxSortCompareSlots(sort, a, b) != 0; };

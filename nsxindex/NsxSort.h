@@ -1,6 +1,6 @@
 // External merge sort of the (key, record number) items of one index build.
 //
-// Items are sorted in runs that fit a fixed 64,512-byte pool; full runs go to one temporary
+// Items are sorted in runs that fit a pool (NsxSortPoolBytes); full runs go to one temporary
 // file in the engine's temporary folder and are merged back through a heap over the run
 // heads. Equal keys come out in the order they were added. With few enough items
 // everything stays in memory and no file is made.
@@ -11,12 +11,35 @@
 
 #include <cstdint>
 
-inline constexpr uint32_t kNsxSortPoolBytes = 64512;
+// The pool's size is a tuning value: the order of the items that come out (and so the
+// index file written) does not depend on it. Runs hold at most 65,534 items (slot numbers
+// are 16-bit). The default of 768 KiB keeps the program's own sets in memory and sorts
+// 1,000,000 date keys in 16 runs.
+inline constexpr uint32_t kNsxSortPoolBytes = 786432;
+inline constexpr uint32_t kNsxSortMaxRunItems = 65534;
+uint32_t NsxSortPoolBytes();
+void NsxSortSetPoolBytes(uint32_t bytes); // at least 1,024
 inline constexpr uint16_t kNsxSortNoPlan = 0xFFFE;
 inline constexpr uint32_t kNsxSortMaxRuns = 32250;
 inline constexpr uint32_t kNsxSortMergeBytes = 1048576;
 
-// How keys compare: passed through to the engine's key compare.
+// Unsigned byte order of two keys: -1, 0 or 1. Eight-byte keys (dates and numbers) are
+// compared as two big-endian words.
+inline int NsxCompareKeyBytes(const uint8_t* a, const uint8_t* b, uint16_t length) {
+    if (length == 8) {
+        uint64_t x;
+        uint64_t y;
+        __builtin_memcpy(&x, a, 8);
+        __builtin_memcpy(&y, b, 8);
+        x = __builtin_bswap64(x);
+        y = __builtin_bswap64(y);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    const int c = __builtin_memcmp(a, b, length);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+// How keys compare: character keys through the engine's key compare, others as bytes.
 struct NsxSortCompare {
     int oem = 0;
     int isChar = 0;
@@ -46,7 +69,7 @@ struct NSXSORT {
     uint32_t planned;     // P: runs planned, 0 = one run in memory
     uint32_t runsMade;    // runs counted so far (written or final)
     uint32_t inRun;       // items in the run being filled
-    uint8_t* pool;        // the 64,512-byte pool; the run storage is its first (b + 1) items
+    uint8_t* pool;        // the pool; the run storage is its first (b + 1) items
     uint16_t* order;      // b + 1 slot numbers; sorting permutes these, not the items
     NSXSORTRUN* runs;     // P descriptors
     uint32_t* heap;       // run indexes ordered by their heads

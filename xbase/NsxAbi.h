@@ -124,6 +124,15 @@ typedef struct _WORKAREA_ {
 
     char tablePath[NSX_PATH_MAX];  /* full path of the table file */
     void* engineTable;             /* the engine's own table record */
+
+    /* Crash recovery. A shared append that was killed after its keys were committed but
+     * before the table counted its record leaves that record's image at the next record's
+     * place: the engine passes it here with the append that takes the place, and its keys
+     * are removed first (or none). */
+    const uint8_t* staleRecord;
+    /* Set by the driver when an opened index file was left in the middle of a change by a
+     * process that died: it may not agree with the table and must be rebuilt. */
+    uint16_t indexSuspect;
 } WORKAREA;
 
 /*
@@ -169,7 +178,8 @@ typedef struct NSXCALLBACKS {
     /* Raises 1800 on failure; when the exact name is missing, the name is matched without
      * regard to case. */
     int64_t (*FileOpen)(const char* path, int mode);
-    /* O_EXCL when exclusive; the new handle holds a shared presence lock. */
+    /* O_EXCL when exclusive; the new handle holds a shared presence lock. Raises 1600 on
+     * failure, except for an exclusive create of a name that exists. */
     int64_t (*FileCreate)(const char* path, int exclusive);
     int (*FileClose)(int64_t handle);                       /* 0 closed, non-zero failed */
     int (*FileDelete)(const char* path);                    /* 0 deleted */
@@ -207,6 +217,10 @@ typedef struct NSXCALLBACKS {
 
     /* Progress display of long operations: percent 0..100. */
     void (*Progress)(void* window, int percent);
+
+    /* 1 when the file exists (the name matched as FileOpen matches it), else 0; raises
+     * nothing, so that a probe before a create leaves no error behind. */
+    int (*FileExists)(const char* path);
 } NSXCALLBACKS;
 
 typedef uint16_t (*NSXENTRY)(WORKAREA* wa, ...);

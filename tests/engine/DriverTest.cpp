@@ -111,10 +111,16 @@ TEST(EngineCallbacks, RaisedErrorsBecomeTheEngineException) {
         EXPECT_EQ(error.Code(), 1800);
         EXPECT_STREQ(error.what(), "File open error : /data/X.NSX.");
     }
-    // An entry that succeeds drops what was raised on the way (a lock retried, say).
-    cb.RaiseError(6240);
-    EXPECT_NO_THROW(tbl::driver::CheckResult(1, "dbfSkip"));
+    // An error raised by an entry that claims success still reaches the caller.
+    cb.RaiseError(800);
+    try {
+        tbl::driver::CheckResult(1, "dbfSkip");
+        FAIL();
+    } catch (const tbl::EEngineError& error) {
+        EXPECT_EQ(error.Code(), 800);
+    }
     EXPECT_FALSE(tbl::HasRaisedError());
+    EXPECT_NO_THROW(tbl::driver::CheckResult(1, "dbfSkip"));
     try {
         tbl::driver::CheckResult(0, "dbfSkip");
         FAIL();

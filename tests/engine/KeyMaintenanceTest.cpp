@@ -115,7 +115,10 @@ TEST_F(KeyMaintenance, AppendAndDeleteAreReported) {
     EXPECT_EQ(calls[0].kind, 'W');
     EXPECT_EQ(calls[0].recno, 3u);
     EXPECT_EQ(calls[0].appended, 1);
-    EXPECT_EQ(P1(calls[0].inFile), "03");
+    EXPECT_EQ(P1(calls[0].current), "03");
+    // A shared append is keyed before the table counts it, so a process killed in between
+    // leaves it uncounted rather than counted without a key.
+    EXPECT_EQ(P1(calls[0].inFile), std::string(2, '\0'));
     EXPECT_EQ(calls[1].kind, 'W');
     EXPECT_EQ(calls[1].recno, 2u);
     EXPECT_EQ(calls[1].appended, 0);

@@ -43,8 +43,9 @@ TEST_F(Access, SharedUseTakesTheLockAndSeesAnotherProcesssCommit) {
     EXPECT_EQ(b->index->lockState, NSX_UNLOCKED);
 
     // The second process walks the tree so that it caches pages, and marks one dirty.
+    // A commit leaves the counter even (odd only while its pages are being written).
     EXPECT_EQ(NsxIndexUnlock(first, a, 1), 0);
-    EXPECT_EQ(FileUpdateCount(), 1);
+    EXPECT_EQ(FileUpdateCount(), 2);
     ASSERT_EQ(NsxIndexLock(b), 0) << "the lock is free again";
     ASSERT_EQ(NsxGoTop(b), 0);
     ASSERT_NE(b->cache, nullptr);
@@ -61,7 +62,7 @@ TEST_F(Access, SharedUseTakesTheLockAndSeesAnotherProcesssCommit) {
     const uint32_t appended = NsxPageAlloc(a->index, a, &page);
     EXPECT_EQ(appended, uint32_t(before.size()));
     ASSERT_EQ(NsxIndexUnlock(first, a, 1), 0);
-    EXPECT_EQ(FileUpdateCount(), 2);
+    EXPECT_EQ(FileUpdateCount(), 4);
 
     // The second process's next lock finds the new counter: every cached page is dropped,
     // never written back, and the table layer is told.
@@ -95,7 +96,7 @@ TEST_F(Access, ExclusiveCommitWritesTheHeaderBytes) {
     ASSERT_EQ(NsxPageRelease(tag->index, offset, tag), 0);
     ASSERT_EQ(NsxIndexUnlock(f.wa, tag, 1), 0);
     const std::vector<uint8_t> file = ReadFileBytes(f.index);
-    EXPECT_EQ(NsxGet16(file.data() + 4), 1);
+    EXPECT_EQ(NsxGet16(file.data() + 4), 2);
     EXPECT_EQ(NsxGet32(file.data() + 6), offset) << "FreePageHead";
     EXPECT_EQ(NsxGet32(file.data() + 10), offset + 1024) << "FileEnd";
     EXPECT_TRUE(f.Verify().empty());
@@ -171,7 +172,14 @@ TEST_F(Access, FileEndNeverPassesTheLastPage) {
     tag->index->fileEnd = uint32_t(ReadFileBytes(f.index).size());
 }
 
-TEST_F(Access, CacheKeepsAboutFortyPagesAndNeverEvictsPinnedOnes) {
+TEST_F(Access, CacheKeepsItsLimitAndNeverEvictsPinnedOnes) {
+    // The limit is a tuning value; forty pages keep the case small.
+    const uint32_t limit = NsxCacheLimit();
+    NsxSetCacheLimit(40);
+    struct Restore {
+        uint32_t limit;
+        ~Restore() { NsxSetCacheLimit(limit); }
+    } restore{limit};
     ASSERT_TRUE(f.OpenIndex());
     NSXTAG* tag = f.Tag();
     NSXINDEX* ix = tag->index;

@@ -453,6 +453,8 @@ std::string DateText(uint32_t day) {
 class CreateTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The cases that need a sort file are laid out for a pool of 64,512 bytes.
+        NsxSortSetPoolBytes(64512);
         std::snprintf(engine.task.tempDir, sizeof engine.task.tempDir, "%s",
                       sortDir.path().c_str());
         engine.layout.AddField("DRAWDATE", 'D', 8);
@@ -462,6 +464,7 @@ protected:
         table = dir.Path("FL649.DBF");
         index = dir.Path("FL649.NSX");
     }
+    void TearDown() override { NsxSortSetPoolBytes(kNsxSortPoolBytes); }
 
     void AddDrawing(uint32_t day, int first = 1) {
         uint8_t* record = engine.AppendRecord();
@@ -917,7 +920,7 @@ TEST_F(CreateTest, SharedFileTakesTheIndexLockAndRaisesTheUpdateCount) {
     const uint16_t before = Get16(&nsxtest::ReadFileBytes(path)[4]);
     ASSERT_EQ(Create("P1TAG", "P1", "DATES"), 1);
     const std::vector<uint8_t> file = nsxtest::ReadFileBytes(path);
-    EXPECT_EQ(Get16(&file[4]), uint16_t(before + 1));
+    EXPECT_EQ(Get16(&file[4]), uint16_t(before + 2)) << "the next even counter";
     EXPECT_EQ(Verify(path), std::vector<std::string>{});
     // Held by someone else, the lock keeps the create out and the file unchanged.
     const int other = ::open(path.c_str(), O_RDWR);
@@ -1025,6 +1028,29 @@ TEST_F(CreateTest, ReindexOfASharedTableIsRefused) {
     EXPECT_EQ(GetFuncTable()->dbfOrderListRebuild(wa), 0);
     EXPECT_TRUE(engine.HasError(NSX_ERR_LOCK_EXCLUSIVE));
     EXPECT_EQ(nsxtest::ReadFileBytes(dir.Path("DATES.NSX")), before);
+}
+
+} // namespace
+
+namespace {
+
+// The sort's pool is a tuning value: a pool of a few items per run (many runs, merged from
+// the sort file), the former 64,512 bytes and the default all write the same file.
+TEST_F(CreateTest, TheFileIsTheSameWhateverTheSortPool) {
+    AddRandomDrawings(20000, 11, 3000); // many equal dates
+    Open();
+    std::vector<std::vector<uint8_t>> files;
+    for (const uint32_t pool : {4096u, 64512u, kNsxSortPoolBytes}) {
+        SCOPED_TRACE(pool);
+        NsxSortSetPoolBytes(pool);
+        const std::string name = "POOL" + std::to_string(pool);
+        ASSERT_EQ(Create("DATETAG", "DRAWDATE", name.c_str()), 1);
+        files.push_back(nsxtest::ReadFileBytes(dir.Path(name + ".NSX")));
+        EXPECT_EQ(Verify(dir.Path(name + ".NSX")), std::vector<std::string>{});
+        EXPECT_TRUE(SortFolderEmpty());
+    }
+    EXPECT_EQ(files[0], files[1]);
+    EXPECT_EQ(files[0], files[2]);
 }
 
 } // namespace

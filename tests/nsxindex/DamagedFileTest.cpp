@@ -129,6 +129,7 @@ TEST_P(DamagedFile, IsRefusedWithItsError) {
     EXPECT_EQ(opened, !d.refusedAtOpen);
     if (d.refusedAtOpen) {
         EXPECT_EQ(f.wa->orderCount, 0);
+        EXPECT_EQ(f.wa->orders, nullptr) << "nothing reserved for the refused file is kept";
     } else {
         // Every way through the tree meets the damage or walks around it safely.
         NSXTAG* tag = f.Tag();

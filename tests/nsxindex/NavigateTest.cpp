@@ -315,3 +315,49 @@ TEST(NsxNavigate, PartialKeyMatchesTheFirstKeyBeginningWithIt) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace nsxtest;
+
+// A key number counts every leaf left of the position, yet the cache keeps its limit: a
+// page read only for counting gives way at once. Counts made once are kept while the tree
+// is unchanged, so the next key number reads no leaf again.
+TEST(NsxKeyNumber, CountsALargeTreeWithinTheCacheLimitAndKeepsTheCounts) {
+    const uint32_t limit = NsxCacheLimit();
+    NsxSetCacheLimit(40);
+    struct Restore {
+        uint32_t limit;
+        ~Restore() { NsxSetCacheLimit(limit); }
+    } restore{limit};
+    IndexFixture f;
+    constexpr int kRecords = 20000;
+    for (int i = 0; i < kRecords; ++i)
+        f.AddRecord(2451545 + i, "N");
+    NsxFileBuilder b;
+    TagSpec spec;
+    spec.depth = 3;
+    spec.separators = 20; // 441 leaves
+    b.AddTag(spec, f.DateKeys());
+    b.WriteTo(f.index);
+    ASSERT_TRUE(f.OpenIndex());
+    NSXTAG* tag = f.Tag();
+    NsxPageUnpinAll(tag);
+    ASSERT_EQ(NsxGoBottom(tag), 0);
+    f.wa->recno = tag->recno;
+    EXPECT_EQ(NsxKeyNumber(f.wa, tag), uint32_t(kRecords));
+    EXPECT_LE(tag->cacheCount, 40u + 3u) << "the cache stayed within its limit";
+
+    // Elsewhere in the tree, with the counts kept: the same numbers, no page read anew.
+    for (uint32_t recno : {1u, 7777u, 12345u, 19999u}) {
+        NsxPageUnpinAll(tag);
+        f.engine.GoTo(f.wa, recno);
+        tag->depth = -1;
+        const uint32_t changes = tag->changes;
+        EXPECT_EQ(NsxKeyNumber(f.wa, tag), recno);
+        EXPECT_EQ(tag->changes, changes);
+        EXPECT_LE(tag->cacheCount, 40u + 3u);
+    }
+}
+
+} // namespace

@@ -124,6 +124,8 @@ struct Item {
 class SortTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The cases are laid out for a pool of 64,512 bytes.
+        NsxSortSetPoolBytes(kSmallPool);
         g_harness = &harness;
         char pattern[] = "/tmp/nsxsortXXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -137,7 +139,9 @@ protected:
         }
         ::rmdir(dir.c_str());
         g_harness = nullptr;
+        NsxSortSetPoolBytes(kNsxSortPoolBytes);
     }
+    static constexpr uint32_t kSmallPool = 64512;
 
     uint16_t Open(uint32_t items, uint16_t keyLength) {
         return NsxSortOpen(&sort, &kCallbacks, items, keyLength, 4, NsxSortCompare{});

@@ -164,6 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadRow{"1988-05-14,18,15,23,19,11", "5 numbers where the game draws 6"},
         BadRow{"1988-02-30,18,15,23,19,11,22", "\"1988-02-30\" is not a date (YYYY-MM-DD)"},
         BadRow{"05/14/1988,18,15,23,19,11,22", "\"05/14/1988\" is not a date (YYYY-MM-DD)"},
+        BadRow{" 201-04-22,18,15,23,19,11,22", "\" 201-04-22\" is not a date (YYYY-MM-DD)"},
+        BadRow{"1992-+4-+2,18,15,23,19,11,22", "\"1992-+4-+2\" is not a date (YYYY-MM-DD)"},
         BadRow{"1988-05-14,18,15,x,19,11,22", "\"x\" is not a number"}));
 
 } // namespace

@@ -101,8 +101,15 @@ bool ParseNumber(const QString& text, int& value) {
 }
 
 bool ParseIsoDate(const QString& text, std::int32_t& julian) {
+    // Exactly YYYY-MM-DD, every other place a digit: toInt alone would take " 201" as a
+    // year or "+4" as a month.
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
         return false;
+    }
+    for (int i = 0; i < 10; ++i) {
+        if (i != 4 && i != 7 && (text[i] < '0' || text[i] > '9')) {
+            return false;
+        }
     }
     int year = 0;
     int month = 0;

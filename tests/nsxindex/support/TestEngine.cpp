@@ -223,6 +223,11 @@ int TableFlush(WORKAREA*) {
 }
 void Progress(void*, int) {}
 
+int FileExists(const char* path) {
+    struct stat st;
+    return ::stat(path, &st) == 0 ? 1 : 0;
+}
+
 } // namespace
 
 TestEngine::TestEngine() : previous_(g_current) {
@@ -263,7 +268,8 @@ TestEngine::TestEngine() : previous_(g_current) {
                              TableClearQuery,
                              TableReread,
                              TableFlush,
-                             Progress};
+                             Progress,
+                             FileExists};
     task.lockTimeoutSeconds = 1;
     LoadFuncTable(&callbacks);
 }

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang, makes the seed corpus by code, replays the corpus of
+# past findings (fuzz/regressions/<target>/, each file a case that once failed) and then
+# fuzzes each target for a fixed time. Usage: bash fuzz/run.sh [seconds per target]
+# A new finding is left in build-fuzz/findings/<target>/: fix it, then copy it into
+# fuzz/regressions/<target>/.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+seconds="${1:-60}"
+build="$root/build-fuzz"
+jobs="${JOBS:-3}"
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" -j "$jobs" >"$build/build.log" 2>&1 || { tail -40 "$build/build.log"; exit 1; }
+corpus="$build/corpus"
+rm -rf "$corpus"
+"$build/fuzz_seeds" "$corpus"
+"$build/fuzz_definition_seeds" "$corpus/definition"
+export TMPDIR="${TMPDIR:-/tmp}"
+status=0
+for target in index table definition; do
+    regressions=("$root/fuzz/regressions/$target"/*)
+    if [ -e "${regressions[0]}" ]; then
+        echo "fuzz_$target: ${#regressions[@]} regression cases"
+        "$build/fuzz_$target" -runs=0 "${regressions[@]}" >"$build/$target.regressions.log" 2>&1 ||
+            { echo "fuzz_$target: a regression case fails again"; tail -30 "$build/$target.regressions.log"; status=1; continue; }
+    fi
+    mkdir -p "$build/findings/$target" "$build/work/$target"
+    echo "fuzz_$target: ${seconds} s"
+    if ! "$build/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -artifact_prefix="$build/findings/$target/" "$build/work/$target" "$corpus/$target" \
+        >"$build/$target.log" 2>&1; then
+        echo "fuzz_$target: a finding in $build/findings/$target"
+        grep -E "ERROR|SUMMARY|runtime error" "$build/$target.log" | head -10
+        status=1
+    fi
+    grep -E "^#[0-9]+.*DONE" "$build/$target.log" | tail -1 || true
+done
+exit $status
