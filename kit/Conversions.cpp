@@ -3,7 +3,10 @@
 #include "xbase/Numbers.h"
 #include "xbase/XbDate.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace kit {
@@ -51,6 +54,30 @@ int32_t TextToDate(const QString& text) {
     if (!xb::TextToJulian(text.toStdString(), julian) || julian == xb::kBlankDate)
         throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
     return julian;
+}
+
+double TextToFloat(const QString& text) {
+    static const QRegularExpression decimal(
+        QStringLiteral("^[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?$"));
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    const double value = decimal.match(trimmed).hasMatch() ? trimmed.toDouble(&ok) : 0.0;
+    if (!ok || !std::isfinite(value))
+        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    return value;
+}
+
+int64_t RoundToNearest(double value) {
+    if (std::isnan(value))
+        return 0;
+    // 2^63 is exactly representable; anything at or past it saturates.
+    constexpr double limit = 9223372036854775808.0;
+    if (value >= limit)
+        return std::numeric_limits<int64_t>::max();
+    if (value < -limit)
+        return std::numeric_limits<int64_t>::min();
+    // The default rounding mode rounds halves to even.
+    return static_cast<int64_t>(std::nearbyint(value));
 }
 
 } // namespace kit

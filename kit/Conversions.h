@@ -43,6 +43,15 @@ QString DateToText(int32_t julian);
  * EConvertError "'<text>' is not a valid date". */
 int32_t TextToDate(const QString& text);
 
+/* Decimal text with an optional sign, decimal point and exponent ("12", "-0.5", "1.5E2") to a
+ * double; blanks before and after are ignored. Anything else, or a value that is not finite,
+ * throws EConvertError "'<text>' is not a valid floating point value". */
+double TextToFloat(const QString& text);
+
+/* The nearest integer, halves to the even neighbour (12.5 gives 12, 13.5 gives 14). Values
+ * beyond the int64 range give its ends; not-a-number gives 0. */
+int64_t RoundToNearest(double value);
+
 } // namespace kit
 
 #endif

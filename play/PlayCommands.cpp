@@ -1,7 +1,143 @@
 #include "play/PlayCommands.h"
 
+#include "kit/Dialogs.h"
+#include "kit/ProgramFolder.h"
+#include "play/Edittic.h"
+#include "play/Favorite.h"
+#include "play/Opwheel.h"
+#include "play/Random1.h"
+#include "play/Wheel.h"
+#include "shell/DrawingFiles.h"
+#include "shell/Main.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+
 namespace play {
 
-void RegisterCommands(shell::TCommandTable&) {}
+namespace {
+
+// The definition of the open drawing set; null while none is open.
+const shell::TLotteryInfo* OpenSet() {
+    return shell::CurrentDrawingFile.isEmpty() ? nullptr : &shell::LotteryInfo;
+}
+
+// Deletes a file after the user confirmed, and says whether it went.
+void DeleteConfirmed(const QString& path, const QString& name) {
+    if (kit::AskYesNo(QStringLiteral("Are you sure you want to delete the file %1?").arg(name)) !=
+        kit::Answer::Yes)
+        return;
+    if (QFile::remove(path))
+        kit::ShowMessage(name + QStringLiteral(" has been deleted."));
+    else
+        kit::ShowMessage(QStringLiteral("The file %1 could not be deleted.").arg(name));
+}
+
+void WheelingSystem1Click(shell::TMainForm& main) {
+    shell::NewWheel = 1;
+    TWheelForm editor(OpenSet(), &main);
+    kit::ExecModal(editor);
+}
+
+void Wheels1Click(shell::TMainForm& main) {
+    shell::NewWheel = 0;
+    const QString suffix =
+        WheelSuffix(shell::LotteryInfo.GameType, shell::RegularCount(shell::LotteryInfo));
+    TOpenWheelForm picker(&main);
+    picker.Label1->setText(QStringLiteral("Select a Wheeling System to Edit:"));
+    try {
+        picker.BuildList(QStringLiteral("*.?") + suffix);
+    } catch (const EPlayFileError& error) {
+        kit::ShowMessage(error.Message());
+        return;
+    }
+    picker.FormActivate();
+    if (kit::ExecModal(picker) != QDialog::Accepted)
+        return;
+    const TWheelListEntry* entry = picker.SelectedEntry();
+    if (!entry)
+        return;
+    TWheel wheel;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        wheel = ReadWheelFile(kit::WheelsDirectory() + entry->FileName);
+    } catch (const EPlayFileError& error) {
+        QApplication::restoreOverrideCursor();
+        kit::ShowMessage(error.Message());
+        return;
+    }
+    TWheelForm editor(OpenSet(), &main);
+    shell::EditedWheelFile = entry->FileName;
+    editor.LoadWheel(std::move(wheel), entry->FileName);
+    QApplication::restoreOverrideCursor();
+    kit::ExecModal(editor);
+}
+
+void DeleteWheelingSystemFile1Click(shell::TMainForm& main) {
+    TOpenWheelForm picker(&main);
+    shell::NewWheel = 1;
+    picker.setWindowTitle(QStringLiteral("Delete Wheeling System File"));
+    picker.Label1->setText(QStringLiteral("Select a Wheeling System to Delete:"));
+    try {
+        picker.BuildList(QStringLiteral("*.*"));
+    } catch (const EPlayFileError& error) {
+        kit::ShowMessage(error.Message());
+        return;
+    }
+    picker.FormActivate();
+    if (kit::ExecModal(picker) != QDialog::Accepted)
+        return;
+    if (const TWheelListEntry* entry = picker.SelectedEntry())
+        DeleteConfirmed(kit::WheelsDirectory() + entry->FileName, entry->FileName);
+}
+
+const QString kTicketFilter = QStringLiteral("Ticket Files (*.TIC)|*.tic");
+
+void Tickets1Click(shell::TMainForm& main) {
+    const QString path =
+        kit::PickOpenFile(&main, QStringLiteral("Edit Ticket File"), kit::ProgramFolder(),
+                          QStringLiteral("*.tic"), kTicketFilter, QStringLiteral("tic"));
+    if (path.isEmpty())
+        return;
+    // A file that cannot be read whole is refused: no part of it can be saved over it.
+    TTicketFile file;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        file = ReadTicketFile(path);
+    } catch (const EPlayFileError& error) {
+        QApplication::restoreOverrideCursor();
+        kit::ShowMessage(error.Message());
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    TEditTicForm editor(path, std::move(file), OpenSet(), OpenSet() ? &main.Engine1 : nullptr,
+                        &main);
+    editor.FormActivate();
+    kit::ExecModal(editor);
+}
+
+void DeletePickorGameFile1Click(shell::TMainForm& main) {
+    const QString path =
+        kit::PickOpenFile(&main, QStringLiteral("Delete Ticket File"), kit::ProgramFolder(),
+                          QStringLiteral("*.tic"), kTicketFilter, QStringLiteral("tic"));
+    if (!path.isEmpty())
+        DeleteConfirmed(path, QFileInfo(path).fileName());
+}
+
+} // namespace
+
+void RegisterCommands(shell::TCommandTable& table) {
+    table.Register(QStringLiteral("WheelingSystem1"), WheelingSystem1Click);
+    table.Register(QStringLiteral("Wheels1"), Wheels1Click);
+    table.Register(QStringLiteral("DeleteWheelingSystemFile1"), DeleteWheelingSystemFile1Click);
+    table.Register(QStringLiteral("Tickets1"), Tickets1Click);
+    table.Register(QStringLiteral("DeletePickorGameFile1"), DeletePickorGameFile1Click);
+    table.Register(QStringLiteral("RandomNumbers1"),
+                   [](shell::TMainForm& main) { RunRandomNumbers(&main, shell::LotteryInfo); });
+    table.Register(QStringLiteral("FavoriteNumbers1"),
+                   [](shell::TMainForm& main) { RunFavoriteNumbers(&main, shell::LotteryInfo); });
+}
 
 } // namespace play

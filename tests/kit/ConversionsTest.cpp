@@ -139,4 +139,35 @@ TEST(DateText, RefusesWhatIsNotADate) {
     }
 }
 
+TEST(TextToFloat, ReadsDecimalsAndRefusesTheRest) {
+    const std::pair<const char*, double> values[] = {
+        {"12", 12}, {"-0.5", -0.5}, {" 99.6 ", 99.6}, {"1.5E2", 150}, {".5", 0.5}, {"7.", 7}};
+    for (const auto& [text, value] : values) {
+        SCOPED_TRACE(text);
+        EXPECT_DOUBLE_EQ(kit::TextToFloat(QString::fromUtf8(text)), value);
+    }
+    for (const char* text : {"", "abc", "1,5", "0x10", "inf", "nan", "1e999", "1.2.3"}) {
+        SCOPED_TRACE(text);
+        try {
+            kit::TextToFloat(QString::fromUtf8(text));
+            ADD_FAILURE() << "converted";
+        } catch (const kit::EConvertError& error) {
+            EXPECT_EQ(error.Message(),
+                      "'" + QString::fromUtf8(text) + "' is not a valid floating point value");
+        }
+    }
+}
+
+TEST(RoundToNearest, HalvesGoToTheEvenNeighbour) {
+    const std::pair<double, int64_t> cases[] = {{12.5, 12}, {13.5, 14}, {-2.5, -2}, {99.6, 100},
+                                                {0.49, 0},  {-0.5, 0},  {7.0, 7}};
+    for (const auto& [value, rounded] : cases) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(kit::RoundToNearest(value), rounded);
+    }
+    EXPECT_EQ(kit::RoundToNearest(1e300), INT64_MAX);
+    EXPECT_EQ(kit::RoundToNearest(-1e300), INT64_MIN);
+    EXPECT_EQ(kit::RoundToNearest(std::nan("")), 0);
+}
+
 } // namespace

@@ -1,0 +1,79 @@
+// What the wheel and ticket files share: the error that names file and line, reading a text
+// file line by line, decimal integers as the files write them, and the whole-or-nothing save.
+//
+// Text files are written with CR LF and read with CR LF or LF; a final line break is no extra
+// line. A file holding a NUL byte is not text and is refused. Nothing here shows a window.
+#ifndef SORTILAN_PLAY_CORE_PLAYFILES_H
+#define SORTILAN_PLAY_CORE_PLAYFILES_H
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace play {
+
+// A file that cannot be read, is damaged, or cannot be written. The message is meant for the
+// user and names the file (and the line, where one is at fault).
+class EPlayFileError : public std::runtime_error {
+public:
+    explicit EPlayFileError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& Message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// "<bare file name>, line <line>: <message>"
+EPlayFileError FileLineError(const QString& path, std::int64_t line, const QString& message);
+// "<bare file name>: <message>"
+EPlayFileError FileError(const QString& path, const QString& message);
+
+// The bare name of a path ("FULL10.F06" of ".../wheels/FULL10.F06").
+QString BareFileName(const QString& path);
+
+// "'<text>' is not a valid integer value", the conversion message the program shows.
+QString NotIntegerMessage(std::string_view text);
+// Decimal digits with an optional sign, blanks around them allowed; nullopt for anything else
+// or a value outside the int range.
+std::optional<int> ParseInteger(std::string_view text);
+
+// The lines of a text held in memory, one after the other. Line numbers start at 1.
+class TLineReader {
+public:
+    explicit TLineReader(std::string_view text) : text_(text) {}
+    // The next line without its line break; false at the end of the text.
+    bool Next(std::string_view& line);
+    std::int64_t LineNumber() const { return line_; }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    std::int64_t line_ = 0;
+};
+
+// The whole file, refused (EPlayFileError naming it) when it cannot be read, is larger than
+// `maxBytes` or holds a NUL byte.
+QByteArray ReadTextFile(const QString& path, std::int64_t maxBytes);
+// The first `lines` lines of a file, each at most `maxLineLength` characters; a longer line,
+// a file that ends sooner, a NUL byte or a read error raise EPlayFileError.
+std::vector<std::string> ReadHeaderLines(const QString& path, int lines, int maxLineLength);
+
+// Receives the bytes of a file being saved.
+using TFileWriter = std::function<void(const char* data, std::int64_t size)>;
+// Writes a file whole or not at all: `produce` writes through the writer into a temporary
+// file beside `path`, which is flushed to disk and renamed over `path` only when every byte
+// was written. A failure (or an exception from `produce`) leaves `path` as it was and raises
+// EPlayFileError naming the file.
+void SaveFileWhole(const QString& path, const std::function<void(const TFileWriter&)>& produce);
+
+} // namespace play
+
+#endif

@@ -1,0 +1,433 @@
+#include "play/core/TicketFile.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <array>
+
+namespace play {
+
+namespace {
+
+// Line 4 holds a lottery description; a longer line is no ticket file header.
+constexpr std::size_t kMaxDescriptionLine = 255;
+
+QString Latin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsBlank(std::string_view field) {
+    return std::all_of(field.begin(), field.end(), [](char c) { return c == ' '; });
+}
+
+// A card code: the rank in two characters ("0A", "02".."09", "10", "0J", "0Q", "0K") and the
+// suit letter.
+bool IsCardCode(std::string_view field) {
+    if (field.size() != 3 || std::string_view("CDHS").find(field[2]) == std::string_view::npos)
+        return false;
+    if (field[0] == '1')
+        return field[1] == '0';
+    return field[0] == '0' &&
+           (std::string_view("A23456789JQK").find(field[1]) != std::string_view::npos);
+}
+
+// A bonus: a number of two digits, or a card rank ("0J", "10") for the Tri-State card game.
+bool IsBonus(std::string_view field) {
+    return (IsDigit(field[0]) && IsDigit(field[1])) ||
+           (field[0] == '0' && std::string_view("AJQK").find(field[1]) != std::string_view::npos);
+}
+
+QString FieldProblem(const TTicketLayout& layout, std::string_view field, int index) {
+    if (IsBlank(field))
+        return {};
+    if (index == layout.K) {
+        if (!IsBonus(field))
+            return QStringLiteral("'%1' is not a bonus of two characters").arg(Latin1(field));
+        return {};
+    }
+    if (layout.Card) {
+        if (!IsCardCode(field))
+            return QStringLiteral("'%1' is not a card").arg(Latin1(field));
+        return {};
+    }
+    if (!IsDigit(field[0]) || !IsDigit(field[1]))
+        return QStringLiteral("'%1' is not a number of two digits").arg(Latin1(field));
+    return {};
+}
+
+} // namespace
+
+bool IsCardFileType(int gameType) {
+    return gameType == 2 || gameType == 9;
+}
+
+bool FileHasBonusColumn(int gameType, int k) {
+    return gameType == 0 || gameType == 4 || gameType == 8 || gameType == 12 ||
+           (gameType == 10 && k == 5);
+}
+
+TTicketLayout TTicketLayout::For(int gameType, int k) {
+    TTicketLayout layout;
+    layout.K = k;
+    layout.GameType = gameType;
+    layout.Card = IsCardFileType(gameType);
+    layout.Bonus = FileHasBonusColumn(gameType, k);
+    layout.FieldWidth = layout.Card ? 3 : 2;
+    return layout;
+}
+
+QString TicketRowProblem(const TTicketLayout& layout, std::string_view row) {
+    const std::size_t rowBytes = static_cast<std::size_t>(layout.RowBytes());
+    if (row.size() > rowBytes && !IsBlank(row.substr(rowBytes)))
+        return QStringLiteral("the line holds more than %1 fields").arg(layout.K);
+    const std::string padded = std::string(row.substr(0, rowBytes)) +
+                               std::string(rowBytes - std::min(rowBytes, row.size()), ' ');
+    for (int j = 0; j < layout.K; ++j) {
+        const QString problem = FieldProblem(
+            layout,
+            std::string_view(padded).substr(static_cast<std::size_t>(j * layout.FieldWidth),
+                                            static_cast<std::size_t>(layout.FieldWidth)),
+            j);
+        if (!problem.isEmpty())
+            return problem;
+    }
+    if (layout.Bonus)
+        return FieldProblem(layout, std::string_view(padded).substr(rowBytes - 2), layout.K);
+    return {};
+}
+
+QString MakeTicketLine(std::uint32_t number, std::string_view row, const TTicketLayout& layout) {
+    QString line = QString::number(number).rightJustified(kTicketNumberDigits, u'0');
+    line.reserve(line.size() + 2 + layout.LineFieldsLength());
+    line += QStringLiteral(". ");
+    const std::size_t width = static_cast<std::size_t>(layout.FieldWidth);
+    for (int j = 0; j < layout.K; ++j) {
+        const std::size_t at = static_cast<std::size_t>(j) * width;
+        for (std::size_t c = 0; c < width; ++c)
+            line += QLatin1Char(at + c < row.size() ? row[at + c] : ' ');
+        line += u' ';
+    }
+    if (layout.Bonus) {
+        const std::size_t at = static_cast<std::size_t>(layout.K) * width;
+        line += u' ';
+        for (std::size_t c = 0; c < 2; ++c)
+            line += QLatin1Char(at + c < row.size() ? row[at + c] : ' ');
+    }
+    return line;
+}
+
+int TicketLineFieldsStart(const QString& line) {
+    int digits = 0;
+    while (digits < line.size() && line[digits].isDigit())
+        ++digits;
+    if (digits == 0 || line.mid(digits, 2) != QStringLiteral(". "))
+        return -1;
+    return digits + 2;
+}
+
+std::optional<std::uint32_t> TicketLineNumber(const QString& line) {
+    const int start = TicketLineFieldsStart(line);
+    if (start < 0)
+        return std::nullopt;
+    bool ok = false;
+    const std::uint32_t number = line.left(start - 2).toUInt(&ok);
+    return ok ? std::optional<std::uint32_t>(number) : std::nullopt;
+}
+
+std::string CutTicketLine(const QString& line, const TTicketLayout& layout) {
+    const int start = std::max(TicketLineFieldsStart(line), 0);
+    auto at = [&](int offset) {
+        const int i = start + offset;
+        return i < line.size() ? line[i].toLatin1() : ' ';
+    };
+    std::string row;
+    row.reserve(static_cast<std::size_t>(layout.RowBytes()));
+    for (int j = 0; j < layout.K; ++j)
+        for (int c = 0; c < layout.FieldWidth; ++c)
+            row += at(j * (layout.FieldWidth + 1) + c);
+    if (layout.Bonus) {
+        const int bonusAt = layout.K * (layout.FieldWidth + 1) + 1;
+        row += at(bonusAt);
+        row += at(bonusAt + 1);
+    }
+    return row;
+}
+
+TTicketCounts CountTicketRow(const TTicketLayout& layout, std::string_view row) {
+    TTicketCounts counts;
+    if (layout.Card)
+        return counts;
+    int filled = 0;
+    for (int j = 0; j < layout.K; ++j) {
+        const std::size_t at = static_cast<std::size_t>(2 * j);
+        if (at + 2 > row.size())
+            break;
+        const char hi = row[at], lo = row[at + 1];
+        if (!IsDigit(hi) || !IsDigit(lo))
+            continue;
+        const int value = (hi - '0') * 10 + (lo - '0');
+        counts.Sum += value;
+        counts.Odd += value % 2;
+        ++filled;
+    }
+    counts.Even = filled - counts.Odd;
+    counts.Complete = filled == layout.K;
+    return counts;
+}
+
+std::optional<TTicketEntryProblem> TicketRowFromEntries(const TTicketLayout& layout,
+                                                        const QStringList& entries,
+                                                        const QString& bonus, std::string& row,
+                                                        QStringList& normalised) {
+    QStringList shown;
+    std::string made;
+    auto take = [&](QString entry, int index, int width, bool card) -> std::optional<QString> {
+        if (entry.trimmed().isEmpty()) {
+            shown << entry;
+            made.append(static_cast<std::size_t>(width), ' ');
+            return std::nullopt;
+        }
+        if (entry.size() == 1)
+            entry.prepend(u'0');
+        if (card && entry.size() == 2)
+            entry = (u'0' + entry).toUpper();
+        else if (card)
+            entry = entry.toUpper();
+        const std::string bytes = entry.toLatin1().toStdString();
+        if (entry.size() != width)
+            return QStringLiteral("'%1' is not %2.")
+                .arg(entries.value(index, bonus),
+                     card ? QStringLiteral("a card such as 0AC or 10H")
+                          : QStringLiteral("a number of one or two digits"));
+        const QString problem = FieldProblem(layout, bytes, index);
+        if (!problem.isEmpty())
+            return problem + u'.';
+        shown << entry;
+        made += bytes;
+        return std::nullopt;
+    };
+    for (int j = 0; j < layout.K; ++j)
+        if (auto problem = take(entries.value(j), j, layout.FieldWidth, layout.Card))
+            return TTicketEntryProblem{j, *problem};
+    if (layout.Bonus)
+        if (auto problem = take(bonus, layout.K, 2, false))
+            return TTicketEntryProblem{layout.K, *problem};
+    row = std::move(made);
+    normalised = std::move(shown);
+    return std::nullopt;
+}
+
+std::string_view TTicketStore::Row(std::size_t i) const {
+    const std::size_t bytes = static_cast<std::size_t>(layout_.RowBytes());
+    return std::string_view(rows_.data() + i * bytes, bytes);
+}
+
+std::string_view TTicketStore::Field(std::size_t i, int j) const {
+    return Row(i).substr(static_cast<std::size_t>(j * layout_.FieldWidth),
+                         static_cast<std::size_t>(layout_.FieldWidth));
+}
+
+std::string_view TTicketStore::Bonus(std::size_t i) const {
+    if (!layout_.Bonus)
+        return {};
+    return Row(i).substr(static_cast<std::size_t>(layout_.K * layout_.FieldWidth), 2);
+}
+
+QString TTicketStore::Line(std::size_t i) const {
+    return MakeTicketLine(numbers_[i], Row(i), layout_);
+}
+
+std::uint32_t TTicketStore::LargestNumber() const {
+    return numbers_.empty() ? 0 : *std::max_element(numbers_.begin(), numbers_.end());
+}
+
+std::size_t TTicketStore::LongestLineIndex() const {
+    return numbers_.empty()
+               ? 0
+               : static_cast<std::size_t>(std::max_element(numbers_.begin(), numbers_.end()) -
+                                          numbers_.begin());
+}
+
+int TTicketStore::LongestLineLength() const {
+    const int digits = static_cast<int>(QString::number(LargestNumber()).size());
+    return std::max(digits, kTicketNumberDigits) + 2 + layout_.LineFieldsLength();
+}
+
+void TTicketStore::Reserve(std::size_t count) {
+    numbers_.reserve(count);
+    rows_.reserve(count * static_cast<std::size_t>(layout_.RowBytes()));
+    sums_.reserve(count);
+    odds_.reserve(count);
+    filled_.reserve(count);
+}
+
+std::string TTicketStore::Padded(std::string_view row) const {
+    const QString problem = TicketRowProblem(layout_, row);
+    if (!problem.isEmpty())
+        throw EPlayFileError(problem);
+    const std::size_t bytes = static_cast<std::size_t>(layout_.RowBytes());
+    std::string padded(row.substr(0, std::min(bytes, row.size())));
+    padded.resize(bytes, ' ');
+    return padded;
+}
+
+void TTicketStore::Store(std::size_t i, std::string_view row) {
+    const std::size_t bytes = static_cast<std::size_t>(layout_.RowBytes());
+    std::copy(row.begin(), row.end(), rows_.begin() + static_cast<std::ptrdiff_t>(i * bytes));
+    const TTicketCounts counts = CountTicketRow(layout_, row);
+    sums_[i] = static_cast<std::uint16_t>(counts.Sum);
+    odds_[i] = static_cast<std::uint8_t>(counts.Odd);
+    filled_[i] = static_cast<std::uint8_t>(counts.Odd + counts.Even);
+}
+
+void TTicketStore::Append(std::uint32_t number, std::string_view row) {
+    const std::string padded = Padded(row);
+    numbers_.push_back(number);
+    rows_.resize(rows_.size() + padded.size());
+    sums_.push_back(0);
+    odds_.push_back(0);
+    filled_.push_back(0);
+    Store(numbers_.size() - 1, padded);
+}
+
+void TTicketStore::Replace(std::size_t i, std::string_view row) {
+    Store(i, Padded(row));
+}
+
+void TTicketStore::Remove(std::size_t i) {
+    const std::size_t bytes = static_cast<std::size_t>(layout_.RowBytes());
+    numbers_.erase(numbers_.begin() + static_cast<std::ptrdiff_t>(i));
+    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(i * bytes),
+                rows_.begin() + static_cast<std::ptrdiff_t>((i + 1) * bytes));
+    sums_.erase(sums_.begin() + static_cast<std::ptrdiff_t>(i));
+    odds_.erase(odds_.begin() + static_cast<std::ptrdiff_t>(i));
+    filled_.erase(filled_.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void TTicketStore::Clear() {
+    numbers_.clear();
+    rows_.clear();
+    sums_.clear();
+    odds_.clear();
+    filled_.clear();
+}
+
+TTicketStore
+TTicketStore::Select(const std::function<bool(const TTicketStore&, std::size_t)>& keep) const {
+    TTicketStore kept = *this;
+    kept.RemoveIf([&](const TTicketStore&, std::size_t i) { return !keep(*this, i); });
+    return kept;
+}
+
+void TTicketStore::RemoveIf(const std::function<bool(const TTicketStore&, std::size_t)>& drop) {
+    const std::size_t bytes = static_cast<std::size_t>(layout_.RowBytes());
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < numbers_.size(); ++i) {
+        if (drop(*this, i))
+            continue;
+        if (out != i) {
+            numbers_[out] = numbers_[i];
+            std::copy_n(rows_.begin() + static_cast<std::ptrdiff_t>(i * bytes), bytes,
+                        rows_.begin() + static_cast<std::ptrdiff_t>(out * bytes));
+            sums_[out] = sums_[i];
+            odds_[out] = odds_[i];
+            filled_[out] = filled_[i];
+        }
+        ++out;
+    }
+    numbers_.resize(out);
+    rows_.resize(out * bytes);
+    sums_.resize(out);
+    odds_.resize(out);
+    filled_.resize(out);
+}
+
+TTicketFile ReadTicketFile(const QString& path) {
+    // The largest file within the limits: a million tickets of 99 card codes with CR LF.
+    constexpr std::int64_t maxBytes =
+        4 * (kMaxDescriptionLine + 2) +
+        std::int64_t{kMaxTicketFileTickets} * (3 * kMaxTicketNumbers + 2 + 2);
+    const QByteArray bytes = ReadTextFile(path, maxBytes);
+    TLineReader reader(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    std::array<std::string_view, 4> header;
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        if (!reader.Next(header[i]))
+            throw FileLineError(path, static_cast<std::int64_t>(i) + 1,
+                                QStringLiteral("the file ends before the four header lines"));
+        if (header[i].size() > kMaxDescriptionLine)
+            throw FileLineError(path, static_cast<std::int64_t>(i) + 1,
+                                QStringLiteral("the line is too long"));
+    }
+    auto integer = [&](int line) {
+        const std::optional<int> value = ParseInteger(header[static_cast<std::size_t>(line - 1)]);
+        if (!value)
+            throw FileLineError(path, line,
+                                NotIntegerMessage(header[static_cast<std::size_t>(line - 1)]));
+        return *value;
+    };
+    TTicketFile file;
+    file.CountText = Latin1(header[0]);
+    file.Count = integer(1);
+    file.NumbersPerTicket = integer(2);
+    file.GameType = integer(3);
+    file.Description = QByteArray(header[3].data(), static_cast<qsizetype>(header[3].size()));
+    if (file.NumbersPerTicket < 1 || file.NumbersPerTicket > kMaxTicketNumbers)
+        throw FileLineError(path, 2,
+                            QStringLiteral("the count of numbers per ticket %1 is outside 1..%2")
+                                .arg(file.NumbersPerTicket)
+                                .arg(kMaxTicketNumbers));
+    if (file.GameType < 0 || file.GameType > 12)
+        throw FileLineError(path, 3,
+                            QStringLiteral("the game type %1 is outside 0..12").arg(file.GameType));
+
+    const TTicketLayout layout = TTicketLayout::For(file.GameType, file.NumbersPerTicket);
+    file.Tickets = TTicketStore(layout);
+    file.Tickets.Reserve(
+        static_cast<std::size_t>(std::clamp(file.Count, 0, kMaxTicketFileTickets)));
+    std::string_view line;
+    std::uint32_t number = 0;
+    while (reader.Next(line)) {
+        if (number == kMaxTicketFileTickets)
+            throw FileLineError(
+                path, reader.LineNumber(),
+                QStringLiteral("the file holds more than %1 tickets")
+                    .arg(QLocale(QLocale::English).toString(kMaxTicketFileTickets)));
+        try {
+            file.Tickets.Append(number + 1, line);
+        } catch (const EPlayFileError& error) {
+            throw FileLineError(path, reader.LineNumber(), error.Message());
+        }
+        ++number;
+    }
+    return file;
+}
+
+void WriteTicketFile(const QString& path, int numbersPerTicket, int gameType,
+                     const QByteArray& description, const TTicketStore& tickets) {
+    QByteArray cleanDescription = description;
+    cleanDescription.removeIf([](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+    SaveFileWhole(path, [&](const TFileWriter& write) {
+        std::string text = std::to_string(tickets.Count()) + "\r\n" +
+                           std::to_string(numbersPerTicket) + "\r\n" + std::to_string(gameType) +
+                           "\r\n" + cleanDescription.toStdString() + "\r\n";
+        const std::size_t flushAt = 1 << 20;
+        for (std::size_t i = 0; i < tickets.Count(); ++i) {
+            text += tickets.Row(i);
+            text += "\r\n";
+            if (text.size() >= flushAt) {
+                write(text.data(), static_cast<std::int64_t>(text.size()));
+                text.clear();
+            }
+        }
+        write(text.data(), static_cast<std::int64_t>(text.size()));
+    });
+}
+
+} // namespace play

@@ -1,0 +1,184 @@
+// Ticket files, the ticket line every ticket list shows, and the compact store that holds the
+// tickets of a file (up to a million) without one object per ticket.
+//
+// The file (text, CR LF, extension TIC):
+//
+//   line   content                                      example (a Powerball file)
+//   1      ticket count (shown; tickets are read to      2
+//          the end of the file whatever it says)
+//   2      k, numbers per ticket                         5
+//   3      game type code 0..12                          8
+//   4      the lottery's description                     Powerball
+//   5..    one ticket per line: k fields, no separator,  010203040517
+//          then the bonus field when the file has one    0411253142__  (_ a blank: no bonus)
+//
+// A number field is two digits ("07"); in a card file (game type 2 or 9) every field is a
+// three-character card code ("0AC", "10H"). A field of blanks is an empty field. A bonus field
+// of two characters follows for game types 0, 4, 8 and 12, and for 10 with k = 5.
+//
+// A ticket line ("TicketLine"): the ticket number with at least five digits, ". ", each field
+// followed by one blank, then for a bonus column one more blank and the bonus:
+//   "00003. 04 11 25 31 42  17"      "00012. 03 09 17 22 38 45 "      "100000. 01 02 03 "
+// Empty fields stay in the line as blanks, so every field keeps its place and a file saves
+// back byte for byte. The fields start after the ". " that ends the number.
+//
+// Limits, stated once: 1 <= k <= 99, at most 1,000,000 tickets.
+#ifndef SORTILAN_PLAY_CORE_TICKETFILE_H
+#define SORTILAN_PLAY_CORE_TICKETFILE_H
+
+#include "play/core/PlayFiles.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace play {
+
+constexpr int kMaxTicketFileTickets = 1000000;
+constexpr int kMaxTicketNumbers = 99;
+constexpr int kTicketNumberDigits = 5; // the number is padded to at least this many digits
+
+// Decided by the file's own game type (and k), not by the open lottery.
+bool IsCardFileType(int gameType);
+bool FileHasBonusColumn(int gameType, int k);
+
+// How the tickets of one file are laid out.
+struct TTicketLayout {
+    int K = 0;
+    int GameType = 0;
+    bool Card = false;
+    bool Bonus = false;
+    int FieldWidth = 2; // 3 for card codes
+
+    static TTicketLayout For(int gameType, int k);
+    // Characters of a ticket row in the file.
+    int RowBytes() const { return K * FieldWidth + (Bonus ? 2 : 0); }
+    // Characters of a ticket line after its number and ". ".
+    int LineFieldsLength() const { return K * (FieldWidth + 1) + (Bonus ? 3 : 0); }
+    bool operator==(const TTicketLayout&) const = default;
+};
+
+// Why a ticket row does not fit its layout (a field that is no number of two digits, no card
+// code, no bonus, or characters past the last field); empty when it fits. A row shorter than
+// the layout is filled with empty fields.
+QString TicketRowProblem(const TTicketLayout& layout, std::string_view row);
+
+// The ticket line of a row (file layout) under `number`.
+QString MakeTicketLine(std::uint32_t number, std::string_view row, const TTicketLayout& layout);
+// Where the fields of a ticket line start (after the ". " ending its number); -1 when the line
+// has no number.
+int TicketLineFieldsStart(const QString& line);
+// The number of a ticket line; nullopt when it has none.
+std::optional<std::uint32_t> TicketLineNumber(const QString& line);
+// The row (file layout) cut out of a ticket line by position; characters the line lacks are
+// blanks.
+std::string CutTicketLine(const QString& line, const TTicketLayout& layout);
+
+// Sum, odd and even counts of a row's number fields (never the bonus, never a card file's).
+struct TTicketCounts {
+    int Sum = 0;
+    int Odd = 0;
+    int Even = 0;
+    bool Complete = false; // every number field filled
+};
+TTicketCounts CountTicketRow(const TTicketLayout& layout, std::string_view row);
+
+// The row the editor makes of its entries (one per number, then the bonus entry, ignored without
+// a bonus column): an entry of one character gets a leading "0"; in a card file one of two
+// characters also gets one and is made upper case; an empty or blank entry is an empty field.
+// `normalised` receives the entries as they are to be shown again. A problem is reported with
+// the index of the entry at fault (K for the bonus) and nothing else is filled.
+struct TTicketEntryProblem {
+    int Entry = -1;
+    QString Message;
+};
+std::optional<TTicketEntryProblem> TicketRowFromEntries(const TTicketLayout& layout,
+                                                        const QStringList& entries,
+                                                        const QString& bonus, std::string& row,
+                                                        QStringList& normalised);
+
+// The tickets of one file: for each ticket its number and its row, held in flat arrays with
+// the counts worked out once. Copies are cheap enough to make per filter step.
+class TTicketStore {
+public:
+    TTicketStore() = default;
+    explicit TTicketStore(const TTicketLayout& layout) : layout_(layout) {}
+
+    const TTicketLayout& Layout() const { return layout_; }
+    std::size_t Count() const { return numbers_.size(); }
+    bool Empty() const { return numbers_.empty(); }
+
+    std::uint32_t Number(std::size_t i) const { return numbers_[i]; }
+    // The row as the file holds it, empty fields as blanks.
+    std::string_view Row(std::size_t i) const;
+    // Field j (0-based) of ticket i; the bonus of ticket i (empty when the layout has none).
+    std::string_view Field(std::size_t i, int j) const;
+    std::string_view Bonus(std::size_t i) const;
+    int Sum(std::size_t i) const { return sums_[i]; }
+    int Odd(std::size_t i) const { return odds_[i]; }
+    int Even(std::size_t i) const { return filled_[i] - odds_[i]; }
+    bool Complete(std::size_t i) const { return filled_[i] == layout_.K; }
+    QString Line(std::size_t i) const;
+    // The characters of the longest ticket line (its number is the widest).
+    int LongestLineLength() const;
+    // The index of a line that long; 0 for an empty store.
+    std::size_t LongestLineIndex() const;
+    // The largest ticket number held; 0 for an empty store.
+    std::uint32_t LargestNumber() const;
+
+    void Reserve(std::size_t count);
+    // Appends or replaces a ticket. The row must fit the layout (TicketRowProblem empty);
+    // otherwise EPlayFileError carrying the problem is raised and nothing changes. A short row
+    // is filled with empty fields.
+    void Append(std::uint32_t number, std::string_view row);
+    void Replace(std::size_t i, std::string_view row);
+    void Remove(std::size_t i);
+    void Clear();
+
+    // The tickets for which `keep` holds, in order.
+    TTicketStore Select(const std::function<bool(const TTicketStore&, std::size_t)>& keep) const;
+    // Removes the tickets for which `drop` holds, keeping the order of the rest.
+    void RemoveIf(const std::function<bool(const TTicketStore&, std::size_t)>& drop);
+
+private:
+    void Store(std::size_t i, std::string_view row);
+    std::string Padded(std::string_view row) const;
+
+    TTicketLayout layout_;
+    std::vector<std::uint32_t> numbers_;
+    std::vector<char> rows_; // Count() rows of RowBytes() characters
+    std::vector<std::uint16_t> sums_;
+    std::vector<std::uint8_t> odds_;
+    std::vector<std::uint8_t> filled_;
+};
+
+// A ticket file read whole.
+struct TTicketFile {
+    QString CountText; // line 1 as written
+    int Count = 0;     // line 1
+    int NumbersPerTicket = 0;
+    int GameType = 0;
+    QByteArray Description; // line 4, the bytes as written
+    TTicketStore Tickets;   // numbered 1, 2, ... in file order
+};
+
+// Reads a ticket file whole or raises EPlayFileError naming file and line: a header line that
+// is no integer, k or the game type outside its range, a field that does not fit, more than
+// the limit of tickets, or a file that is not text. Nothing is returned in part.
+TTicketFile ReadTicketFile(const QString& path);
+
+// Writes a ticket file (line 1 the count of `tickets`, line 4 without control characters),
+// whole or not at all. Raises EPlayFileError.
+void WriteTicketFile(const QString& path, int numbersPerTicket, int gameType,
+                     const QByteArray& description, const TTicketStore& tickets);
+
+} // namespace play
+
+#endif

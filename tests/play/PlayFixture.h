@@ -1,0 +1,39 @@
+// The main window of a run with a Powerball drawing table open (made by code, four drawings),
+// a temporary program folder, and recorders answering every dialog and help request.
+#ifndef SORTILAN_TESTS_PLAY_PLAYFIXTURE_H
+#define SORTILAN_TESTS_PLAY_PLAYFIXTURE_H
+
+#include "kit/Dialogs.h"
+#include "kit/Help.h"
+#include "shell/Main.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace playtest {
+
+QByteArray ReadAll(const QString& path);
+void WriteAll(const QString& path, const QByteArray& bytes);
+
+class PlayTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString Folder() const { return dir_.path() + u'/'; }
+    QString WheelsFolder() const { return Folder() + QStringLiteral("wheels/"); }
+    QStringList Messages() const;
+
+    QTemporaryDir dir_;
+    std::unique_ptr<shell::TMainForm> main_;
+    kit::DialogRecorder dialogs_;
+    kit::HelpRecorder help_;
+};
+
+} // namespace playtest
+
+#endif

@@ -1,0 +1,430 @@
+// The random and favourite windows driven through their handlers: the wheel list, ApplyWheel,
+// typed tickets, the saved files and the printouts.
+#include "kit/Dialogs.h"
+#include "kit/Help.h"
+#include "kit/ProgramFolder.h"
+#include "kit/Report.h"
+#include "play/Favorite.h"
+#include "play/PlayFrame.h"
+#include "play/Random1.h"
+#include "play/RandomSource.h"
+#include "play/core/TicketFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+#include <ostream>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+using shell::TLotteryInfo;
+
+TLotteryInfo Lottery(int gameType, int drawn, int bonus, int low, int high, int highBonus = 0) {
+    TLotteryInfo info;
+    info.GameType = static_cast<std::int16_t>(gameType);
+    info.NumbersDrawn = static_cast<std::int16_t>(drawn);
+    info.BonusNumbers = static_cast<std::int16_t>(bonus);
+    info.LowestNumber = static_cast<std::int16_t>(low);
+    info.HighestNumber = static_cast<std::int16_t>(high);
+    info.HighestBonus = static_cast<std::int16_t>(highBonus);
+    info.Description = QStringLiteral("Test Game");
+    return info;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteText(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+QStringList Lines(const play::TTicketStore& tickets) {
+    QStringList lines;
+    for (std::size_t i = 0; i < tickets.Count(); ++i)
+        lines << tickets.Line(i);
+    return lines;
+}
+
+// A program folder with a wheels/ folder, recorders for messages and help, and a fixed clock.
+class PlayWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        kit::SetProgramFolder(dir_.path() + QLatin1Char('/'));
+        QDir(dir_.path()).mkdir(QStringLiteral("wheels"));
+        play::SetDayClock([] { return 45296789u; });
+    }
+    void TearDown() override { play::SetDayClock({}); }
+
+    QString Wheels() const { return dir_.path() + QStringLiteral("/wheels/"); }
+    QString File(const QString& name) const { return dir_.path() + QLatin1Char('/') + name; }
+    QStringList Messages() const {
+        QStringList texts;
+        for (const auto& message : dialogs_.messages)
+            texts << message.text;
+        return texts;
+    }
+
+    QTemporaryDir dir_;
+    kit::DialogRecorder dialogs_;
+    kit::HelpRecorder help_;
+};
+
+// The ApplyWheel example: chosen 3 9 14 22 27 35 41 48 on a Powerball game with the bonus 12;
+// the row 01 02 04 05 07 gives "00001. 03 09 22 27 41  12".
+TEST(ApplyWheelTest, TheWorkedExampleAndEmptyRows) {
+    play::TWheel wheel;
+    wheel.K = 5;
+    wheel.N = 8;
+    wheel.T = 3;
+    wheel.M = 3;
+    wheel.C = 4;
+    wheel.Positions = {1, 2, 4, 5, 7, 0, 0, 0, 0, 0, 8, 6, 3, 0, 0};
+    const std::vector<std::string> chosen = {"03", "09", "14", "22", "27", "35", "41", "48"};
+    for (const bool skip : {true, false}) {
+        play::TTicketStore tickets(play::PlayLayout(Lottery(8, 6, 1, 1, 69, 26), 5));
+        play::ApplyWheelRows(
+            wheel, chosen, skip, [] { return std::string("12"); }, tickets);
+        QStringList expected = {QStringLiteral("00001. 03 09 22 27 41  12")};
+        if (!skip)
+            expected << QStringLiteral("00002.                   ");
+        expected << QStringLiteral("00003. 48 35 14        12");
+        EXPECT_EQ(Lines(tickets), expected) << skip;
+    }
+}
+
+TEST_F(PlayWindowTest, WheelListFollowsTheWheelTypeAndTheLottery) {
+    WriteText(Wheels() + "FULL08.F06", "6\r\n8\r\n28\r\n6\r\n6\r\n010203040506\r\n");
+    WriteText(Wheels() + "small.a06", "6\r\n10\r\n2\r\n3\r\n4\r\n010203040506\r\n050607080910\r\n");
+    WriteText(Wheels() + "KENO.A10", "10\r\n12\r\n1\r\n5\r\n6\r\n01020304050607080910\r\n");
+    play::TRandomForm1 lotto(Lottery(7, 6, 0, 1, 49));
+    lotto.FormActivate();
+    EXPECT_EQ(lotto.WheelType->ItemIndex(), 1);
+    ASSERT_EQ(lotto.WheelList->count(), 1);
+    EXPECT_EQ(lotto.WheelList->item(0)->text(),
+              QStringLiteral("10 numbers, 002 tickets 3/4  (small.a06)"));
+    lotto.WheelType->Item(0)->click();
+    ASSERT_EQ(lotto.FileListBox1, QStringList{QStringLiteral("FULL08.F06")});
+    EXPECT_TRUE(lotto.WheelType->isEnabled());
+
+    // Keno of 20 numbers: abbreviated ten-number wheels, the type fixed.
+    play::TRandomForm1 keno(Lottery(3, 20, 0, 1, 80));
+    keno.FormActivate();
+    EXPECT_EQ(keno.WheelType->ItemIndex(), 1);
+    EXPECT_FALSE(keno.WheelType->isEnabled());
+    EXPECT_EQ(keno.FileListBox1, QStringList{QStringLiteral("KENO.A10")});
+
+    // Pick 3 has no wheel at all: only own tickets remain.
+    play::TRandomForm1 pick3(Lottery(5, 3, 0, 0, 9));
+    pick3.FormActivate();
+    EXPECT_EQ(pick3.WheelType->ItemIndex(), 0);
+    EXPECT_FALSE(pick3.WheelType->isEnabled());
+    EXPECT_TRUE(pick3.Tickets->isHidden());
+
+    // A Powerball game with only a full wheel of five keeps the wheel method reachable.
+    WriteText(Wheels() + "PB.F05", "5\r\n6\r\n6\r\n5\r\n5\r\n0102030405\r\n");
+    play::TRandomForm1 powerball(Lottery(8, 6, 1, 1, 69, 26));
+    powerball.FormActivate();
+    EXPECT_EQ(powerball.WheelList->count(), 0);
+    EXPECT_FALSE(powerball.Tickets->isHidden());
+    EXPECT_EQ(powerball.BonusLabel->text(), QStringLiteral("The last column is the Powerball"));
+}
+
+TEST_F(PlayWindowTest, RandomOwnTicketsSaveTheirFieldsByGameType) {
+    struct TCase {
+        TLotteryInfo info;
+        QByteArray line2;
+        int rowBytes;
+    };
+    const TCase cases[] = {
+        {Lottery(3, 20, 0, 1, 80), "10", 20},   // Keno: ten numbers
+        {Lottery(9, 5, 0, 1, 52), "5", 15},     // Quinto: card codes
+        {Lottery(8, 6, 1, 1, 69, 26), "5", 12}, // Powerball: the bonus column
+    };
+    for (const TCase& c : cases) {
+        play::TRandomForm1 form(c.info);
+        form.FormActivate();
+        form.NumberOfTickets->setValue(7);
+        form.NextBtnClick();
+        ASSERT_EQ(form.CurrentPage(), form.ResultPage());
+        EXPECT_FALSE(form.NextBtn->isEnabled());
+        EXPECT_TRUE(form.Label5->isHidden());
+        ASSERT_EQ(form.TicketModel.Store().Count(), 7u);
+        const QString path = File("own.tic");
+        dialogs_.files.push_back(path);
+        form.SaveButtonClick();
+        const QList<QByteArray> lines = ReadAll(path).split('\n');
+        ASSERT_GE(lines.size(), 11);
+        EXPECT_EQ(lines[0], "7\r");
+        EXPECT_EQ(lines[1], c.line2 + "\r");
+        EXPECT_EQ(lines[2], QByteArray::number(c.info.GameType) + "\r");
+        EXPECT_EQ(lines[3], "Test Game\r");
+        for (int i = 4; i < 11; ++i)
+            EXPECT_EQ(lines[i].size(), c.rowBytes + 1) << lines[i].toStdString();
+        // The ticket file reads back as the list shows it.
+        const play::TTicketFile file = play::ReadTicketFile(path);
+        EXPECT_EQ(Lines(file.Tickets), Lines(form.TicketModel.Store()));
+    }
+}
+
+TEST_F(PlayWindowTest, RandomNumbersOverAWheel) {
+    WriteText(Wheels() + "W.A05", "5\r\n7\r\n3\r\n3\r\n4\r\n0102030405\r\n\r\n0304050607\r\n");
+    play::TRandomForm1 form(Lottery(8, 6, 1, 1, 69, 26));
+    form.FormActivate();
+    form.Tickets->Item(1)->click();
+    EXPECT_FALSE(form.NumberOfTickets->isEnabled());
+    form.NextBtnClick();
+    ASSERT_EQ(form.CurrentPage(), 1);
+    form.NextBtnClick();
+    ASSERT_EQ(form.CurrentPage(), 2);
+    EXPECT_EQ(form.Label5->text(),
+              QStringLiteral("If 4 numbers played are correct, at least 1 ticket will match 3 "
+                             "numbers"));
+    EXPECT_EQ(form.Label7->text().split(QLatin1Char(' '), Qt::SkipEmptyParts).size(), 7);
+    // The empty row uses up ticket 2 without a line; every ticket has its own Powerball.
+    const play::TTicketStore& tickets = form.TicketModel.Store();
+    ASSERT_EQ(tickets.Count(), 2u);
+    EXPECT_EQ(tickets.Number(0), 1u);
+    EXPECT_EQ(tickets.Number(1), 3u);
+    EXPECT_EQ(form.K, 5);
+    EXPECT_EQ(form.ResultTitle(),
+              QStringLiteral("Random Number Abbreviated Wheel - 7 numbers, 3 tickets (Test Game)"));
+    // The same clock gives the same tickets.
+    play::TRandomForm1 again(Lottery(8, 6, 1, 1, 69, 26));
+    again.FormActivate();
+    again.Tickets->Item(1)->click();
+    again.NextBtnClick();
+    again.NextBtnClick();
+    EXPECT_EQ(Lines(again.TicketModel.Store()), Lines(tickets));
+
+    // A wheel of more numbers than the lottery has is refused; the list stays as it was.
+    WriteText(Wheels() + "W.A05", "5\r\n70\r\n1\r\n3\r\n4\r\n0102030405\r\n");
+    form.PreviousBtnClick();
+    form.FormActivate();
+    form.NextBtnClick();
+    EXPECT_EQ(form.CurrentPage(), 1);
+    EXPECT_EQ(tickets.Count(), 2u);
+    EXPECT_FALSE(Messages().isEmpty());
+}
+
+TEST_F(PlayWindowTest, TypedTicketBoxesByGameType) {
+    struct TCase {
+        TLotteryInfo info;
+        int boxes;
+        const char* label12;
+    };
+    const TCase cases[] = {
+        {Lottery(8, 6, 1, 1, 69, 26), 6, "The last column is the Powerball"},
+        {Lottery(4, 7, 1, 1, 40, 20), 7, "The last column is the Key ball"},
+        {Lottery(12, 4, 1, 1, 31, 30), 4, "The last column is the bonus number"},
+        {Lottery(1, 6, 0, 1, 21), 6, "The columns represent R R W W B B"},
+        {Lottery(3, 15, 0, 1, 80), 15, ""}, // fifteen regular numbers: one box each
+        {Lottery(3, 20, 0, 1, 80), 10, ""},
+        {Lottery(9, 5, 0, 1, 52), 5, ""},
+    };
+    for (const TCase& c : cases) {
+        play::TFavForm form(c.info);
+        EXPECT_EQ(static_cast<int>(form.FavBoxes.size()), c.boxes);
+        EXPECT_EQ(form.Label12->isHidden(), QByteArray(c.label12).isEmpty());
+        if (!QByteArray(c.label12).isEmpty())
+            EXPECT_EQ(form.Label12->text(), QLatin1String(c.label12));
+    }
+}
+
+TEST_F(PlayWindowTest, TypedTicketsPadWalkAndSave) {
+    play::TFavForm form(Lottery(8, 6, 1, 1, 69, 26));
+    form.FormActivate();
+    form.NumberOfTickets->setValue(3);
+    form.NextBtnClick();
+    ASSERT_EQ(form.CurrentPage(), 4);
+    EXPECT_EQ(form.Label8->text(), QStringLiteral("3 Tickets"));
+    EXPECT_EQ(form.Label11->text(), QStringLiteral("Ticket 1"));
+    const QStringList first = {"7", "11", "25", "31", "42", "9"};
+    for (int i = 0; i < 6; ++i)
+        form.FavBoxes[static_cast<std::size_t>(i)]->setText(first[i]);
+    ASSERT_TRUE(form.Fav1Exit());
+    EXPECT_EQ(form.FavBoxes[0]->text(), QStringLiteral("07"));
+    EXPECT_EQ(form.TicketModel2.Store().Line(0), QStringLiteral("00001. 07 11 25 31 42  09"));
+    EXPECT_TRUE(form.TypedTicketsUnsaved());
+    // Tabbing onto Save walks on to ticket 2; on the last ticket it stays.
+    form.SaveButton2Enter();
+    EXPECT_EQ(form.EditedTicket(), 1u);
+    EXPECT_EQ(form.Label11->text(), QStringLiteral("Ticket 2"));
+    EXPECT_TRUE(form.FavBoxes[0]->text().isEmpty());
+    form.FavBoxes[0]->setText(QStringLiteral("1"));
+    ASSERT_TRUE(form.Fav1Exit());
+    form.SaveButton2Enter();
+    form.SaveButton2Enter();
+    EXPECT_EQ(form.EditedTicket(), 2u);
+    // A box left empty keeps its place as blanks.
+    EXPECT_EQ(form.TicketModel2.Store().Line(1), QStringLiteral("00002. 01                "));
+
+    const QString path = File("typed.tic");
+    dialogs_.files.push_back(path);
+    form.SaveButton2Click();
+    EXPECT_FALSE(form.TypedTicketsUnsaved());
+    EXPECT_EQ(ReadAll(path).toStdString(),
+              "3\r\n5\r\n8\r\nTest Game\r\n071125314209\r\n01          \r\n            \r\n");
+    // The printout: the label note and the title, then the tickets.
+    const kit::TRecordedReport printed = form.ReportSystem2.Generate();
+    const QStringList page = printed.PageLines(1);
+    EXPECT_TRUE(page.contains(QStringLiteral("The last column is the Powerball")));
+    EXPECT_TRUE(page.contains(QStringLiteral("Favorite Number Tickets (Test Game)")));
+    EXPECT_TRUE(page.contains(QStringLiteral("00001.   07 11 25 31 42  09")));
+    // The number is bold, the fields are not.
+    for (const kit::TReportRun& run : printed.RunsOnPage(1)) {
+        if (run.Text.startsWith(QStringLiteral("00001.")))
+            EXPECT_TRUE(run.Bold);
+        if (run.Text.startsWith(QStringLiteral("07 11")))
+            EXPECT_FALSE(run.Bold);
+    }
+}
+
+TEST_F(PlayWindowTest, TypedEntriesAreNormalisedByGameType) {
+    {
+        play::TFavForm quinto(Lottery(9, 5, 0, 1, 52));
+        quinto.FormActivate();
+        quinto.NextBtnClick();
+        quinto.FavBoxes[0]->setText(QStringLiteral("ah"));
+        ASSERT_TRUE(quinto.Fav1Exit());
+        EXPECT_EQ(quinto.FavBoxes[0]->text(), QStringLiteral("0AH"));
+    }
+    {
+        play::TFavForm triState(Lottery(10, 6, 1, 1, 52, 5));
+        triState.FormActivate();
+        triState.NextBtnClick();
+        triState.FavBoxes[5]->setText(QStringLiteral("j"));
+        ASSERT_TRUE(triState.Fav1Exit());
+        EXPECT_EQ(triState.FavBoxes[5]->text(), QStringLiteral("0J"));
+    }
+    // Starting typed tickets anew over unsaved ones asks first.
+    play::TFavForm form(Lottery(7, 6, 0, 1, 49));
+    form.FormActivate();
+    form.NextBtnClick();
+    form.FavBoxes[0]->setText(QStringLiteral("5"));
+    ASSERT_TRUE(form.Fav1Exit());
+    form.PreviousBtnClick();
+    dialogs_.answers.push_back(kit::Answer::No);
+    form.NextBtnClick();
+    EXPECT_EQ(form.CurrentPage(), 0);
+    EXPECT_EQ(dialogs_.messages.back().kind, QStringLiteral("yesno"));
+    EXPECT_EQ(form.TicketModel2.Store().Line(0).left(9), QStringLiteral("00001. 05"));
+}
+
+TEST_F(PlayWindowTest, FavoritesAreCheckedBeforeTheWheel) {
+    WriteText(Wheels() + "F.F05", "5\r\n6\r\n2\r\n5\r\n5\r\n0102030405\r\n0102030406\r\n");
+    play::TFavForm form(Lottery(8, 6, 1, 1, 69, 26));
+    form.FormActivate();
+    form.WheelType->Item(0)->click();
+    form.Tickets->Item(1)->click();
+    form.NextBtnClick();
+    form.NextBtnClick();
+    ASSERT_EQ(form.CurrentPage(), 2);
+    EXPECT_EQ(form.Label9->text(), QStringLiteral("Enter 6 of your favorite numbers to play:"));
+    EXPECT_FALSE(form.EditBoxes[6]->isHidden());
+    EXPECT_TRUE(form.EditBoxes[7]->isHidden());
+    EXPECT_EQ(form.Label10->text(),
+              QStringLiteral("Enter a favorite number for the Powerball number:"));
+
+    form.NextBtnClick();
+    EXPECT_EQ(Messages().back(),
+              QStringLiteral("All favorite numbers must be entered before proceeding."));
+    const QStringList favorites = {"3", "9", "14", "22", "27", "35"};
+    for (int j = 1; j <= 6; ++j)
+        form.EditBoxes[static_cast<std::size_t>(j)]->setText(favorites[j - 1]);
+    form.NextBtnClick();
+    EXPECT_EQ(Messages().back(),
+              QStringLiteral("A bonus number must be entered before proceeding."));
+    form.BonusText->setText(QStringLiteral("30"));
+    form.NextBtnClick();
+    EXPECT_EQ(Messages().back(), QStringLiteral("Bonus number: 30 is not a number from 1 to 26."));
+    form.BonusText->setText(QStringLiteral("4"));
+    form.EditBoxes[6]->setText(QStringLiteral("9"));
+    form.NextBtnClick();
+    EXPECT_EQ(Messages().back(), QStringLiteral("Favorite number 6: 9 is entered twice."));
+    EXPECT_EQ(form.CurrentPage(), 2);
+    form.EditBoxes[6]->setText(QStringLiteral("35"));
+    form.NextBtnClick();
+    ASSERT_EQ(form.CurrentPage(), 3);
+    EXPECT_EQ(Lines(form.TicketModel.Store()),
+              (QStringList{"00001. 03 09 14 22 27  04", "00002. 03 09 14 22 35  04"}));
+    EXPECT_EQ(form.Label7->text(), QStringLiteral("3 9 14 22 27 35 "));
+    // Previous keeps the favourites; going back to the wheel list empties the boxes.
+    form.PreviousBtnClick();
+    EXPECT_EQ(form.EditBoxes[1]->text(), QStringLiteral("3"));
+    form.PreviousBtnClick();
+    EXPECT_TRUE(form.EditBoxes[1]->text().isEmpty());
+    EXPECT_TRUE(form.EditBoxes[1]->isHidden());
+}
+
+TEST(FavoriteChecksTest, RefusalsAsATable) {
+    struct TCase {
+        TLotteryInfo info;
+        QStringList favorites;
+        std::optional<QString> bonus;
+        int box; // -2: accepted
+    };
+    const TCase cases[] = {
+        {Lottery(7, 6, 0, 1, 49), {"1", "49", "7"}, std::nullopt, -2},
+        {Lottery(7, 6, 0, 1, 49), {"1", "50"}, std::nullopt, 1},
+        {Lottery(7, 6, 0, 1, 49), {"0"}, std::nullopt, 0},
+        {Lottery(7, 6, 0, 1, 49), {"x1"}, std::nullopt, 0},
+        {Lottery(7, 6, 0, 1, 49), {"07", "7"}, std::nullopt, 1},
+        {Lottery(9, 5, 0, 1, 52), {"ah", "10s", "0QD"}, std::nullopt, -2},
+        {Lottery(9, 5, 0, 1, 52), {"ah", "0AH"}, std::nullopt, 1},
+        {Lottery(9, 5, 0, 1, 52), {"1x"}, std::nullopt, 0},
+        {Lottery(10, 6, 1, 1, 52, 5), {"1", "2"}, QStringLiteral("k"), -2},
+        {Lottery(10, 6, 1, 1, 52, 5), {"1", "2"}, QStringLiteral("9"), -1},
+        {Lottery(0, 6, 1, 1, 50, 36), {"1", "2"}, QStringLiteral("0"), -1},
+    };
+    for (const TCase& c : cases) {
+        const auto problem = play::CheckFavorites(c.info, c.favorites, c.bonus);
+        EXPECT_EQ(problem ? problem->Box : -2, c.box) << c.favorites.join(',').toStdString();
+    }
+}
+
+TEST_F(PlayWindowTest, ApplyingHalfAMillionTicketsKeepsAFewBytesEach) {
+    // A long list saves whole past ticket 99,999.
+    play::TWheel wheel;
+    wheel.K = 6;
+    wheel.N = 6;
+    wheel.T = 100002;
+    wheel.M = 6;
+    wheel.C = 6;
+    wheel.Positions.assign(static_cast<std::size_t>(wheel.T) * 6, 0);
+    for (std::size_t i = 0; i < wheel.Positions.size(); ++i)
+        wheel.Positions[i] = static_cast<std::uint8_t>(i % 6 + 1);
+    play::TTicketStore tickets(play::PlayLayout(Lottery(7, 6, 0, 1, 49), 6));
+    play::ApplyWheelRows(wheel, {"01", "02", "03", "04", "05", "06"}, true, {}, tickets);
+    ASSERT_EQ(tickets.Count(), 100002u);
+    EXPECT_EQ(tickets.Line(100001), QStringLiteral("100002. 01 02 03 04 05 06 "));
+    const QString path = File("long.tic");
+    play::WriteTicketFile(path, 6, 7, "Test Game", tickets);
+    const QByteArray bytes = ReadAll(path);
+    EXPECT_TRUE(bytes.startsWith("100002\r\n6\r\n7\r\nTest Game\r\n"));
+    EXPECT_TRUE(bytes.endsWith("010203040506\r\n"));
+    EXPECT_EQ(bytes.count('\n'), 4 + 100002);
+}
+
+} // namespace

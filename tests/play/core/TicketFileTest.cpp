@@ -1,0 +1,225 @@
+#include "play/core/TicketFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace play;
+
+class TicketFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir_;
+    QString Write(const QString& name, const QByteArray& bytes) {
+        const QString path = dir_.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    QByteArray Read(const QString& path) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+};
+
+struct LineCase {
+    const char* name;
+    int gameType, k;
+    std::uint32_t number;
+    const char* row;
+    const char* line;
+    int sum, odd, even;
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TicketLineTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(TicketLineTest, MakesTheLineAndCutsTheRowBack) {
+    const LineCase& c = GetParam();
+    const TTicketLayout layout = TTicketLayout::For(c.gameType, c.k);
+    ASSERT_EQ(TicketRowProblem(layout, c.row), QString());
+    const QString line = MakeTicketLine(c.number, c.row, layout);
+    EXPECT_EQ(line, QString::fromLatin1(c.line));
+    EXPECT_EQ(CutTicketLine(line, layout), std::string(c.row));
+    EXPECT_EQ(TicketLineNumber(line), c.number);
+    const TTicketCounts counts = CountTicketRow(layout, c.row);
+    EXPECT_EQ(counts.Sum, c.sum);
+    EXPECT_EQ(counts.Odd, c.odd);
+    EXPECT_EQ(counts.Even, c.even);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TicketLineTest,
+    ::testing::Values(
+        LineCase{"Plain", 7, 6, 12, "030917223845", "00012. 03 09 17 22 38 45 ", 134, 4, 2},
+        LineCase{"Powerball", 8, 5, 3, "041125314217", "00003. 04 11 25 31 42  17", 113, 3, 2},
+        LineCase{"EmptyFieldKeepsItsPlace", 7, 5, 1, "0102  0405", "00001. 01 02    04 05 ", 12, 2,
+                 2},
+        LineCase{"EmptyBonus", 8, 5, 2, "0102030405  ", "00002. 01 02 03 04 05    ", 15, 3, 2},
+        LineCase{"Card", 2, 4, 7, "0AC10H0KS02D", "00007. 0AC 10H 0KS 02D ", 0, 0, 0},
+        LineCase{"TriStateCardRankBonus", 10, 5, 4, "01020304050J", "00004. 01 02 03 04 05  0J", 15,
+                 3, 2},
+        LineCase{"PickDigits", 5, 3, 99999, "000709", "99999. 00 07 09 ", 16, 2, 1},
+        LineCase{"PastFiveDigits", 7, 3, 100000, "010203", "100000. 01 02 03 ", 6, 2, 1},
+        LineCase{"LuckyDay", 12, 4, 5, "0102030411", "00005. 01 02 03 04  11", 10, 2, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TicketRowTest, RefusesFieldsThatDoNotFit) {
+    const TTicketLayout six = TTicketLayout::For(7, 6);
+    EXPECT_EQ(TicketRowProblem(six, "01020304050607"),
+              QStringLiteral("the line holds more than 6 fields"));
+    EXPECT_EQ(TicketRowProblem(six, "010203040506  "), QString()); // trailing blanks are fine
+    EXPECT_EQ(TicketRowProblem(six, "01 2"), QStringLiteral("' 2' is not a number of two digits"));
+    EXPECT_EQ(TicketRowProblem(six, "0102"), QString()); // the rest are empty fields
+    const TTicketLayout card = TTicketLayout::For(9, 2);
+    EXPECT_EQ(TicketRowProblem(card, "0AC11H"), QStringLiteral("'11H' is not a card"));
+    EXPECT_EQ(TicketRowProblem(card, "0aC"), QStringLiteral("'0aC' is not a card"));
+    const TTicketLayout powerball = TTicketLayout::For(8, 5);
+    EXPECT_EQ(TicketRowProblem(powerball, "0102030405X1"),
+              QStringLiteral("'X1' is not a bonus of two characters"));
+}
+
+TEST(TicketRowTest, EntriesBecomeFieldsWithTheirLeadingZeros) {
+    const TTicketLayout powerball = TTicketLayout::For(8, 5);
+    std::string row;
+    QStringList shown;
+    EXPECT_FALSE(TicketRowFromEntries(powerball, {"1", "02", "", " ", "45"}, "7", row, shown));
+    EXPECT_EQ(row, "0102    4507");
+    EXPECT_EQ(shown, (QStringList{"01", "02", "", " ", "45", "07"}));
+
+    const TTicketLayout card = TTicketLayout::For(2, 2);
+    EXPECT_FALSE(TicketRowFromEntries(card, {"ac", "10h"}, {}, row, shown));
+    EXPECT_EQ(row, "0AC10H");
+    EXPECT_EQ(shown, (QStringList{"0AC", "10H"}));
+
+    const auto problem =
+        TicketRowFromEntries(powerball, {"1", "x7", "3", "4", "5"}, "", row, shown);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->Entry, 1);
+    EXPECT_EQ(problem->Message, QStringLiteral("'x7' is not a number of two digits."));
+    const auto tooLong = TicketRowFromEntries(powerball, {"123"}, "", row, shown);
+    ASSERT_TRUE(tooLong);
+    EXPECT_EQ(tooLong->Entry, 0);
+}
+
+TEST(TicketStoreTest, KeepsCountsThroughReplaceRemoveAndFilters) {
+    TTicketStore store(TTicketLayout::For(7, 3));
+    store.Append(1, "010203");
+    store.Append(2, "102030");
+    store.Append(3, "05");
+    EXPECT_EQ(store.Sum(1), 60);
+    EXPECT_FALSE(store.Complete(2));
+    EXPECT_EQ(store.Line(2), QStringLiteral("00003. 05       "));
+    store.Replace(2, "050607");
+    EXPECT_EQ(store.Sum(2), 18);
+    EXPECT_EQ(store.Odd(2), 2);
+    EXPECT_TRUE(store.Complete(2));
+    EXPECT_THROW(store.Replace(0, "0x"), EPlayFileError);
+    EXPECT_EQ(store.Row(0), "010203"); // a refused row changes nothing
+
+    const TTicketStore low =
+        store.Select([](const TTicketStore& s, std::size_t i) { return s.Sum(i) <= 18; });
+    ASSERT_EQ(low.Count(), 2u);
+    EXPECT_EQ(low.Number(1), 3u);
+    store.Remove(0);
+    EXPECT_EQ(store.Number(0), 2u); // the others keep their numbers
+    store.RemoveIf([](const TTicketStore& s, std::size_t i) { return s.Odd(i) == 0; });
+    ASSERT_EQ(store.Count(), 1u);
+    EXPECT_EQ(store.Row(0), "050607");
+    store.Append(100000, "010203");
+    EXPECT_EQ(store.LongestLineLength(), store.Line(1).size());
+    EXPECT_EQ(store.LongestLineIndex(), 1u);
+}
+
+TEST_F(TicketFileTest, ReadsAndSavesBackByteForByte) {
+    const QByteArray bytes = "3\r\n5\r\n8\r\nPowerball\r\n010203040517\r\n0102  040511\r\n"
+                             "          01\r\n";
+    const QString path = Write(QStringLiteral("PB.TIC"), bytes);
+    const TTicketFile file = ReadTicketFile(path);
+    EXPECT_EQ(file.CountText, QStringLiteral("3"));
+    EXPECT_EQ(file.NumbersPerTicket, 5);
+    EXPECT_EQ(file.GameType, 8);
+    EXPECT_EQ(file.Description, QByteArray("Powerball"));
+    ASSERT_EQ(file.Tickets.Count(), 3u);
+    EXPECT_EQ(file.Tickets.Line(0), QStringLiteral("00001. 01 02 03 04 05  17"));
+    EXPECT_EQ(file.Tickets.Line(1), QStringLiteral("00002. 01 02    04 05  11"));
+    EXPECT_EQ(file.Tickets.Sum(1), 12);
+
+    const QString copy = dir_.filePath(QStringLiteral("COPY.TIC"));
+    WriteTicketFile(copy, file.NumbersPerTicket, file.GameType, file.Description, file.Tickets);
+    EXPECT_EQ(Read(copy), bytes);
+}
+
+TEST_F(TicketFileTest, ReadsLfOnlyAndCountsNoExtraTicketForTheFinalBreak) {
+    const TTicketFile lf =
+        ReadTicketFile(Write(QStringLiteral("A.TIC"), "9\n3\n7\nPick 6\n010203\n040506\n"));
+    EXPECT_EQ(lf.Count, 9); // shown as written, tickets read to the end
+    EXPECT_EQ(lf.Tickets.Count(), 2u);
+    const TTicketFile noBreak =
+        ReadTicketFile(Write(QStringLiteral("B.TIC"), "1\r\n3\r\n7\r\nPick 6\r\n010203"));
+    EXPECT_EQ(noBreak.Tickets.Count(), 1u);
+}
+
+TEST_F(TicketFileTest, WritesLineFourWithoutControlCharacters) {
+    TTicketStore store(TTicketLayout::For(7, 3));
+    store.Append(1, "010203");
+    const QString path = dir_.filePath(QStringLiteral("C.TIC"));
+    WriteTicketFile(path, 3, 7, QByteArray("Lotto\r\n\x01X"), store);
+    EXPECT_EQ(Read(path), QByteArray("1\r\n3\r\n7\r\nLottoX\r\n010203\r\n"));
+}
+
+struct DamageCase {
+    const char* name;
+    QByteArray bytes;
+    const char* message;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TicketDamageTest : public TicketFileTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(TicketDamageTest, RefusesTheWholeFileNamingFileAndLine) {
+    const DamageCase& c = GetParam();
+    const QString path = Write(QStringLiteral("BAD.TIC"), c.bytes);
+    try {
+        ReadTicketFile(path);
+        FAIL() << "read a damaged ticket file";
+    } catch (const EPlayFileError& error) {
+        EXPECT_EQ(error.Message(), QString::fromUtf8(c.message));
+    }
+    EXPECT_EQ(Read(path), c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TicketDamageTest,
+    ::testing::Values(DamageCase{"CountNoNumber", "two\r\n3\r\n7\r\nX\r\n",
+                                 "BAD.TIC, line 1: 'two' is not a valid integer value"},
+                      DamageCase{
+                          "KZero", "1\r\n0\r\n7\r\nX\r\n",
+                          "BAD.TIC, line 2: the count of numbers per ticket 0 is outside 1..99"},
+                      DamageCase{"GameType", "1\r\n3\r\n13\r\nX\r\n",
+                                 "BAD.TIC, line 3: the game type 13 is outside 0..12"},
+                      DamageCase{"FieldNoNumber", "2\r\n3\r\n7\r\nX\r\n010203\r\n01A203\r\n",
+                                 "BAD.TIC, line 6: 'A2' is not a number of two digits"},
+                      DamageCase{"NoCard", "1\r\n2\r\n9\r\nX\r\n0AC0ZZ\r\n",
+                                 "BAD.TIC, line 5: '0ZZ' is not a card"},
+                      DamageCase{"TooManyFields", "1\r\n2\r\n7\r\nX\r\n010203\r\n",
+                                 "BAD.TIC, line 5: the line holds more than 2 fields"},
+                      DamageCase{"ShortHeader", "1\r\n2\r\n",
+                                 "BAD.TIC, line 3: the file ends before the four header lines"},
+                      DamageCase{"Binary", QByteArray("1\r\n2\r\n7\r\nX\r\n01\0\r\n", 15),
+                                 "BAD.TIC: is not a text file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
