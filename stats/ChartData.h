@@ -122,6 +122,13 @@ struct TChartField {
     int Width;
 };
 
+// One drawing of the analysis window with its position texts (each field's text cut to
+// three characters) kept as they are: the card path reads cards from them.
+struct TDrawingTexts {
+    QString Date;
+    std::vector<std::string> Texts;
+};
+
 } // namespace stats
 
 #endif

@@ -77,10 +77,14 @@ int QuickPositionValue(const std::string& text) {
 
 } // namespace
 
-std::vector<TDrawing> LoadRecentDrawings(tbl::TEngine& drawings, int count, int first, int last) {
-    std::vector<TDrawing> result;
+namespace {
+
+// Walks the `count` most recent drawings, the newest first, and hands each one's date text
+// and the fields of positions first..last to `take(date, fields, table)`.
+template <typename Take>
+void WalkRecentDrawings(tbl::TEngine& drawings, int count, int first, int last, Take take) {
     if (count <= 0)
-        return result;
+        return;
     tbl::TTable& table = *drawings.Table();
     std::vector<int> fields;
     for (int p = first; p <= last; ++p) {
@@ -88,27 +92,55 @@ std::vector<TDrawing> LoadRecentDrawings(tbl::TEngine& drawings, int count, int 
         table.FieldNamed("P" + std::to_string(p));
         fields.push_back(table.FieldIndex("P" + std::to_string(p)));
     }
-    result.reserve(count);
     drawings.GoBottom();
     if (drawings.Eof() || drawings.RecNo() == 0)
-        return result;
+        return;
     for (int k = 0; k < count; ++k) {
         if (k > 0 && drawings.Skip(-1) != -1)
             break;
-        TDrawing drawing;
         const std::string date = drawings.FieldDateText("DRAWDATE");
-        drawing.Date =
-            QString::fromLatin1(date.data(), qsizetype(std::min<std::size_t>(date.size(), 10)));
-        drawing.Values.reserve(fields.size());
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            const std::string text = table.Fields(fields[i]).TextValue();
-            const int quick = QuickPositionValue(text);
-            drawing.Values.push_back(quick >= 0 ? quick
-                                                : PositionValue(QString::fromStdString(text),
-                                                                drawing.Date, first + int(i)));
-        }
-        result.push_back(std::move(drawing));
+        take(QString::fromLatin1(date.data(), qsizetype(std::min<std::size_t>(date.size(), 10))),
+             fields, table);
     }
+}
+
+} // namespace
+
+std::vector<TDrawing> LoadRecentDrawings(tbl::TEngine& drawings, int count, int first, int last) {
+    std::vector<TDrawing> result;
+    result.reserve(std::max(count, 0));
+    WalkRecentDrawings(
+        drawings, count, first, last,
+        [&](const QString& date, const std::vector<int>& fields, tbl::TTable& table) {
+            TDrawing drawing;
+            drawing.Date = date;
+            drawing.Values.reserve(fields.size());
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                const std::string text = table.Fields(fields[i]).TextValue();
+                const int quick = QuickPositionValue(text);
+                drawing.Values.push_back(quick >= 0 ? quick
+                                                    : PositionValue(QString::fromStdString(text),
+                                                                    drawing.Date, first + int(i)));
+            }
+            result.push_back(std::move(drawing));
+        });
+    return result;
+}
+
+std::vector<TDrawingTexts> LoadRecentDrawingTexts(tbl::TEngine& drawings, int count, int first,
+                                                  int last) {
+    std::vector<TDrawingTexts> result;
+    result.reserve(std::max(count, 0));
+    WalkRecentDrawings(
+        drawings, count, first, last,
+        [&](const QString& date, const std::vector<int>& fields, tbl::TTable& table) {
+            TDrawingTexts drawing;
+            drawing.Date = date;
+            drawing.Texts.reserve(fields.size());
+            for (int field : fields)
+                drawing.Texts.push_back(table.Fields(field).TextValue().substr(0, 3));
+            result.push_back(std::move(drawing));
+        });
     return result;
 }
 

@@ -56,6 +56,11 @@ void WriteChartRecord(tbl::TEngine& engine, tbl::TTable& table, const TChartReco
 // error for a field that is no whole number and EChartError for a value outside 0..99.
 std::vector<TDrawing> LoadRecentDrawings(tbl::TEngine& drawings, int count, int first, int last);
 
+// The same walk, keeping the position texts as they stand (cut to three characters); nothing
+// is converted.
+std::vector<TDrawingTexts> LoadRecentDrawingTexts(tbl::TEngine& drawings, int count, int first,
+                                                  int last);
+
 // The chart table's numeric columns per record for a graph window, labelled by `labelField`.
 kit::TGraphData ReadChartTable(tbl::TTable& table, const std::string& labelField);
 

@@ -5,6 +5,7 @@
 #include "stats/ChartReport.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace stats {
 
@@ -40,6 +41,12 @@ QString Marker(TNumberCategory category) {
     }
     return QStringLiteral(" ");
 }
+
+// The category fields of a chart record, in the order they are written.
+constexpr struct {
+    const char* Field;
+    TNumberCategory Category;
+} kRecordOrder[] = {{"HOT", ncHot}, {"COLD", ncCold}, {"PRIOR", ncPrior}, {"DUE", ncDue}};
 
 } // namespace
 
@@ -175,13 +182,9 @@ TStatsResult ComputeNumberStatistics(const std::vector<TDrawing>& newestFirst,
     result.AverageCaption =
         QStringLiteral("Average # Draws: ") + kit::RealToFixedText(sum / numbersListed, 1, 0);
 
-    static constexpr struct {
-        const char* Field;
-        TNumberCategory Category;
-    } recordOrder[] = {{"HOT", ncHot}, {"COLD", ncCold}, {"PRIOR", ncPrior}, {"DUE", ncDue}};
     for (int n = lowest; n <= top; ++n) {
         TChartRecord record;
-        for (const auto& field : recordOrder)
+        for (const auto& field : kRecordOrder)
             if (marks[n][field.Category])
                 record.push_back({field.Field, 1, classes.WindowFrequency[n], {}});
         if (!record.empty())
@@ -192,6 +195,9 @@ TStatsResult ComputeNumberStatistics(const std::vector<TDrawing>& newestFirst,
 }
 
 int StatsReportRows(const TChartLottery& lottery, TBonusMode mode, int p1Width) {
+    // Cards print their 52 lines whatever the highest number says.
+    if (ChooseChartPath(p1Width, lottery.GameType) == TChartPath::Cards)
+        return kCardItems;
     if (lottery.GameType == 1)
         return 63;
     if (p1Width == 1)
@@ -275,6 +281,182 @@ void StatsPrintBody(kit::TBaseReport& report, const TStatsReportData& data) {
     report.PrintTab(QStringLiteral("Drawing Cutoff: ") + QString::number(data.DrawingCutoff));
     report.PrintTab(QStringLiteral("Hot # Cutoff: ") + QString::number(data.HotCutoff));
     report.SetBoldStyle(false);
+}
+
+TItemClassification ClassifyItems(const std::vector<TItemDrawing>& newestFirst, int itemCount,
+                                  int hotCutoff, int drawingCutoff,
+                                  const std::vector<int>& listOrder) {
+    TItemClassification result;
+    const std::size_t items = std::size_t(std::max(itemCount, 0));
+    result.HotFrequency.assign(items, 0);
+    result.WindowFrequency.assign(items, 0);
+    result.SkipCount.assign(items, 0);
+    result.LastHitDate.assign(items, QString());
+    result.InLatestDrawing.assign(items, false);
+    const int available = static_cast<int>(newestFirst.size());
+    const int window = std::clamp(drawingCutoff, 0, available);
+    result.WindowDrawings = window;
+    auto inRange = [items](int item) { return item >= 0 && std::size_t(item) < items; };
+
+    // Hot pass: the newest min(Hc, Dc - 1, T) drawings.
+    const int hotDrawings = std::max(0, std::min({hotCutoff, drawingCutoff - 1, available}));
+    for (int k = 0; k < hotDrawings; ++k)
+        for (int item : newestFirst[k].Items)
+            if (inRange(item))
+                result.HighestHot = std::max(result.HighestHot, ++result.HotFrequency[item]);
+    if (available > 0)
+        for (int item : newestFirst.front().Items)
+            if (inRange(item))
+                result.InLatestDrawing[item] = true;
+
+    // Items of `listOrder` whose count is at least 1, the highest count first.
+    auto byCount = [&listOrder, &inRange](const std::vector<int>& counts) {
+        std::vector<int> order;
+        for (int item : listOrder)
+            if (inRange(item) && counts[item] >= 1)
+                order.push_back(item);
+        std::stable_sort(order.begin(), order.end(),
+                         [&counts](int a, int b) { return counts[a] > counts[b]; });
+        return order;
+    };
+    for (int item : byCount(result.HotFrequency))
+        result.HotEntries.push_back(
+            {item, result.InLatestDrawing[item] ? ncPrior : ncHot, result.HotFrequency[item]});
+
+    // Skip counts: the drawings more recent than the latest hit beyond the hot drawings.
+    std::vector<bool> seen(items, false);
+    for (int index = std::max(hotCutoff, 0); index < window; ++index)
+        for (int item : newestFirst[index].Items)
+            if (inRange(item) && !seen[item]) {
+                seen[item] = true;
+                if (result.HotFrequency[item] == 0) {
+                    result.SkipCount[item] = index;
+                    result.HighestSkip = std::max(result.HighestSkip, index);
+                }
+            }
+
+    // Window pass, oldest first, so each date ends at the item's most recent hit.
+    for (int index = window - 1; index >= 0; --index)
+        for (int item : newestFirst[index].Items)
+            if (inRange(item)) {
+                result.HighestWindow =
+                    std::max(result.HighestWindow, ++result.WindowFrequency[item]);
+                result.LastHitDate[item] = newestFirst[index].Date.left(10);
+            }
+
+    if (hotCutoff < drawingCutoff) {
+        for (std::size_t item = 0; item < items; ++item)
+            if (result.WindowFrequency[item] == 0)
+                result.ColdEntries.push_back({int(item), ncCold, window});
+        const int dueLevel = (3 * result.HighestWindow) / 4;
+        for (int item : byCount(result.SkipCount))
+            result.ColdEntries.push_back({item,
+                                          result.WindowFrequency[item] >= dueLevel ? ncDue : ncCold,
+                                          result.SkipCount[item]});
+    }
+    return result;
+}
+
+namespace {
+
+std::vector<int> GridOrder(int count) {
+    std::vector<int> order(std::size_t(std::max(count, 0)));
+    std::iota(order.begin(), order.end(), 0);
+    return order;
+}
+
+// How a colour-group or card chart lists its items.
+struct TItemListing {
+    const TChartItems& Items;
+    int Minors;               // groups per number, suits per rank
+    int HitIndexNumerator;    // the items listed
+    int HitIndexPositions;    // positions per drawing in the expected hits
+    const char* CountOpening; // before the count of a frequency and hit index line
+};
+
+TStatsResult ListItemStatistics(const TItemClassification& classes, const TItemListing& listing) {
+    const QStringList& labels = listing.Items.Labels;
+    if (classes.WindowDrawings <= 0)
+        throw EChartError(QStringLiteral("There are no drawings to analyse."));
+    TStatsResult result;
+    std::vector<std::array<bool, 4>> marks(std::size_t(listing.Items.Count));
+    for (const TItemEntry& entry : classes.HotEntries) {
+        result.HotList.append(QStringLiteral(" ") + Marker(entry.Category) + labels[entry.Item] +
+                              QStringLiteral(" (") + QString::number(entry.Count) +
+                              QStringLiteral(")"));
+        marks[entry.Item][entry.Category] = true;
+    }
+    for (const TItemEntry& entry : classes.ColdEntries) {
+        result.ColdList.append(QStringLiteral(" ") + Marker(entry.Category) + labels[entry.Item] +
+                               QStringLiteral(" (") + CountText(entry.Count) + QStringLiteral(")"));
+        marks[entry.Item][entry.Category] = true;
+    }
+
+    std::vector<int> byWindow = GridOrder(listing.Items.Count);
+    std::stable_sort(byWindow.begin(), byWindow.end(), [&classes](int a, int b) {
+        return classes.WindowFrequency[a] > classes.WindowFrequency[b];
+    });
+    const double expectedDivisor =
+        double(listing.HitIndexPositions) * double(classes.WindowDrawings);
+    const QString opening = QString::fromLatin1(listing.CountOpening);
+    double sum = 0.0;
+    for (int item : byWindow) {
+        const int count = classes.WindowFrequency[item];
+        const double hitIndex = double(count) * double(listing.HitIndexNumerator) / expectedDivisor;
+        result.HitIndexList.append(QStringLiteral(" ") + labels[item] + opening +
+                                   kit::RealToFixedText(hitIndex, 7, 0).left(3) +
+                                   QStringLiteral(")"));
+        QString line = (classes.InLatestDrawing[item] ? QStringLiteral("*") : QStringLiteral(" ")) +
+                       labels[item] + opening + CountText(count) + QStringLiteral(")");
+        if (count > 0)
+            line += QStringLiteral(" ") + classes.LastHitDate[item];
+        result.FrequencyList.append(line);
+        sum += count;
+    }
+    result.AverageCaption = QStringLiteral("Average # Draws: ") +
+                            kit::RealToFixedText(sum * (1.0 / listing.HitIndexNumerator), 1, 0);
+
+    // Records only for the items with a category: per number (rank), per category, per group
+    // (suit).
+    const int majors = listing.Items.Count / listing.Minors;
+    for (int major = 0; major < majors; ++major)
+        for (const auto& field : kRecordOrder)
+            for (int minor = 0; minor < listing.Minors; ++minor) {
+                const int item = major * listing.Minors + minor;
+                if (marks[item][field.Category])
+                    result.Records.push_back(
+                        {{field.Field, 1, classes.WindowFrequency[item], {}},
+                         {"NUMBER", 1024, 0, listing.Items.NumberTexts[item]}});
+            }
+    return result;
+}
+
+} // namespace
+
+TItemClassification ClassifyColorGroups(const std::vector<TDrawing>& newestFirst, int hotCutoff,
+                                        int drawingCutoff) {
+    return ClassifyItems(ColorGroupItemDrawings(newestFirst), kColorGroupItems, hotCutoff,
+                         drawingCutoff, GridOrder(kColorGroupItems));
+}
+
+TStatsResult ComputeColorGroupStatistics(const std::vector<TDrawing>& newestFirst, int hotCutoff,
+                                         int drawingCutoff) {
+    const TChartItems items = ColorGroupItems();
+    return ListItemStatistics(ClassifyColorGroups(newestFirst, hotCutoff, drawingCutoff),
+                              {items, kColorGroups, kColorGroupItems, kColorGroupPositions, " ("});
+}
+
+TStatsResult ComputeCardStatistics(const std::vector<TDrawingTexts>& newestFirst, int numbersDrawn,
+                                   int hotCutoff, int drawingCutoff) {
+    // Hot cards and skips are listed suit by suit, each suit ace to king.
+    std::vector<int> suitOrder;
+    for (int suit = 0; suit < kSuits; ++suit)
+        for (int rank = 0; rank < kRanks; ++rank)
+            suitOrder.push_back(rank * kSuits + suit);
+    const TChartItems items = CardItems();
+    return ListItemStatistics(ClassifyItems(CardItemDrawings(newestFirst), kCardItems, hotCutoff,
+                                            drawingCutoff, suitOrder),
+                              {items, kSuits, kCardItems, numbersDrawn, "("});
 }
 
 } // namespace stats

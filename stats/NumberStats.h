@@ -7,6 +7,7 @@
 #define SORTILAN_STATS_NUMBERSTATS_H
 
 #include "stats/ChartData.h"
+#include "stats/ChartItems.h"
 
 #include <QString>
 #include <QStringList>
@@ -109,6 +110,55 @@ int StatsReportRows(const TChartLottery& lottery, TBonusMode mode, int p1Width);
 
 void StatsPrintHeader(kit::TBaseReport& report, const QString& description);
 void StatsPrintBody(kit::TBaseReport& report, const TStatsReportData& data);
+
+// The classification rule over the items of a colour-group or card chart (ChartItems.h):
+// the rule of ClassifyNumbers with one table per group or suit, the highest hot, skip and
+// window counts taken over all of them together, and an item in the latest drawing when
+// one of that drawing's positions names it.
+struct TItemEntry {
+    int Item = 0;
+    TNumberCategory Category = ncHot;
+    int Count = 0;
+};
+
+struct TItemClassification {
+    std::vector<int> HotFrequency;
+    std::vector<int> WindowFrequency;
+    std::vector<int> SkipCount;
+    std::vector<QString> LastHitDate;
+    std::vector<bool> InLatestDrawing;
+    int HighestHot = 0;
+    int HighestSkip = 0;
+    int HighestWindow = 0;
+    int WindowDrawings = 0;
+    std::vector<TItemEntry> HotEntries;  // hot and prior, highest hot count first
+    std::vector<TItemEntry> ColdEntries; // cold (never in the window), then by skip
+};
+
+// `listOrder` is the order of the items within one hot count and within one skip count;
+// the items never drawn in the window are listed in item (grid) order.
+TItemClassification ClassifyItems(const std::vector<TItemDrawing>& newestFirst, int itemCount,
+                                  int hotCutoff, int drawingCutoff,
+                                  const std::vector<int>& listOrder);
+
+// The colour-group rule of Daily Millions on its own: `newestFirst` holds the values of
+// positions 1..6 of the most recent drawings, the newest first. The 63 entries (n, group)
+// are items ColorGroupItem(n, group); each group is classified from its own two positions,
+// so a 7 drawn in group W leaves 07R alone. Lists run by count, then number, then R, W, B.
+// A value outside 1..21 throws EChartError naming the drawing and the field.
+TItemClassification ClassifyColorGroups(const std::vector<TDrawing>& newestFirst, int hotCutoff,
+                                        int drawingCutoff);
+
+// The statistics chart of Daily Millions (`TStatsForm.DailyMillions`): lists, average and
+// records of the 63 entries. Ignores the bonus option; leaves UseBonusCaption empty.
+TStatsResult ComputeColorGroupStatistics(const std::vector<TDrawing>& newestFirst, int hotCutoff,
+                                         int drawingCutoff);
+
+// The statistics chart of a card game (`TStatsForm.Cards` with `HotCards` and `ColdCards`):
+// `newestFirst` holds the position texts of fields P1..P6 at most. Hot and skip lists run by
+// suit, then rank; the frequency lists and the never-drawn cards by rank, then suit.
+TStatsResult ComputeCardStatistics(const std::vector<TDrawingTexts>& newestFirst, int numbersDrawn,
+                                   int hotCutoff, int drawingCutoff);
 
 } // namespace stats
 

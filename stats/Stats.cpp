@@ -155,8 +155,11 @@ void TStatsForm::FormActivate() {
                 throw EChartError(QStringLiteral("No drawing file is open."));
             p1Width_ = source_.DrawingEngine->FieldWidth("P1");
             // Colour groups and cards have computations of their own, and wider fields none.
-            if (ChooseChartPath(p1Width_, source_.Settings.Lottery.GameType) == TChartPath::Numbers)
+            const TChartPath path = ChooseChartPath(p1Width_, source_.Settings.Lottery.GameType);
+            if (path == TChartPath::Numbers)
                 ComputeNumbers(p1Width_, tableReady);
+            else if (path != TChartPath::None)
+                ComputeGroupsOrCards(path, tableReady);
         } catch (const EChartError& error) {
             failure = error.Message();
         } catch (const kit::EConvertError& error) {
@@ -186,8 +189,27 @@ void TStatsForm::ComputeNumbers(int p1Width, bool writeRecords) {
         LoadRecentDrawings(*source_.DrawingEngine,
                            StatsDrawingsNeeded(settings.DrawingCutoffCount, settings.TotalDrawings),
                            range.First, range.Last);
-    const TStatsResult result = ComputeNumberStatistics(drawings, input);
+    ShowResult(ComputeNumberStatistics(drawings, input), writeRecords);
+}
 
+void TStatsForm::ComputeGroupsOrCards(TChartPath path, bool writeRecords) {
+    const TChartSettings& settings = source_.Settings;
+    const int count = StatsDrawingsNeeded(settings.DrawingCutoffCount, settings.TotalDrawings);
+    // Both paths read fixed positions and leave the bonus option and its caption alone.
+    const TStatsResult result =
+        path == TChartPath::ColorGroups
+            ? ComputeColorGroupStatistics(
+                  LoadRecentDrawings(*source_.DrawingEngine, count, 1, kColorGroupPositions),
+                  settings.HotCutoffCount, settings.DrawingCutoffCount)
+            : ComputeCardStatistics(
+                  LoadRecentDrawingTexts(*source_.DrawingEngine, count, 1,
+                                         std::min(settings.Lottery.NumbersDrawn, kCardPositions)),
+                  settings.Lottery.NumbersDrawn, settings.HotCutoffCount,
+                  settings.DrawingCutoffCount);
+    ShowResult(result, writeRecords);
+}
+
+void TStatsForm::ShowResult(const TStatsResult& result, bool writeRecords) {
     HotList->addItems(result.HotList);
     ColdList->addItems(result.ColdList);
     FrequencyList->addItems(result.FrequencyList);

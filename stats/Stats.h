@@ -63,6 +63,9 @@ private:
     void ReportSystem1Print(kit::TBaseReport& report);
     // The number path; throws on a failure.
     void ComputeNumbers(int p1Width, bool writeRecords);
+    // The colour-group and card paths.
+    void ComputeGroupsOrCards(TChartPath path, bool writeRecords);
+    void ShowResult(const TStatsResult& result, bool writeRecords);
 
     TChartSource source_;
     TBonusMode mode_ = bmRegularOnly;

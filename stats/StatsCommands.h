@@ -6,8 +6,8 @@
 
 namespace stats {
 
-// Registers the handlers of the chart windows: `NumberStatistics1` and, as they join the
-// program, the other charts.
+// Registers the handlers of the chart windows: `NumberStatistics1`, `SkipandHit1`,
+// `HitSequence1` and, as they join the program, the other charts.
 void RegisterCommands(shell::TCommandTable& table);
 
 } // namespace stats

@@ -29,6 +29,13 @@ std::vector<int> FrameHelpContexts() {
         contexts.push_back(c);
     for (int c = 343; c <= 348; ++c)
         contexts.push_back(c);
+    // The number statistics, skip and hit and hit sequence charts.
+    for (int c : {136, 137, 139})
+        contexts.push_back(c);
+    for (int c = 265; c <= 277; ++c)
+        contexts.push_back(c);
+    for (int c = 288; c <= 292; ++c)
+        contexts.push_back(c);
     return contexts;
 }
 

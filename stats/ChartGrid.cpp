@@ -1,0 +1,302 @@
+#include "stats/ChartGrid.h"
+
+#include "kit/Conversions.h"
+#include "kit/Dialogs.h"
+#include "kit/Help.h"
+#include "shell/HelpContext.h"
+#include "stats/ChartReport.h"
+
+#include <QAbstractItemView>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace stats {
+
+QString TChartGridData::Cell(int column, int row) const {
+    if (row == 0)
+        return column >= 1 && column <= Heads.size() ? Heads[column - 1] : QString();
+    if (row < 1 || row > Labels.size())
+        return QString();
+    if (column == 0)
+        return Labels[row - 1];
+    const QStringList& cells = Cells[std::size_t(row - 1)];
+    return column >= 1 && column <= cells.size() ? cells[column - 1] : QString();
+}
+
+void TChartGridModel::SetData(TChartGridData data) {
+    beginResetModel();
+    data_ = std::move(data);
+    endResetModel();
+}
+
+int TChartGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(data_.Labels.size());
+}
+
+int TChartGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kGridColumns;
+}
+
+QVariant TChartGridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return {};
+    if (role == Qt::DisplayRole)
+        return data_.Cell(index.column() + 1, index.row() + 1);
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    return {};
+}
+
+QVariant TChartGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return orientation == Qt::Horizontal ? data_.Cell(section + 1, 0) : data_.Cell(0, section + 1);
+}
+
+QString GridCountText(int count) {
+    return NumberText(count);
+}
+
+namespace {
+
+void SetGridStops(kit::TBaseReport& report) {
+    report.ClearTabStops();
+    report.AddTabStop(1.0, kit::TTabJustify::Left, 0.25);
+    for (int i = 1; i < kGridColumns - 1; ++i)
+        report.AddTabStop(kit::kTabAfterPrevious, kit::TTabJustify::Left, 0.25);
+    report.AddTabStop(kit::kTabAfterPrevious, kit::TTabJustify::Left, 0.5);
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
+                        int helpContext) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    shell::SetHelpContext(button, helpContext);
+    return button;
+}
+
+} // namespace
+
+void GridPrintHeader(kit::TBaseReport& report, int drawingCutoff, const QString& title,
+                     const QString& subtitle, const QStringList& heads) {
+    ChartPrintHeader(
+        report,
+        [&] {
+            report.PrintLine(QStringLiteral("Drawing Cutoff: ") + QString::number(drawingCutoff));
+            report.SetUnderlineStyle(true);
+            report.PrintCentredAt(report.PaperWidth() * 0.5, title);
+            report.NextLine();
+            report.NextLine();
+            report.SetUnderlineStyle(false);
+            report.PrintCentredAt(report.PaperWidth() * 0.5, subtitle);
+            report.NextLine();
+            report.SetBoldStyle(true);
+            report.SetUnderlineStyle(true);
+            SetGridStops(report);
+            for (const QString& head : heads)
+                report.PrintTab(head);
+            report.NextLine();
+        },
+        1.75);
+}
+
+void GridPrintBody(kit::TBaseReport& report, const TChartGridData& grid) {
+    SetGridStops(report);
+    for (std::size_t row = 0; row < grid.Cells.size(); ++row) {
+        report.SetBoldStyle(true);
+        report.Print(grid.Labels[qsizetype(row)] + QStringLiteral(")"));
+        report.SetBoldStyle(false);
+        for (const QString& text : grid.Cells[row]) {
+            if (text.isEmpty())
+                report.AdvanceTab(); // an empty column prints nothing
+            else
+                report.PrintTab(text);
+        }
+        report.NextLine();
+        if (report.LinesLeftInSection() <= 0 && row + 1 < grid.Cells.size()) {
+            report.StartNewPage();
+            SetGridStops(report);
+        }
+    }
+}
+
+TChartGridForm::TChartGridForm(const TChartSource& source, const QString& caption,
+                               const QString& label, const QString& reportName, const THelp& help,
+                               QWidget* parent)
+    : QDialog(parent), source_(source), caption_(caption), help_(help) {
+    setWindowTitle(caption);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMaximizeButtonHint);
+    shell::SetHelpContext(this, help.Topic);
+    shell::InstallContextHelp(this);
+
+    Label1 = new QLabel(label, this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    SkipHit = new QTableView(this);
+    SkipHit->setObjectName(QStringLiteral("SkipHit"));
+    SkipHitModel = new TChartGridModel(SkipHit);
+    SkipHit->setModel(SkipHitModel);
+    SkipHit->setSelectionBehavior(QAbstractItemView::SelectRows);
+    SkipHit->setSelectionMode(QAbstractItemView::SingleSelection);
+    SkipHit->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SkipHit->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    SkipHit->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    SkipHit->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    shell::SetHelpContext(SkipHit, help.Grid);
+
+    BonusBtn = MakeButton(this, "BonusBtn", QString::fromLatin1(kBonusBtnCaption), help.Bonus);
+    BonusLabel = new QLabel(QString::fromLatin1(kBonusLabelCaption), this);
+    BonusLabel->setObjectName(QStringLiteral("BonusLabel"));
+    UseBonusLabel = new QLabel(QString::fromLatin1(kUseBonusLabelCaption), this);
+    UseBonusLabel->setObjectName(QStringLiteral("UseBonusLabel"));
+    for (QWidget* control : std::initializer_list<QWidget*>{BonusBtn, BonusLabel, UseBonusLabel})
+        control->hide();
+    auto* bonus = new QHBoxLayout;
+    bonus->addWidget(BonusBtn);
+    bonus->addWidget(BonusLabel, 1);
+    bonus->addWidget(UseBonusLabel);
+
+    GraphBtn = MakeButton(this, "GraphBtn", QStringLiteral("&Graph"), help.Graph);
+    PrintBtn = MakeButton(this, "PrintBtn", QStringLiteral("&Print"), help.Print);
+    CloseBtn = MakeButton(this, "CloseBtn", QStringLiteral("&Close"), help.Close);
+    CloseBtn->setDefault(true);
+    HelpBtn = MakeButton(this, "HelpBtn", QStringLiteral("&Help"), 0);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* button : {GraphBtn, PrintBtn, CloseBtn, HelpBtn})
+        buttons->addWidget(button);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(SkipHit, 1);
+    layout->addLayout(bonus);
+    layout->addLayout(buttons);
+
+    connect(BonusBtn, &QPushButton::clicked, this, &TChartGridForm::BonusBtnClick);
+    connect(GraphBtn, &QPushButton::clicked, this, &TChartGridForm::GraphBtnClick);
+    connect(PrintBtn, &QPushButton::clicked, this, &TChartGridForm::PrintBtnClick);
+    connect(CloseBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(HelpBtn, &QPushButton::clicked, this, &TChartGridForm::HelpBtnClick);
+
+    ReportSystem1.SetupTitle = reportName + QStringLiteral(" Setup");
+    ReportSystem1.StatusTitle = reportName + QStringLiteral(" Status");
+    ReportSystem1.PreviewTitle = reportName + QStringLiteral(" Preview");
+    ReportSystem1.OnPrintHeader = [this](kit::TBaseReport& report) {
+        GridPrintHeader(report, source_.Settings.DrawingCutoffCount,
+                        source_.Settings.Lottery.Description + QStringLiteral(" ") + ReportTitle(),
+                        ReportSubtitle(), SkipHitModel->Data().Heads);
+    };
+    ReportSystem1.OnPrint = [this](kit::TBaseReport& report) {
+        GridPrintBody(report, SkipHitModel->Data());
+    };
+}
+
+TChartGridForm::~TChartGridForm() {
+    Table1.Close();
+}
+
+QString TChartGridForm::Cells(int column, int row) const {
+    return SkipHitModel->Data().Cell(column, row);
+}
+
+int TChartGridForm::RowCount() const {
+    return SkipHitModel->Data().RowCount();
+}
+
+QString TChartGridForm::ReportSubtitle() const {
+    return Label1->text();
+}
+
+void TChartGridForm::ShowGrid(TChartGridData grid) {
+    // Every column as wide as its widest text, the heads included, so that no count is cut
+    // and the whole grid shows without a horizontal scroll bar.
+    const QFontMetrics metrics(SkipHit->font());
+    const int padding = metrics.horizontalAdvance(QLatin1Char('0'));
+    std::vector<int> widths(kGridColumns, 0);
+    for (int column = 0; column < kGridColumns; ++column) {
+        int width = metrics.horizontalAdvance(grid.Cell(column + 1, 0));
+        for (const QStringList& cells : grid.Cells)
+            if (column < cells.size())
+                width = std::max(width, metrics.horizontalAdvance(cells[column]));
+        widths[std::size_t(column)] = width + 2 * padding;
+    }
+    SkipHitModel->SetData(std::move(grid));
+    int total = 0;
+    for (int column = 0; column < kGridColumns; ++column) {
+        SkipHit->setColumnWidth(column, widths[std::size_t(column)]);
+        total += widths[std::size_t(column)];
+    }
+    SkipHit->verticalHeader()->resizeSections(QHeaderView::ResizeToContents);
+    const int labels = std::max(SkipHit->verticalHeader()->sizeHint().width(),
+                                metrics.horizontalAdvance(QStringLiteral("00WW")));
+    SkipHit->setMinimumWidth(labels + total + SkipHit->verticalScrollBar()->sizeHint().width() +
+                             2 * SkipHit->frameWidth() + padding);
+    SkipHit->setMinimumHeight(SkipHit->horizontalHeader()->sizeHint().height() +
+                              12 * SkipHit->verticalHeader()->defaultSectionSize());
+}
+
+void TChartGridForm::RunComputation(const std::function<void()>& compute) {
+    QString failure;
+    {
+        TBusyCursor busy;
+        try {
+            compute();
+        } catch (const EChartError& error) {
+            failure = error.Message();
+        } catch (const kit::EConvertError& error) {
+            failure = error.Message();
+        } catch (const tbl::EEngineError& error) {
+            failure = QString::fromStdString(error.what());
+        }
+        Table1.Close();
+    }
+    if (!failure.isEmpty())
+        kit::ShowMessage(failure);
+}
+
+void TChartGridForm::ShowBonusControls() {
+    if (ChartBonusControlsShown(source_.Settings.Lottery))
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{BonusBtn, BonusLabel, UseBonusLabel})
+            control->show();
+}
+
+void TChartGridForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!activated_) {
+        activated_ = true;
+        // Opens showing 20 rows of the grid, where its minimum shows 12.
+        resize(width(), height() + 8 * SkipHit->verticalHeader()->defaultSectionSize());
+        FormActivate();
+    }
+}
+
+void TChartGridForm::FormActivate() {
+    setWindowTitle(caption_ + QStringLiteral(" (") + source_.Settings.Lottery.Description +
+                   QStringLiteral(")"));
+}
+
+void TChartGridForm::BonusBtnClick() {
+    source_.ShowBonusOptions(this);
+    FormCreate();
+    setResult(0);
+}
+
+void TChartGridForm::PrintBtnClick() {
+    ReportSystem1.RunReport(this);
+}
+
+void TChartGridForm::HelpBtnClick() {
+    kit::ShowHelp(help_.Topic);
+}
+
+} // namespace stats

@@ -1,0 +1,98 @@
+// A drawing table made by code in a temporary program folder, the chart source a chart window
+// is opened with, and the chart table read back. Rows are given oldest first.
+#ifndef SORTILAN_TESTS_STATS_DRAWINGTABLEFIXTURE_H
+#define SORTILAN_TESTS_STATS_DRAWINGTABLEFIXTURE_H
+
+#include "engine/TblEngine.h"
+#include "kit/ProgramFolder.h"
+#include "stats/ChartFrame.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace stats_test {
+
+struct Row {
+    const char* Date;
+    std::vector<const char*> Fields;
+};
+
+using Fields = std::map<std::string, std::string>;
+
+class DrawingTableFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        kit::SetProgramFolder(dir_.path() + "/");
+    }
+    void TearDown() override {
+        drawings_.Close();
+        kit::SetProgramFolder(QString());
+    }
+
+    // Makes and opens the table `fileName` with `fields` position fields of `width`.
+    void MakeTable(const QString& fileName, int fields, int width, const std::vector<Row>& rows) {
+        tbl::TEngine maker;
+        const std::string path = (dir_.path() + "/" + fileName).toStdString();
+        ASSERT_TRUE(maker.CreateNew(path, 3, fields + 1));
+        maker.CreateField("DRAWDATE", "D", 8, 0);
+        for (int p = 1; p <= fields; ++p)
+            maker.CreateField("P" + std::to_string(p), "C", width, 0);
+        ASSERT_TRUE(maker.CreateExec());
+        drawings_.DatabaseName = dir_.path().toStdString();
+        drawings_.TableName = fileName.toStdString();
+        drawings_.Open();
+        for (const Row& row : rows) {
+            drawings_.AppendBlankRecord();
+            engine_.ReplaceField("DRAWDATE", tbl::TEngine::rfDateText, row.Date);
+            for (std::size_t p = 0; p < row.Fields.size(); ++p)
+                engine_.ReplaceField("P" + std::to_string(p + 1), tbl::TEngine::rfText,
+                                     row.Fields[p]);
+            drawings_.PostEdit();
+        }
+        source_.Settings.TotalDrawings = int(rows.size());
+        source_.Settings.CurrentDrawingFile = fileName;
+    }
+
+    stats::TChartSource Source() {
+        source_.DrawingEngine = &engine_;
+        source_.BonusMode = [this] { return mode_; };
+        source_.ShowBonusOptions = [this](QWidget*) { mode_ = chosenMode_; };
+        return source_;
+    }
+
+    // The records of the chart table: field name -> text of the fields not blank.
+    std::vector<Fields> ChartRecords() {
+        tbl::TTable chart;
+        chart.DatabaseName = dir_.path().toStdString();
+        chart.TableName = "TEMP.DBT";
+        chart.Open();
+        std::vector<Fields> records;
+        for (std::uint32_t recno : chart.VisibleRecords()) {
+            Fields fields;
+            for (int i = 0; i < chart.FieldCount(); ++i) {
+                const std::string text = chart.RecordFieldText(recno, i);
+                if (!text.empty())
+                    fields[chart.FieldDef(i).Name] = text;
+            }
+            records.push_back(fields);
+        }
+        return records;
+    }
+
+    QTemporaryDir dir_;
+    tbl::TTable drawings_;
+    tbl::TEngine engine_{&drawings_};
+    stats::TChartSource source_;
+    stats::TBonusMode mode_ = stats::bmRegularOnly;
+    stats::TBonusMode chosenMode_ = stats::bmRegularOnly;
+};
+
+} // namespace stats_test
+
+#endif
