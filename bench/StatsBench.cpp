@@ -2,27 +2,25 @@
 // of drawings: from the drawing table to the filled lists and the written chart table.
 // Run: QT_QPA_PLATFORM=offscreen ./stats_bench
 
+#include "bench/KenoDrawings.h"
 #include "engine/TblEngine.h"
 #include "kit/Dialogs.h"
 #include "kit/ProgramFolder.h"
 #include "stats/Stats.h"
 
 #include <QApplication>
-#include <QDate>
 #include <QListWidget>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <numeric>
-#include <random>
 
 namespace {
 
 constexpr int kDrawings = 11000;
-constexpr int kNumbersDrawn = 20;
-constexpr int kHighest = 80;
+constexpr int kNumbersDrawn = bench::kKenoNumbersDrawn;
+constexpr int kHighest = bench::kKenoHighest;
 
 // The Keno drawing table, made once in a temporary program folder.
 struct KenoTable {
@@ -41,20 +39,7 @@ struct KenoTable {
         table.DatabaseName = dir.path().toStdString();
         table.TableName = "KENO.DBF";
         table.Open();
-        std::mt19937 random(2026);
-        std::vector<int> pool(kHighest);
-        std::iota(pool.begin(), pool.end(), 1);
-        QDate date(1995, 1, 1);
-        for (int i = 0; i < kDrawings; ++i, date = date.addDays(1)) {
-            std::shuffle(pool.begin(), pool.end(), random);
-            table.AppendBlankRecord();
-            engine.ReplaceField("DRAWDATE", tbl::TEngine::rfDateText,
-                                date.toString("MM/dd/yyyy").toStdString());
-            for (int p = 0; p < kNumbersDrawn; ++p)
-                engine.ReplaceField("P" + std::to_string(p + 1), tbl::TEngine::rfText,
-                                    stats::NumberText(pool[p]).toStdString());
-            table.PostEdit();
-        }
+        bench::AppendKenoDrawings(table, engine, kDrawings);
     }
 };
 

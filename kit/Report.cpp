@@ -146,7 +146,7 @@ double TBaseReport::TextWidth(const QString& text) const {
 
 void TBaseReport::NextLine() {
     y_ += LineHeight();
-    x_ = SectionLeftEdge();
+    x_ = ColumnLeft();
     nextTab_ = 0;
 }
 
@@ -190,6 +190,8 @@ void TBaseReport::Print(const QString& text) {
 }
 
 void TBaseReport::PrintLine(const QString& text) {
+    if (columns_ > 1)
+        FlowToRoom();
     Print(text);
     NextLine();
 }
@@ -237,11 +239,13 @@ void TBaseReport::AdvanceTab() {
 void TBaseReport::BeginPage() {
     ++page_;
     recording_.PageCount = page_;
+    column_ = 0;
     CursorHome();
     if (OnNewPage)
         OnNewPage(page_);
     if (OnPrintHeader)
         OnPrintHeader(*this);
+    columnTop_ = y_;
 }
 
 void TBaseReport::BeginReport() {
@@ -437,6 +441,48 @@ void TReportSystem::RunReport(QWidget* parent) const {
     if (auto* view = preview.findChild<QPrintPreviewWidget*>())
         view->setZoomFactor(PreviewZoom / 100.0);
     ExecModal(preview);
+}
+
+void TBaseReport::SetColumnLayout(int columns, double between) {
+    columns_ = std::max(columns, 1);
+    columnBetween_ = std::max(between, 0.0);
+    column_ = 0;
+    columnTop_ = y_;
+    x_ = ColumnLeft();
+}
+
+double TBaseReport::ColumnWidth() const {
+    const double section = SectionRightEdge() - SectionLeftEdge();
+    return (section - columnBetween_ * (columns_ - 1)) / columns_;
+}
+
+double TBaseReport::ColumnLeft() const {
+    if (columns_ <= 1)
+        return SectionLeftEdge();
+    return SectionLeftEdge() + column_ * (ColumnWidth() + columnBetween_);
+}
+
+int TBaseReport::LinesLeftOnPage() const {
+    const int here = std::max(LinesLeftInSection(), 0);
+    if (columns_ <= 1)
+        return here;
+    const int perColumn = std::max(
+        static_cast<int>(std::floor((SectionBottom() - columnTop_) / LineHeight() + 1e-9)), 0);
+    return here + (columns_ - 1 - column_) * perColumn;
+}
+
+void TBaseReport::FlowToRoom() {
+    if (LinesLeftInSection() > 0)
+        return;
+    if (column_ + 1 < columns_) {
+        ++column_;
+        y_ = columnTop_;
+        x_ = ColumnLeft();
+        if (LinesLeftInSection() > 0)
+            return;
+    }
+    StartNewPage();
+    x_ = ColumnLeft();
 }
 
 } // namespace kit

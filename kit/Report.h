@@ -121,6 +121,19 @@ public:
     void BeginReport();
     const TRecordedReport& Recording() const { return recording_; }
 
+    // Column flow: the section is divided into `columns` columns of equal width, `between`
+    // inches apart, the first starting at the cursor line. PrintLine fills the current column
+    // and goes on at the top of the next when it is full, and on a new page when the last is
+    // full; on each new page the flow starts again in the first column below the header. One
+    // column (or fewer) ends the flow.
+    void SetColumnLayout(int columns, double between);
+    int ColumnCount() const { return columns_; }
+    int CurrentColumn() const { return column_ + 1; } // from 1
+    double ColumnWidth() const;
+    // Lines that still fit on the page: the rest of the current column and the columns after
+    // it (the rest of the section without columns).
+    int LinesLeftOnPage() const;
+
 private:
     struct TabStop {
         double Left;
@@ -142,6 +155,15 @@ private:
     std::size_t nextTab_ = 0;
     int page_ = 0;
     TRecordedReport recording_;
+
+    // The left edge of the current column (the section's without columns).
+    double ColumnLeft() const;
+    // The next column, or a new page after the last, when the cursor line does not fit.
+    void FlowToRoom();
+    int columns_ = 1;
+    int column_ = 0;
+    double columnBetween_ = 0;
+    double columnTop_ = 0;
 };
 
 // How a report's pages lie on the paper.

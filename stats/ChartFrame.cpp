@@ -104,26 +104,42 @@ void WalkRecentDrawings(tbl::TEngine& drawings, int count, int first, int last, 
     }
 }
 
+// Reads the values of the first `valueFields` of `fields` (positions first, first + 1, ...)
+// into `drawing`, overwriting what it held.
+void ReadDrawingValues(const QString& date, const std::vector<int>& fields,
+                       std::size_t valueFields, tbl::TTable& table, int first,
+                       TDrawing& drawing) {
+    drawing.Date = date;
+    drawing.Values.clear();
+    for (std::size_t i = 0; i < valueFields; ++i) {
+        const std::string text = table.Fields(fields[i]).TextValue();
+        const int quick = QuickPositionValue(text);
+        drawing.Values.push_back(quick >= 0 ? quick
+                                            : PositionValue(QString::fromStdString(text),
+                                                            drawing.Date, first + int(i)));
+    }
+}
+
 } // namespace
+
+void ForEachRecentDrawing(tbl::TEngine& drawings, int count, int first, int last,
+                          const std::function<void(const TDrawing&)>& visit) {
+    // One drawing object for the whole walk: its date and values are overwritten each step.
+    TDrawing drawing;
+    drawing.Values.reserve(std::size_t(std::max(0, last - first + 1)));
+    WalkRecentDrawings(
+        drawings, count, first, last,
+        [&](const QString& date, const std::vector<int>& fields, tbl::TTable& table) {
+            ReadDrawingValues(date, fields, fields.size(), table, first, drawing);
+            visit(drawing);
+        });
+}
 
 std::vector<TDrawing> LoadRecentDrawings(tbl::TEngine& drawings, int count, int first, int last) {
     std::vector<TDrawing> result;
     result.reserve(std::max(count, 0));
-    WalkRecentDrawings(
-        drawings, count, first, last,
-        [&](const QString& date, const std::vector<int>& fields, tbl::TTable& table) {
-            TDrawing drawing;
-            drawing.Date = date;
-            drawing.Values.reserve(fields.size());
-            for (std::size_t i = 0; i < fields.size(); ++i) {
-                const std::string text = table.Fields(fields[i]).TextValue();
-                const int quick = QuickPositionValue(text);
-                drawing.Values.push_back(quick >= 0 ? quick
-                                                    : PositionValue(QString::fromStdString(text),
-                                                                    drawing.Date, first + int(i)));
-            }
-            result.push_back(std::move(drawing));
-        });
+    ForEachRecentDrawing(drawings, count, first, last,
+                         [&result](const TDrawing& drawing) { result.push_back(drawing); });
     return result;
 }
 

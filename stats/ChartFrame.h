@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -36,6 +37,10 @@ struct TChartSource {
     std::function<TBonusMode()> BonusMode = [] { return bmRegularOnly; };
     // Shows the bonus option dialog modally; the choice is read back through BonusMode.
     std::function<void(QWidget*)> ShowBonusOptions = [](QWidget*) {};
+    // What the pairs and triples window counts: triples when TriplesMode is set, else pairs
+    // (its Help topic follows PairsMode); the main window sets exactly one of them.
+    std::uint8_t PairsMode = 1;
+    std::uint8_t TriplesMode = 0;
 };
 
 // The chart table's file name and its path in the program folder.
@@ -55,6 +60,10 @@ void WriteChartRecord(tbl::TEngine& engine, tbl::TTable& table, const TChartReco
 // the last record backwards; the walk stops at the first record. Throws the conversion
 // error for a field that is no whole number and EChartError for a value outside 0..99.
 std::vector<TDrawing> LoadRecentDrawings(tbl::TEngine& drawings, int count, int first, int last);
+// The same walk without keeping the drawings: `visit` sees each drawing in turn, newest first
+// (the object is reused, so a visitor keeps what it needs).
+void ForEachRecentDrawing(tbl::TEngine& drawings, int count, int first, int last,
+                          const std::function<void(const TDrawing&)>& visit);
 
 // The same walk, keeping the position texts as they stand (cut to three characters); nothing
 // is converted.

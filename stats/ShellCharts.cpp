@@ -5,6 +5,7 @@
 #include "shell/DrawingFiles.h"
 #include "shell/LotteryInfo.h"
 #include "shell/Main.h"
+#include "stats/Pairs.h"
 #include "stats/Stats.h"
 
 #include <algorithm>
@@ -33,11 +34,19 @@ TChartSource MainWindowChartSource(tbl::TEngine& drawingEngine) {
         if (shell::BonusForm)
             kit::ExecModal(*shell::BonusForm);
     };
+    source.PairsMode = shell::PairsMode;
+    source.TriplesMode = shell::TriplesMode;
     return source;
 }
 
 void RunNumberStatistics(QWidget* owner, tbl::TEngine& drawingEngine) {
     TStatsForm form(MainWindowChartSource(drawingEngine), owner);
+    kit::ExecModal(form);
+}
+
+void RunPairsChart(QWidget* owner, tbl::TEngine& drawingEngine) {
+    TPairForm form(MainWindowChartSource(drawingEngine), owner);
+    form.SetControlHelpContexts(TPairForm::ControlHelpContexts(form.Kind()));
     kit::ExecModal(form);
 }
 

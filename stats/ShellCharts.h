@@ -20,6 +20,10 @@ TChartSource MainWindowChartSource(tbl::TEngine& drawingEngine);
 // modally and freed. The command checks the drawing cutoff and resets the bonus mode first.
 void RunNumberStatistics(QWidget* owner, tbl::TEngine& drawingEngine);
 
+// The repeating pairs or triples window, as `shell::PairsMode` and `shell::TriplesMode` say,
+// with the help contexts of its controls: created, shown modally and freed.
+void RunPairsChart(QWidget* owner, tbl::TEngine& drawingEngine);
+
 } // namespace stats
 
 #endif

@@ -22,6 +22,11 @@ void RegisterCommands(shell::TCommandTable& table) {
         TSequenceForm form(MainWindowChartSource(main.Engine1), &main);
         kit::ExecModal(form);
     });
+    // The main window has set the pairs and triples modes before either runs.
+    table.Register(QStringLiteral("RepeatingPairs1"),
+                   [](shell::TMainForm& main) { RunPairsChart(&main, main.Engine1); });
+    table.Register(QStringLiteral("RepeatingTriples1"),
+                   [](shell::TMainForm& main) { RunPairsChart(&main, main.Engine1); });
 }
 
 } // namespace stats
