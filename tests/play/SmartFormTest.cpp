@@ -4,6 +4,7 @@
 // main window on the ready-made Florida Lotto set.
 #include "PlayFixture.h"
 
+#include "engine/TblEngine.h"
 #include "kit/Dialogs.h"
 #include "kit/Help.h"
 #include "kit/ProgramFolder.h"
@@ -27,6 +28,7 @@
 #include <QSet>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #ifdef SORTILAN_DRAWSET_SOURCES
 #include "tools/drawsets/DrawSetWriter.h"
@@ -377,6 +379,46 @@ TEST_F(SmartFormTest, HelpTopicsOfTheWindow) {
     EXPECT_EQ(help_.requests[0].context, 135);
 }
 
+// The analysis from the main window's table (the Powerball fixture: four drawings, hot cutoff
+// 1): the bonus pick and the lists; then a damaged regular field stops the next analysis with
+// its message, and that window shows nothing of the earlier one.
+class SmartTableTest : public playtest::PlayTest {};
+
+TEST_F(SmartTableTest, AnalysisFromTheTableAndADamagedField) {
+    ASSERT_TRUE(main_->CommandAvailable(main_->SmartPick1));
+    TSmartAnalysis analysis;
+    QString bonus;
+    dialogs_.onModal = [&](QDialog& dialog) {
+        if (auto* form = dynamic_cast<play::TSmartForm*>(&dialog)) {
+            analysis = form->Analysis();
+            bonus = form->BonusText->text();
+        }
+        return int(QDialog::Rejected);
+    };
+    main_->SmartPick1Click();
+    EXPECT_TRUE(Messages().isEmpty());
+    // Window min(4, 4 - 1) = 3 drawings of 5 regular numbers; bonus 10 11 12 13 once each.
+    EXPECT_EQ(analysis.AnalysisWindow, 3);
+    EXPECT_EQ(shell::AnalysisWindow, 3);
+    EXPECT_EQ(analysis.DrawingsAnalysed, 3);
+    EXPECT_EQ(bonus, QStringLiteral("10"));
+    EXPECT_EQ(analysis.Numbers[play::scPrior], List({"02", "04", "06", "08", "09"}));
+    EXPECT_TRUE(analysis.Numbers[play::scHot].isEmpty());
+    EXPECT_FALSE(analysis.Numbers[play::scCold].isEmpty());
+
+    main_->Engine1.GoBottom();
+    main_->Table1.EditRecord();
+    main_->Engine1.ReplaceField("P3", tbl::TEngine::rfText, "ab");
+    main_->Table1.PostEdit();
+    main_->SmartPick1Click();
+    EXPECT_EQ(Messages(), List({"'ab' is not a valid integer value"}));
+    for (int c = 0; c < play::kSmartCategories; ++c) {
+        EXPECT_TRUE(analysis.Numbers[std::size_t(c)].isEmpty());
+        EXPECT_EQ(analysis.Fractions[std::size_t(c)], 0.0);
+    }
+    EXPECT_EQ(bonus, QStringLiteral("0"));
+}
+
 #ifdef SORTILAN_DRAWSET_SOURCES
 // From the main window on the ready-made Florida Lotto set: own smart tickets saved and read
 // back as a ticket file.
@@ -390,6 +432,7 @@ TEST_F(SmartMainWindowTest, OwnSmartTicketsOnTheFloridaLottoSet) {
         main_->OpenDrawingFile(data, QStringLiteral("FL649.DBF"), shell::TOpenRoute::Dialog));
     shell::HotCutoffCount = 10;
     ASSERT_TRUE(main_->SmartPick1->isEnabled());
+    ASSERT_TRUE(main_->SpeedButton14->isEnabled());
     play::SetDayClock([] { return 7654321u; });
 
     const QString saved = Folder() + QStringLiteral("smart.tic");

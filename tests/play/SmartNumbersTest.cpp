@@ -174,6 +174,21 @@ TEST_F(SmartHistoryTest, CutoffEdges) {
         EXPECT_EQ(fraction, 0.0);
 }
 
+TEST(SmartAnalysisTest, AGameOfZeroToNinetyNineListsAHundredHotNumbers) {
+    std::vector<std::vector<int>> values;
+    for (int d = 0; d < 10; ++d) {
+        values.emplace_back();
+        for (int i = 0; i < 10; ++i)
+            values.back().push_back(d * 10 + i);
+    }
+    values.push_back({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    TSmartAnalysis result;
+    play::AnalyseSmartDrawings(Drawings(values), {}, Lottery(7, 10, 0, 0, 99), {11, 11, 10, 2},
+                               result);
+    EXPECT_EQ(result.Numbers[play::scHot].size() + result.Numbers[play::scPrior].size(), 100);
+    EXPECT_EQ(result.Numbers[play::scPrior].front(), QStringLiteral("00"));
+}
+
 TEST(SmartAnalysisTest, DigitGameListsZeroAndARepeatedPriorDigitTwice) {
     const TLotteryInfo pick3 = Lottery(5, 3, 0, 0, 9);
     TSmartAnalysis result;
