@@ -51,14 +51,22 @@ TSmartForm::TSmartForm(const shell::TLotteryInfo& info, tbl::TEngine& drawings,
                        const TSmartSettings& settings, QWidget* parent)
     : TPlayForm(TKind::Smart, info, parent) {
     Build();
-    // The analysis, once; what it reached before an error stays.
-    const kit::TBusyCursor busy;
-    try {
-        AnalyseSmartTable(drawings, info, settings, analysis_);
-    } catch (const std::exception& error) {
-        kit::ShowMessage(QString::fromStdString(error.what()));
+    shell::AnalysisWindow = shell::ComputeAnalysisWindow(
+        settings.DrawingCutoff, settings.TotalDrawings, settings.HotCutoff);
+    // The analysis, once; what it reached before an error stays, and the error is shown once
+    // the cursor is back.
+    QString problem;
+    {
+        const kit::TBusyCursor busy;
+        try {
+            AnalyseSmartTable(drawings, info, settings, analysis_);
+        } catch (const std::exception& error) {
+            problem = QString::fromStdString(error.what());
+        }
     }
     BonusText->setText(analysis_.Bonus);
+    if (!problem.isEmpty())
+        kit::ShowMessage(problem);
 }
 
 TSmartForm::TSmartForm(const shell::TLotteryInfo& info, const TSmartAnalysis& analysis,
@@ -470,8 +478,6 @@ void RunSmartNumbers(QWidget* owner, const shell::TLotteryInfo& info, tbl::TEngi
         kit::ShowMessage(QString::fromStdString(error.what()));
         return;
     }
-    shell::AnalysisWindow = shell::ComputeAnalysisWindow(
-        settings.DrawingCutoff, settings.TotalDrawings, settings.HotCutoff);
     TSmartForm form(info, drawings, settings, owner);
     form.FormActivate();
     kit::ExecModal(form);

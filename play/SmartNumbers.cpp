@@ -222,13 +222,14 @@ void AnalyseSmartDrawings(const std::vector<stats::TDrawing>& regular,
 void AnalyseSmartTable(tbl::TEngine& drawings, const shell::TLotteryInfo& info,
                        const TSmartSettings& settings, TSmartAnalysis& result) {
     result = TSmartAnalysis{};
+    const int analysisWindow =
+        std::min(settings.DrawingCutoff, settings.TotalDrawings - settings.HotCutoff);
+    result.AnalysisWindow = analysisWindow;
     const bool cardGame =
         info.GameType == shell::gtCaliforniaDecco || info.GameType == shell::gtQuinto;
     if (cardGame)
         return; // neither the fractions nor the lists are made for the card games
     const int regularCount = shell::RegularCount(info);
-    const int analysisWindow =
-        std::min(settings.DrawingCutoff, settings.TotalDrawings - settings.HotCutoff);
     const bool bonus = shell::HasBonusColumn(info) && !DailyMillions(info);
     const stats::TRecentDrawings read = stats::LoadRecentDrawingsWithTexts(
         drawings, SmartDrawingsNeeded(settings, analysisWindow), 1, regularCount,

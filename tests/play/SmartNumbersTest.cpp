@@ -228,6 +228,14 @@ TEST(SmartAnalysisTest, DailyMillionsGroupLists) {
     EXPECT_EQ(result.ColorGroupNumbers[play::scCold][0].front(), QStringLiteral("01R"));
     EXPECT_EQ(result.ColorGroupNumbers[play::scCold][2].front(), QStringLiteral("03B"));
     EXPECT_EQ(result.Available(play::scPrior, true), 6);
+
+    // A hot cutoff at the drawing cutoff: no group has cold or due numbers.
+    play::AnalyseSmartDrawings(drawings, {}, dm, {4, 3, 3, 2}, result);
+    for (int g = 0; g < play::kSmartGroups; ++g) {
+        EXPECT_TRUE(result.ColorGroupNumbers[play::scCold][std::size_t(g)].isEmpty());
+        EXPECT_TRUE(result.ColorGroupNumbers[play::scDue][std::size_t(g)].isEmpty());
+    }
+    EXPECT_FALSE(result.ColorGroupNumbers[play::scHot][0].isEmpty());
 }
 
 TEST(SmartAnalysisTest, BonusPick) {
