@@ -317,6 +317,19 @@ TEST_F(SmartFormTest, GameTypesOfTheirOwn) {
     EXPECT_FALSE(luckyDay.TicketList->isHidden());
     EXPECT_EQ(&luckyDay.ResultTickets(), &luckyDay.TicketModel.Store());
 
+    // The Tri-State card bonus: the rank drawn most often, kept as a card code.
+    TSmartAnalysis cards = analysis;
+    cards.Numbers[play::scHot] = List({"04", "11", "17", "25", "33", "38"});
+    cards.Bonus = QStringLiteral("0J");
+    play::TSmartForm triState(Lottery(10, 6, 1, 1, 39), cards);
+    triState.FormActivate();
+    triState.NextBtnClick();
+    EXPECT_EQ(triState.Label16->text(), QStringLiteral("Bonus Number:"));
+    EXPECT_EQ(triState.BonusText->text(), QStringLiteral("0J"));
+    triState.NextBtnClick();
+    ASSERT_EQ(triState.CurrentPage(), 3);
+    EXPECT_TRUE(triState.TicketModel2.Store().Line(0).endsWith(QStringLiteral("  0J")));
+
     // Daily Millions: own tickets only.
     WriteText(Wheels() + "DM.ADM", "6\r\n8\r\n1\r\n3\r\n4\r\n010203040506\r\n");
     play::TSmartForm dm(Lottery(1, 6, 0, 1, 21), TSmartAnalysis{});
