@@ -10,7 +10,6 @@
 
 #include <QElapsedTimer>
 #include <QStringList>
-#include <QThread>
 
 int main(int argc, char* argv[]) {
     shell::TApplication app(argc, argv);
@@ -23,8 +22,8 @@ int main(int argc, char* argv[]) {
     sinceStart.start();
     auto* splash = new shell::TSplashForm;
     splash->ShowNow();
+    // No display name: the desktop would append it to every window title.
     QApplication::setApplicationName(QStringLiteral("Sortilan"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Sortilan"));
 
     // Each subsystem registers its windows' commands before the main window enables them.
     shell::RegisterCommands(shell::CommandTable());
@@ -40,8 +39,8 @@ int main(int argc, char* argv[]) {
     QObject::connect(&instance, &kit::SingleInstance::RaiseRequested, mainForm,
                      &shell::TMainForm::BringToFront);
 
-    // The splash stays up until three seconds from start; no messages are processed meanwhile.
-    QThread::msleep(static_cast<unsigned long>(shell::SplashHoldRemaining(sinceStart.elapsed())));
+    // The splash stays up, painted, until three seconds from start; the user's input waits.
+    splash->HoldUntil(sinceStart, shell::SplashHoldMs);
     splash->hide();
     delete splash;
 

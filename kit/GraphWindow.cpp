@@ -2,6 +2,7 @@
 
 #include "kit/Dialogs.h"
 #include "kit/ProgramFolder.h"
+#include "kit/Report.h"
 
 #include <QApplication>
 #include <QAreaSeries>
@@ -32,7 +33,13 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <QLegendMarker>
+#include <QResizeEvent>
+
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
 
 namespace kit {
 
@@ -55,7 +62,37 @@ const std::vector<std::pair<TGraphType, const char*>>& TypeNames() {
 // Light yellow fly-over hints.
 constexpr QRgb kHintColour = 0xFFFF80;
 
+// The colour of each series by its place among the graph's series, the same in every view, so
+// a series (a category of numbers) keeps its colour from the bar view to the pie and back.
+QColor SeriesColour(int index) {
+    static const QRgb colours[] = {0xD62728, 0xFF7F0E, 0x1F77B4, 0x2CA02C, 0x9467BD, 0x8C564B,
+                                   0xE377C2, 0x7F7F7F, 0xBCBD22, 0x17BECF, 0x393B79, 0xAD494A};
+    constexpr int count = int(sizeof colours / sizeof colours[0]);
+    return QColor(colours[((index % count) + count) % count]);
+}
+
+// A value as a label shows it: whole numbers without decimals.
+QString ValueText(double value) {
+    return value == std::floor(value) ? QString::number(qint64(value))
+                                      : QString::number(value, 'f', 1);
+}
+
 } // namespace
+
+double CountAxisStep(double highest) {
+    if (highest <= 0)
+        return 1;
+    // About five to ten ticks, on 1, 2 or 5 times a power of ten, never below 1.
+    const double raw = highest / 8;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = power;
+    for (const double factor : {1.0, 2.0, 5.0, 10.0})
+        if (raw <= factor * power) {
+            step = factor * power;
+            break;
+        }
+    return std::max(1.0, std::ceil(step));
+}
 
 QByteArray TGraphDefinition::ToBlob() const {
     QJsonObject object;
@@ -222,8 +259,28 @@ std::vector<int> TGraphWindow::SeriesColumns() const {
     return columns;
 }
 
+int TGraphWindow::RowsDrawn() const {
+    const int rows = RowsShown();
+    // Views whose rows stand one above the other, and the pie whose labels go round it, show
+    // only as many rows as have room for a readable label; the paging buttons reach the rest.
+    const bool rowsDown = !definition_.Inverted && (definition_.Type == TGraphType::HorizBar ||
+                                                    definition_.Type == TGraphType::Gantt);
+    const bool pie = !definition_.Inverted && definition_.Type == TGraphType::Pie;
+    if (!rowsDown && !pie)
+        return rows;
+    const int line = ChartView->fontMetrics().height() + 4;
+    // The title, the legend and the value axis take about six lines.
+    const int height = std::max(line, ChartView->height() - 6 * line);
+    int fit = height / line;
+    if (pie) {
+        const int diameter = std::min(ChartView->width(), height) * 2 / 3;
+        fit = int(3.14159 * diameter / (1.5 * line));
+    }
+    return std::clamp(fit, 1, rows);
+}
+
 QStringList TGraphWindow::ShownRows() const {
-    const int end = std::min<int>(firstRow_ + RowsShown(), data_.RowLabels.size());
+    const int end = std::min<int>(firstRow_ + RowsDrawn(), data_.RowLabels.size());
     return data_.RowLabels.mid(firstRow_, std::max(0, end - firstRow_));
 }
 
@@ -258,7 +315,7 @@ void TGraphWindow::SetFirstRow(int row) {
 
 void TGraphWindow::Move(TGraphMove move) {
     const int rows = int(data_.RowLabels.size());
-    const int lastFirstRow = std::max(0, rows - RowsShown());
+    const int lastFirstRow = std::max(0, rows - RowsDrawn());
     const int columns = int(SeriesColumns().size());
     const int shownColumns = columnsShown_ > 0 ? columnsShown_ : columns;
     const int lastFirstColumn = std::max(0, columns - shownColumns);
@@ -317,9 +374,11 @@ void TGraphWindow::Redraw() {
         chart->removeAxis(axis);
     chart->setDropShadowEnabled(definition_.Effect3D);
     chart->legend()->setVisible(true);
+    drawnRows_ = RowsDrawn();
 
     const QStringList rowLabels = ShownRows();
     const QStringList columnNames = ShownColumns();
+    const std::vector<int> allSeries = SeriesColumns();
     std::vector<int> columnIndexes;
     for (const QString& name : columnNames)
         columnIndexes.push_back(int(data_.Columns.indexOf(name)));
@@ -334,6 +393,20 @@ void TGraphWindow::Redraw() {
         return definition_.Inverted ? value(firstRow_ + series, columnIndexes[category])
                                     : value(firstRow_ + category, columnIndexes[series]);
     };
+    // A series keeps its colour whichever rows or columns are shown.
+    const auto colourOf = [&](int series) {
+        if (definition_.Inverted)
+            return SeriesColour(firstRow_ + series);
+        const auto place = std::find(allSeries.begin(), allSeries.end(), columnIndexes[series]);
+        return SeriesColour(int(place - allSeries.begin()));
+    };
+    bool whole = true;
+    double highest = 0;
+    for (int s = 0; s < seriesNames.size(); ++s)
+        for (int c = 0; c < categories.size(); ++c) {
+            whole = whole && at(s, c) == std::floor(at(s, c));
+            highest = std::max(highest, at(s, c));
+        }
 
     const auto hint = [this](const QString& text) {
         QPalette palette = QToolTip::palette();
@@ -342,11 +415,63 @@ void TGraphWindow::Redraw() {
         QToolTip::showText(QCursor::pos(), text, ChartView);
     };
 
-    const auto barLike = [&](QAbstractBarSeries* series, bool horizontal) {
+    // The value axis: counts get whole-number ticks from 0; a percent axis runs to 100.
+    const auto valueAxis = [&](double top, bool percent) {
+        auto* axis = new QValueAxis;
+        if (percent) {
+            axis->setRange(0, 100);
+            axis->setTickType(QValueAxis::TicksDynamic);
+            axis->setTickAnchor(0);
+            axis->setTickInterval(10);
+            axis->setLabelFormat(QStringLiteral("%d"));
+            axis->setTitleText(QStringLiteral("Percent of the row"));
+        } else if (whole) {
+            const double step = CountAxisStep(top);
+            axis->setRange(0, std::max(step, std::ceil(top / step) * step));
+            axis->setTickType(QValueAxis::TicksDynamic);
+            axis->setTickAnchor(0);
+            axis->setTickInterval(step);
+            axis->setLabelFormat(QStringLiteral("%d"));
+        } else {
+            axis->setRange(0, top > 0 ? top : 1);
+            axis->applyNiceNumbers();
+        }
+        return axis;
+    };
+    // The category axis: labels turned upright when side by side they would not fit.
+    const auto categoryAxis = [&](bool alongBottom) {
+        auto* axis = new QBarCategoryAxis;
+        axis->append(categories);
+        if (alongBottom) {
+            int widest = 0;
+            for (const QString& label : categories)
+                widest = std::max(widest, ChartView->fontMetrics().horizontalAdvance(label));
+            const int room =
+                std::max(1, ChartView->width() - 8 * ChartView->fontMetrics().height());
+            if (categories.size() * (widest + ChartView->fontMetrics().averageCharWidth()) > room)
+                axis->setLabelsAngle(-90);
+        }
+        return axis;
+    };
+
+    const auto barLike = [&](QAbstractBarSeries* series, bool horizontal, bool stacked,
+                             bool percent) {
+        double top = 0;
+        for (int c = 0; c < categories.size(); ++c) {
+            double sum = 0;
+            for (int s = 0; s < seriesNames.size(); ++s)
+                sum += at(s, c);
+            top = std::max(top, stacked ? sum : 0.0);
+        }
+        if (!stacked)
+            top = highest;
         for (int s = 0; s < seriesNames.size(); ++s) {
             auto* set = new QBarSet(seriesNames[s]);
             for (int c = 0; c < categories.size(); ++c)
                 set->append(at(s, c));
+            const QColor colour = colourOf(s);
+            set->setColor(colour);
+            set->setBorderColor(definition_.Effect3D ? QColor(Qt::darkGray) : colour.darker(130));
             if (!definition_.Filled)
                 set->setBrush(Qt::NoBrush);
             if (definition_.Effect3D)
@@ -357,40 +482,41 @@ void TGraphWindow::Redraw() {
                 [hint, categories](bool status, int index, QBarSet* set) {
                     if (status && index >= 0 && index < categories.size())
                         hint(QStringLiteral("%1 %2: %3")
-                                 .arg(set->label(), categories[index])
-                                 .arg(set->at(index)));
+                                 .arg(set->label(), categories[index], ValueText(set->at(index))));
                 });
         chart->addSeries(series);
-        auto* categoryAxis = new QBarCategoryAxis;
-        categoryAxis->append(categories);
-        auto* valueAxis = new QValueAxis;
-        chart->addAxis(categoryAxis, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
-        chart->addAxis(valueAxis, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
-        series->attachAxis(categoryAxis);
-        series->attachAxis(valueAxis);
+        QBarCategoryAxis* categoryAxisDrawn = categoryAxis(!horizontal);
+        QValueAxis* valueAxisDrawn = valueAxis(top, percent);
+        chart->addAxis(categoryAxisDrawn, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
+        chart->addAxis(valueAxisDrawn, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
+        series->attachAxis(categoryAxisDrawn);
+        series->attachAxis(valueAxisDrawn);
     };
 
     switch (definition_.Type) {
     case TGraphType::Bar:
-        barLike(new QBarSeries, false);
+        barLike(new QBarSeries, false, false, false);
         break;
     case TGraphType::Stacked:
-        barLike(new QStackedBarSeries, false);
+        barLike(new QStackedBarSeries, false, true, false);
         break;
     case TGraphType::PercentStacked:
-        barLike(new QPercentBarSeries, false);
+        // Each bar is its row's total, the series as their shares of it.
+        barLike(new QPercentBarSeries, false, true, true);
         break;
     case TGraphType::HorizBar:
-        barLike(new QHorizontalBarSeries, true);
+        barLike(new QHorizontalBarSeries, true, false, false);
         break;
     case TGraphType::Gantt:
-        barLike(new QHorizontalStackedBarSeries, true);
+        barLike(new QHorizontalStackedBarSeries, true, true, false);
         break;
     case TGraphType::StockBar: {
         // One high-low bar per category: from the first to the last series value, spanning
         // the lowest and the highest.
         auto* series = new QCandlestickSeries;
         series->setName(seriesNames.join(QStringLiteral(", ")));
+        series->setIncreasingColor(SeriesColour(0));
+        series->setDecreasingColor(SeriesColour(2));
         for (int c = 0; c < categories.size(); ++c) {
             if (seriesNames.isEmpty())
                 break;
@@ -403,54 +529,102 @@ void TGraphWindow::Redraw() {
                 new QCandlestickSet(at(0, c), high, low, at(int(seriesNames.size()) - 1, c), c));
         }
         chart->addSeries(series);
-        auto* categoryAxis = new QBarCategoryAxis;
-        categoryAxis->append(categories);
-        auto* valueAxis = new QValueAxis;
-        chart->addAxis(categoryAxis, Qt::AlignBottom);
-        chart->addAxis(valueAxis, Qt::AlignLeft);
-        series->attachAxis(categoryAxis);
-        series->attachAxis(valueAxis);
+        QBarCategoryAxis* categoryAxisDrawn = categoryAxis(true);
+        QValueAxis* valueAxisDrawn = valueAxis(highest, false);
+        chart->addAxis(categoryAxisDrawn, Qt::AlignBottom);
+        chart->addAxis(valueAxisDrawn, Qt::AlignLeft);
+        series->attachAxis(categoryAxisDrawn);
+        series->attachAxis(valueAxisDrawn);
         break;
     }
     case TGraphType::Line: {
-        auto* categoryAxis = new QBarCategoryAxis;
-        categoryAxis->append(categories);
-        auto* valueAxis = new QValueAxis;
-        chart->addAxis(categoryAxis, Qt::AlignBottom);
-        chart->addAxis(valueAxis, Qt::AlignLeft);
+        // Lines through the values, one per series; never filled areas.
+        QBarCategoryAxis* categoryAxisDrawn = categoryAxis(true);
+        QValueAxis* valueAxisDrawn = valueAxis(highest, false);
+        chart->addAxis(categoryAxisDrawn, Qt::AlignBottom);
+        chart->addAxis(valueAxisDrawn, Qt::AlignLeft);
         for (int s = 0; s < seriesNames.size(); ++s) {
             auto* line = new QLineSeries;
             line->setName(seriesNames[s]);
+            line->setPen(QPen(colourOf(s), definition_.Effect3D ? 3 : 2));
+            line->setPointsVisible(categories.size() <= 60);
             for (int c = 0; c < categories.size(); ++c)
                 line->append(c, at(s, c));
-            QAbstractSeries* drawn = line;
-            if (definition_.Filled) {
-                auto* area = new QAreaSeries(line);
-                area->setName(seriesNames[s]);
-                area->setOpacity(0.6);
-                drawn = area;
-            }
-            chart->addSeries(drawn);
-            drawn->attachAxis(categoryAxis);
-            drawn->attachAxis(valueAxis);
+            chart->addSeries(line);
+            line->attachAxis(categoryAxisDrawn);
+            line->attachAxis(valueAxisDrawn);
         }
         break;
     }
     case TGraphType::Pie: {
+        // A slice per row with its label and total, coloured by the series holding most of
+        // it; the legend names the series, once each.
         auto* pie = new QPieSeries;
+        std::vector<int> sliceSeries;
         for (int c = 0; c < categories.size(); ++c) {
             double total = 0;
-            for (int s = 0; s < seriesNames.size(); ++s)
+            int main = 0;
+            for (int s = 0; s < seriesNames.size(); ++s) {
                 total += at(s, c);
-            if (total > 0)
-                pie->append(categories[c], total);
+                if (at(s, c) > at(main, c))
+                    main = s;
+            }
+            if (total <= 0)
+                continue;
+            QPieSlice* slice =
+                pie->append(QStringLiteral("%1: %2").arg(categories[c], ValueText(total)), total);
+            slice->setColor(colourOf(main));
+            slice->setBorderColor(colourOf(main).darker(150));
+            slice->setLabelVisible(true);
+            slice->setLabelPosition(QPieSlice::LabelOutside);
+            sliceSeries.push_back(main);
         }
         if (definition_.Effect3D)
             pie->setHoleSize(0.0);
+        pie->setPieSize(0.6);
         chart->addSeries(pie);
+        std::set<int> named;
+        const QList<QLegendMarker*> markers = chart->legend()->markers(pie);
+        for (int m = 0; m < markers.size() && m < int(sliceSeries.size()); ++m) {
+            const bool first = named.insert(sliceSeries[m]).second;
+            markers[m]->setVisible(first);
+            if (first)
+                markers[m]->setLabel(seriesNames[sliceSeries[m]]);
+        }
         break;
     }
     }
+}
+
+void TGraphWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // A view that pages its rows by the room it has draws again when the room changes.
+    if (RowsDrawn() != drawnRows_)
+        Redraw();
+}
+
+QString TGraphWindow::AboutText() const {
+    static const std::map<TGraphType, const char*> views = {
+        {TGraphType::Bar, "bars side by side"},
+        {TGraphType::StockBar, "high-low bars"},
+        {TGraphType::Line, "lines"},
+        {TGraphType::Stacked, "stacked bars"},
+        {TGraphType::PercentStacked, "stacked bars of each row's percentages"},
+        {TGraphType::HorizBar, "horizontal bars"},
+        {TGraphType::Gantt, "horizontal stacked bars"},
+        {TGraphType::Pie, "a pie of the row totals"},
+    };
+    const QStringList rows = ShownRows();
+    QString text = GraphTitle().isEmpty() ? QStringLiteral("Graph") : GraphTitle();
+    text += QStringLiteral("\n\nThe graph draws the values of %1 for each row of the chart, as %2.")
+                .arg(ShownColumns().join(QStringLiteral(", ")),
+                     QString::fromLatin1(views.at(definition_.Type)));
+    if (!rows.isEmpty())
+        text += QStringLiteral("\nRows %1 to %2 of %3 are shown; the arrows of the toolbar move "
+                               "through the others.")
+                    .arg(rows.first(), rows.last())
+                    .arg(data_.RowLabels.size());
+    return text;
 }
 
 void TGraphWindow::Render(QPainter& painter, const QRectF& target) {
@@ -462,7 +636,11 @@ void TGraphWindow::CopyToClipboard() {
 }
 
 void TGraphWindow::PrintGraph() {
+    // The report printer's printer and paper, turned for the wide graph.
     QPrinter printer(QPrinter::HighResolution);
+    if (ReportPrinter().outputFormat() == QPrinter::NativeFormat)
+        printer.setPrinterName(ReportPrinter().printerName());
+    printer.setPageSize(ReportPageSize());
     printer.setPageOrientation(QPageLayout::Landscape);
     QPrintDialog dialog(&printer, this);
     if (ExecModal(dialog) != QDialog::Accepted)
@@ -497,8 +675,7 @@ void TGraphWindow::InvertRowsColumns() {
 }
 
 void TGraphWindow::About() {
-    ShowMessage(QStringLiteral("Sortilan graph window\n\nDraws the chart's columns per row with "
-                               "Qt Charts."));
+    ShowMessage(AboutText());
 }
 
 void TGraphWindow::LoadDefinition() {

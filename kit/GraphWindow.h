@@ -66,6 +66,9 @@ struct TGraphNavigation {
     TGraphMove Move;
 };
 
+// The step between the ticks of a value axis of counts up to `highest`: a whole number.
+double CountAxisStep(double highest);
+
 class TGraphWindow : public QWidget {
     Q_OBJECT
 public:
@@ -96,6 +99,11 @@ public:
 
     // Paints the graph into a rectangle of a painter (printing, tests).
     void Render(QPainter& painter, const QRectF& target);
+    // Rows drawn now: RowsShown, or fewer in the views that show only the rows with room for
+    // a readable label (horizontal bars, Gantt, pie).
+    int RowsDrawn() const;
+    // What the About button tells: the graph's title, series, view and rows.
+    QString AboutText() const;
 
     QToolBar* ToolBar;
     QChartView* ChartView;
@@ -116,6 +124,9 @@ public slots:
     void LoadDefinition();
     void SaveDefinition();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void Redraw();
     std::vector<int> SeriesColumns() const; // indexes of the definition's columns
@@ -127,6 +138,7 @@ private:
     int firstRow_ = 0;
     int firstColumn_ = 0;
     int columnsShown_ = 0; // 0: all
+    int drawnRows_ = 0;
     QAction* navigationAnchor_ = nullptr;
     std::vector<QAction*> navigationActions_;
 };

@@ -5,17 +5,21 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+
+#include "kit/Windows1252.h"
 #include <optional>
 
 namespace kit {
 
 namespace {
 
-// One line of the file as it was read, without its line break.
+// One line of the file as it was read, without its line break, and the break that ended it
+// ("\r\n", "\n", or none for a last line without one).
 struct Line {
     QByteArray bytes;
+    QByteArray ending = "\r\n";
 
-    QString Text() const { return QString::fromUtf8(bytes).trimmed(); }
+    QString Text() const { return FromWindows1252(bytes).trimmed(); }
     bool IsComment() const { return Text().startsWith(QLatin1Char(';')); }
     // The section name when this line is a "[NAME]" header.
     std::optional<QString> Section() const {
@@ -60,12 +64,19 @@ std::optional<std::vector<Line>> ReadLines(const QString& fileName) {
     const QByteArray content = file.readAll();
     QByteArrayList parts = content.split('\n');
     // A final line break does not start another line.
-    if (!parts.isEmpty() && parts.back().isEmpty())
+    const bool endsWithBreak = !parts.isEmpty() && parts.back().isEmpty();
+    if (endsWithBreak)
         parts.removeLast();
-    for (QByteArray& part : parts) {
-        if (part.endsWith('\r'))
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        QByteArray& part = parts[i];
+        QByteArray ending = "\n";
+        if (part.endsWith('\r')) {
             part.chop(1);
-        lines.push_back({part});
+            ending = "\r\n";
+        }
+        if (i + 1 == parts.size() && !endsWithBreak)
+            ending.clear();
+        lines.push_back({part, ending});
     }
     return lines;
 }
@@ -160,17 +171,24 @@ void TIniFile::WriteString(const QString& sectionName, const QString& keyName,
     if (!read)
         throw IniFileError(failure.toStdString());
     std::vector<Line>& lines = *read;
-    const QByteArray entry = key.toUtf8() + '=' + value.toUtf8();
+    const QByteArray entry = ToWindows1252(key) + '=' + ToWindows1252(value);
     const qsizetype header = FindSection(lines, section);
+    // A last line without its break gets one before anything follows it.
+    if (!lines.empty() && lines.back().ending.isEmpty())
+        lines.back().ending = "\r\n";
     if (header < 0) {
         if (!lines.empty() && !lines.back().Text().isEmpty())
             lines.push_back({QByteArray()});
-        lines.push_back({'[' + section.toUtf8() + ']'});
+        lines.push_back({'[' + ToWindows1252(section) + ']'});
         lines.push_back({entry});
     } else if (const qsizetype found = FindKey(lines, header, key); found >= 0) {
+        // A value that reads as it would be written stays as it is, byte for byte (its quotes
+        // and blanks included), and so does the file.
+        if (lines[found].Value() == value)
+            return;
         // Keep the key as it is spelled in the file; only the value changes.
         const QByteArray& old = lines[found].bytes;
-        lines[found].bytes = old.left(old.indexOf('=')).trimmed() + '=' + value.toUtf8();
+        lines[found].bytes = old.left(old.indexOf('=')).trimmed() + '=' + ToWindows1252(value);
     } else {
         // A new key goes after the last non-blank line of its section.
         qsizetype at = SectionEnd(lines, header);
@@ -181,7 +199,7 @@ void TIniFile::WriteString(const QString& sectionName, const QString& keyName,
 
     QByteArray content;
     for (const Line& line : lines)
-        content += line.bytes + "\r\n";
+        content += line.bytes + line.ending;
 
     const QFileInfo info(fileName_);
     if (info.exists() && (!info.isFile() || !info.isWritable()))

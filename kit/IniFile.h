@@ -5,8 +5,10 @@
 // lines starting with ";" are comments. Every call works on the file itself: a read of a missing
 // file (or a missing key) gives the default; a write rereads the file, changes or adds only its
 // one key, keeps every other line in its order, and replaces the file atomically (a temporary
-// file renamed over it), so a failed write never leaves half a file. Lines are written with
-// CR LF; LF or CR LF are read. A section, key or value holding a line break (or a key holding
+// file renamed over it), so a failed write never leaves half a file. The file is Windows-1252
+// bytes; every line the write does not change keeps its bytes and its line break, and a write
+// of the value a key already holds leaves the file untouched. New lines end with CR LF; LF or
+// CR LF are read. A section, key or value holding a line break (or a key holding
 // "=") is refused, since it could not be read back as written.
 
 #include <QString>

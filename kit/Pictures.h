@@ -10,7 +10,9 @@ namespace kit {
 QPixmap MainPicture();   // 640 x 400
 QPixmap SplashPicture(); // 420 x 260
 QPixmap AboutPicture();  // 380 x 260
-// A 20 x 20 glyph for the toolbar button numbered 1..17; a null pixmap for other numbers.
-QPixmap ToolbarGlyph(int speedButton);
+// The picture of the toolbar button numbered 1..17, `size` pixels square: an object that names
+// its command (a folder to open, a magnifying glass to search, a bar chart for the frequency
+// graph, ...), no two alike; a null pixmap for other numbers.
+QPixmap ToolbarGlyph(int speedButton, int size = 24);
 
 } // namespace kit

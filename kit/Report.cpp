@@ -4,27 +4,35 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDate>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryFile>
+
 #include <QVBoxLayout>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -298,6 +306,30 @@ bool TReportSystem::PrintTo(QPrinter& printer) const {
     return Render(report, printer);
 }
 
+namespace {
+
+// The mode a new file gets under the process's umask.
+QFileDevice::Permissions NewFilePermissions() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const mode_t mode = 0666 & ~mask;
+    QFileDevice::Permissions permissions;
+    const std::pair<mode_t, QFileDevice::Permissions> bits[] = {
+        {S_IRUSR, QFileDevice::ReadOwner | QFileDevice::ReadUser},
+        {S_IWUSR, QFileDevice::WriteOwner | QFileDevice::WriteUser},
+        {S_IRGRP, QFileDevice::ReadGroup},
+        {S_IWGRP, QFileDevice::WriteGroup},
+        {S_IROTH, QFileDevice::ReadOther},
+        {S_IWOTH, QFileDevice::WriteOther},
+    };
+    for (const auto& [bit, permission] : bits)
+        if (mode & bit)
+            permissions |= permission;
+    return permissions;
+}
+
+} // namespace
+
 bool TReportSystem::PrintToPdf(const QString& path, QString* error) const {
     // The PDF is written beside the target and renamed over it only when complete.
     QTemporaryFile partial(QFileInfo(path).absolutePath() + QStringLiteral("/reportXXXXXX.pdf"));
@@ -310,14 +342,18 @@ bool TReportSystem::PrintToPdf(const QString& path, QString* error) const {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(partial.fileName());
-    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPageLayout(ReportPrinter().pageLayout());
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
     ApplyOrientation(printer);
+    printer.setDocName(ReportTitle());
+    printer.setCreator(QCoreApplication::applicationName());
     if (!PrintTo(printer)) {
         if (error)
             *error = QStringLiteral("Could not write the file %1.").arg(path);
         return false;
     }
+    // A temporary file is private to its owner; the report gets the mode of any new file.
+    QFile::setPermissions(partial.fileName(), NewFilePermissions());
     QFile::remove(path);
     if (!QFile::rename(partial.fileName(), path)) {
         if (error)
@@ -334,12 +370,45 @@ void TReportSystem::ApplyOrientation(QPrinter& printer) const {
                                    : QPageLayout::Portrait);
 }
 
+QString TReportSystem::ReportTitle() const {
+    if (!Title.isEmpty())
+        return Title;
+    QString title = PreviewTitle;
+    if (title.endsWith(QStringLiteral(" Preview")))
+        title.chop(8);
+    return title;
+}
+
+QString TReportSystem::SuggestedPdfFile() const {
+    return QDir(QDir::homePath()).filePath(FileNameOfTitle(ReportTitle()) + QStringLiteral(".pdf"));
+}
+
+QPrinter& ReportPrinter() {
+    // Made on first use, once the application exists, and kept for the whole run.
+    static QPrinter* const printer = new QPrinter(QPrinter::HighResolution);
+    return *printer;
+}
+
+QPageSize ReportPageSize() {
+    return ReportPrinter().pageLayout().pageSize();
+}
+
+QString FileNameOfTitle(const QString& title) {
+    QString name;
+    for (const QChar c : title)
+        name += (c.isPrint() && !QStringLiteral("/\\:*?\"<>|").contains(c)) ? c : QChar(u' ');
+    name = name.simplified();
+    return name.isEmpty() ? QStringLiteral("report") : name;
+}
+
 namespace {
 
 // The setup window: where the report goes.
 class TReportSetupDialog : public QDialog {
 public:
-    TReportSetupDialog(const QString& title, QWidget* parent) : QDialog(parent) {
+    TReportSetupDialog(const QString& title, const QString& suggestedFile, QWidget* parent)
+        : QDialog(parent) {
+        setObjectName(QStringLiteral("ReportSetup"));
         setWindowTitle(title);
         auto* layout = new QVBoxLayout(this);
         printerRadio_ = new QRadioButton(QStringLiteral("&Printer"), this);
@@ -357,6 +426,9 @@ public:
         auto* fileRow = new QHBoxLayout;
         fileEdit_ = new QLineEdit(this);
         fileEdit_->setObjectName(QStringLiteral("FileNameEdit"));
+        fileEdit_->setText(suggestedFile);
+        fileEdit_->setMinimumWidth(fileEdit_->fontMetrics().horizontalAdvance(suggestedFile) +
+                                   2 * fileEdit_->fontMetrics().averageCharWidth());
         auto* browse = new QPushButton(QStringLiteral("&Browse..."), this);
         fileRow->addWidget(fileEdit_);
         fileRow->addWidget(browse);
@@ -384,7 +456,7 @@ public:
 } // namespace
 
 void TReportSystem::RunReport(QWidget* parent) const {
-    TReportSetupDialog setup(SetupTitle, parent);
+    TReportSetupDialog setup(SetupTitle, SuggestedPdfFile(), parent);
     if (ExecModal(setup) != QDialog::Accepted)
         return;
 
@@ -411,9 +483,10 @@ void TReportSystem::RunReport(QWidget* parent) const {
         return;
     }
 
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter& printer = ReportPrinter();
     printer.setFullPage(true);
     ApplyOrientation(printer);
+    printer.setDocName(ReportTitle());
     if (setup.printerRadio_->isChecked()) {
         QPrintDialog dialog(&printer, parent);
         if (ExecModal(dialog) != QDialog::Accepted)
@@ -431,13 +504,15 @@ void TReportSystem::RunReport(QWidget* parent) const {
         return;
     }
 
-    const QRectF paper = printer.pageLayout().fullRect(QPageLayout::Inch);
-    const TRecordedReport report = Generate(paper.width(), paper.height());
     status.hide();
     QPrintPreviewDialog preview(&printer, parent);
     preview.setWindowTitle(PreviewTitle);
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested,
-                     [&report](QPrinter* target) { Render(report, *target); });
+    // Laid out on the paper the preview shows, which the printer gives, so the preview
+    // paginates as the printout and the PDF do.
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [this](QPrinter* target) {
+        const QRectF paper = target->pageLayout().fullRect(QPageLayout::Inch);
+        Render(Generate(paper.width(), paper.height()), *target);
+    });
     if (auto* view = preview.findChild<QPrintPreviewWidget*>())
         view->setZoomFactor(PreviewZoom / 100.0);
     ExecModal(preview);
@@ -483,6 +558,71 @@ void TBaseReport::FlowToRoom() {
     }
     StartNewPage();
     x_ = ColumnLeft();
+}
+
+namespace {
+
+// Print Setup: the printer and the paper of later reports.
+class TPrintSetupDialog : public QDialog {
+public:
+    explicit TPrintSetupDialog(QWidget* parent) : QDialog(parent) {
+        setObjectName(QStringLiteral("PrintSetup"));
+        setWindowTitle(QStringLiteral("Print Setup"));
+        QPrinter& printer = ReportPrinter();
+        PrinterBox = new QComboBox(this);
+        PrinterBox->setObjectName(QStringLiteral("PrinterBox"));
+        const QStringList printers = QPrinterInfo::availablePrinterNames();
+        PrinterBox->addItems(printers);
+        if (printers.isEmpty()) {
+            PrinterBox->addItem(QStringLiteral("(no printer installed)"));
+            PrinterBox->setEnabled(false);
+        } else {
+            PrinterBox->setCurrentIndex(std::max<int>(0, printers.indexOf(printer.printerName())));
+        }
+        PaperBox = new QComboBox(this);
+        PaperBox->setObjectName(QStringLiteral("PaperBox"));
+        for (const QPageSize::PageSizeId id :
+             {QPageSize::Letter, QPageSize::Legal, QPageSize::Executive, QPageSize::A4,
+              QPageSize::A5, QPageSize::B5})
+            PaperBox->addItem(QPageSize::name(id), int(id));
+        const int current = PaperBox->findData(int(ReportPageSize().id()));
+        if (current < 0)
+            PaperBox->addItem(ReportPageSize().name(), int(ReportPageSize().id()));
+        PaperBox->setCurrentIndex(current < 0 ? PaperBox->count() - 1 : current);
+        auto* form = new QFormLayout;
+        auto* printerLabel = new QLabel(QStringLiteral("&Printer:"), this);
+        printerLabel->setBuddy(PrinterBox);
+        auto* paperLabel = new QLabel(QStringLiteral("Paper &size:"), this);
+        paperLabel->setBuddy(PaperBox);
+        form->addRow(printerLabel, PrinterBox);
+        form->addRow(paperLabel, PaperBox);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        auto* layout = new QVBoxLayout(this);
+        layout->addLayout(form);
+        layout->addWidget(buttons);
+    }
+
+    void Apply() const {
+        QPrinter& printer = ReportPrinter();
+        if (PrinterBox->isEnabled())
+            printer.setPrinterName(PrinterBox->currentText());
+        printer.setPageSize(QPageSize(QPageSize::PageSizeId(PaperBox->currentData().toInt())));
+    }
+
+    QComboBox* PrinterBox;
+    QComboBox* PaperBox;
+};
+
+} // namespace
+
+bool ShowPrintSetup(QWidget* parent) {
+    TPrintSetupDialog dialog(parent);
+    if (ExecModal(dialog) != QDialog::Accepted)
+        return false;
+    dialog.Apply();
+    return true;
 }
 
 } // namespace kit

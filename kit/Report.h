@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+class QPageSize;
 class QPrinter;
 class QWidget;
 
@@ -187,8 +188,9 @@ public:
     // Runs the report into a recording on paper of the given size.
     TRecordedReport Generate(double paperWidth = 8.5, double paperHeight = 11.0) const;
 
-    // Writes the report to a PDF file (US Letter); the file is replaced only when the whole
-    // report was written. False with the reason in `error` when it could not be.
+    // Writes the report to a PDF file on the report printer's paper, titled with the report's
+    // title; the file is replaced only when the whole report was written, and gets the mode
+    // the user's umask gives a new file. False with the reason in `error` when it could not be.
     bool PrintToPdf(const QString& path, QString* error = nullptr) const;
     // Prints on a set-up printer (or a printer writing a file).
     bool PrintTo(QPrinter& printer) const;
@@ -202,6 +204,25 @@ public:
     // Paints a recording on a printer, page by page.
     static bool Render(const TRecordedReport& report, QPrinter& printer,
                        const std::function<void(int)>& onPage = {});
+
+    // The report's title: the PDF's document title and the name the setup window suggests
+    // for its file. Empty: the preview title without its " Preview".
+    QString Title;
+    QString ReportTitle() const;
+    // The PDF file the setup window offers: the title as a file name, in the home folder.
+    QString SuggestedPdfFile() const;
 };
+
+// The printer every report prints on, previews on and takes its paper from: the system's
+// default printer with its default paper (which follows the locale) until Print Setup
+// chooses others.
+QPrinter& ReportPrinter();
+// The paper of every report: the report printer's.
+QPageSize ReportPageSize();
+// A file name made of a title: characters a file name cannot hold become blanks.
+QString FileNameOfTitle(const QString& title);
+// The Print Setup window: the printer and the paper for later reports; prints nothing.
+// Returns whether the user chose OK.
+bool ShowPrintSetup(QWidget* parent = nullptr);
 
 } // namespace kit

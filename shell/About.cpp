@@ -2,9 +2,12 @@
 
 #include "kit/Pictures.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace shell {
 
@@ -13,9 +16,22 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About Sortilan"));
     const QPixmap picture = kit::AboutPicture();
     Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(picture);
-    Image1->setGeometry(0, 0, picture.width(), picture.height());
-    setFixedSize(picture.size());
+    Image1->setFixedSize(picture.size());
+    CloseBtn = new QPushButton(QStringLiteral("&Close"), this);
+    CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
+    CloseBtn->setDefault(true);
+    connect(CloseBtn, &QPushButton::clicked, this, &QDialog::accept);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(CloseBtn);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, layout->contentsMargins().bottom());
+    layout->addWidget(Image1);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void TAboutForm::mousePressEvent(QMouseEvent* event) {
@@ -24,6 +40,7 @@ void TAboutForm::mousePressEvent(QMouseEvent* event) {
 }
 
 void TAboutForm::keyPressEvent(QKeyEvent* event) {
+    // Enter presses Close; Escape and any other key close the box as well.
     event->accept();
     accept();
 }

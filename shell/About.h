@@ -1,10 +1,12 @@
-// The about box: the product picture, the window sized to it. A click or a key closes it.
+// The about box: the product picture with a Close button below it. Close, a click on the
+// picture or a key closes it.
 #ifndef SORTILAN_SHELL_ABOUT_H
 #define SORTILAN_SHELL_ABOUT_H
 
 #include <QDialog>
 
 class QLabel;
+class QPushButton;
 
 namespace shell {
 
@@ -13,6 +15,7 @@ class TAboutForm : public QDialog {
 public:
     explicit TAboutForm(QWidget* parent = nullptr);
     QLabel* Image1;
+    QPushButton* CloseBtn;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -107,7 +107,71 @@ void TTableModel::Reload() {
         records_ = table_->VisibleRecords();
     for (std::size_t row = 0; row < records_.size(); ++row)
         rows_.insert(records_[row], static_cast<int>(row));
+    pendingShown_ = WantsPendingRow();
     endResetModel();
+    emit CurrentRowChanged(CurrentRow());
+}
+
+void TTableModel::SetShowsPendingRecord(bool shows) {
+    showsPending_ = shows;
+    SyncPendingRow();
+}
+
+bool TTableModel::WantsPendingRow() const {
+    return showsPending_ && table_ != nullptr && table_->Active() &&
+           table_->State() == tbl::TDataSetState::dsInsert;
+}
+
+void TTableModel::SyncPendingRow() {
+    const bool wanted = WantsPendingRow();
+    if (wanted == pendingShown_)
+        return;
+    const int row = StoredRows();
+    if (wanted) {
+        beginInsertRows({}, row, row);
+        pendingShown_ = true;
+        endInsertRows();
+    } else {
+        beginRemoveRows({}, row, row);
+        pendingShown_ = false;
+        endRemoveRows();
+    }
+    emit CurrentRowChanged(CurrentRow());
+}
+
+void TTableModel::ExpectPostOfCurrent(std::function<int()> position) {
+    expectedPost_ = std::move(position);
+}
+
+void TTableModel::IndexRows(int from, int to) {
+    for (int row = std::max(0, from); row <= to && row < int(records_.size()); ++row)
+        rows_.insert(records_[row], row);
+}
+
+void TTableModel::PlaceCurrent(int position) {
+    const std::uint32_t recno = table_ != nullptr && table_->Active() ? table_->RecNo() : 0;
+    const auto known = rows_.constFind(recno);
+    const int rows = int(records_.size());
+    const int limit = known != rows_.constEnd() ? rows - 1 : rows;
+    if (recno == 0 || position < 0 || position > limit) {
+        Reload();
+        return;
+    }
+    if (known == rows_.constEnd()) {
+        beginInsertRows({}, position, position);
+        records_.insert(records_.begin() + position, recno);
+        IndexRows(position, rows);
+        endInsertRows();
+    } else if (const int old = known.value(); old != position) {
+        // A changed drawing that sorts elsewhere now.
+        beginMoveRows({}, old, old, {}, position > old ? position + 1 : position);
+        records_.erase(records_.begin() + old);
+        records_.insert(records_.begin() + position, recno);
+        IndexRows(std::min(old, position), std::max(old, position));
+        endMoveRows();
+    } else {
+        emit dataChanged(index(position, 0), index(position, columnCount() - 1));
+    }
     emit CurrentRowChanged(CurrentRow());
 }
 
@@ -115,22 +179,35 @@ void TTableModel::OnTableEvent(tbl::TDataEvent event) {
     if (suspended_ > 0)
         return;
     switch (event) {
+    case tbl::TDataEvent::deDataChanged:
+        if (expectedPost_) {
+            const std::function<int()> position = std::move(expectedPost_);
+            expectedPost_ = nullptr;
+            PlaceCurrent(position());
+            break;
+        }
+        Reload();
+        break;
     case tbl::TDataEvent::deOpened:
     case tbl::TDataEvent::deClosed:
-    case tbl::TDataEvent::deDataChanged:
+        expectedPost_ = nullptr;
         Reload();
         break;
     case tbl::TDataEvent::deRecordMoved:
         emit CurrentRowChanged(CurrentRow());
         break;
     case tbl::TDataEvent::deStateChanged:
+        SyncPendingRow();
+        break;
     case tbl::TDataEvent::deRecordChanged:
+        if (pendingShown_)
+            emit dataChanged(index(StoredRows(), 0), index(StoredRows(), columnCount() - 1));
         break;
     }
 }
 
 int TTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(records_.size());
+    return parent.isValid() ? 0 : StoredRows() + (pendingShown_ ? 1 : 0);
 }
 
 int TTableModel::columnCount(const QModelIndex& parent) const {
@@ -143,6 +220,8 @@ QVariant TTableModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount() ||
         index.column() >= columnCount())
         return {};
+    if (index.row() == StoredRows()) // the record being appended
+        return QString::fromStdString(table_->Fields(index.column()).TextValue());
     return QString::fromStdString(table_->RecordFieldText(records_[index.row()], index.column()));
 }
 
@@ -157,7 +236,7 @@ QVariant TTableModel::headerData(int section, Qt::Orientation orientation, int r
 }
 
 std::uint32_t TTableModel::RecordAt(int row) const {
-    if (row < 0 || row >= rowCount())
+    if (row < 0 || row >= StoredRows())
         return 0;
     return records_[row];
 }
@@ -169,6 +248,8 @@ int TTableModel::RowOf(std::uint32_t recno) const {
 int TTableModel::CurrentRow() const {
     if (table_ == nullptr || !table_->Active())
         return -1;
+    if (pendingShown_)
+        return StoredRows();
     return RowOf(table_->RecNo());
 }
 

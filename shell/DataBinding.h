@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/TblEngine.h"
@@ -97,18 +98,38 @@ public:
     void Suspend();
     void Resume();
     bool Suspended() const { return suspended_ > 0; }
+    // Tells the model that the next write the table reports is the post of its current record
+    // (a new one or a changed one), which then stands at the row `position` gives (0-based, in
+    // the current order). The model moves or inserts that one row instead of reading every
+    // record again; any other change, or a position out of range, reloads.
+    void ExpectPostOfCurrent(std::function<int()> position);
+    // Forgets an expected post that did not happen (the post failed).
+    void CancelExpectedPost() { expectedPost_ = nullptr; }
+
+    // While set, a record being appended and not yet posted shows as a last row (with the
+    // fields it holds so far) and is the current row, so the user sees what is being added.
+    void SetShowsPendingRecord(bool shows);
+    // The rows of stored records, without the pending one.
+    int StoredRows() const { return static_cast<int>(records_.size()); }
 
 signals:
     void CurrentRowChanged(int row);
 
 private:
     void OnTableEvent(tbl::TDataEvent event);
+    void PlaceCurrent(int position);
+    bool WantsPendingRow() const;
+    void SyncPendingRow();
+    void IndexRows(int from, int to);
 
     tbl::TTable* table_ = nullptr;
     int observerId_ = 0;
     std::vector<std::uint32_t> records_;
     QHash<std::uint32_t, int> rows_;
     int suspended_ = 0;
+    std::function<int()> expectedPost_;
+    bool showsPending_ = false;
+    bool pendingShown_ = false;
 };
 
 } // namespace shell

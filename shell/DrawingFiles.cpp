@@ -220,7 +220,9 @@ TOpenedSet OpenDrawingSet(tbl::TTable& table, tbl::TEngine& engine, const QStrin
     opened.Info = ReadLotteryInfoFile(definitionPath.isEmpty() ? JoinPath(folder, definitionName)
                                                                : definitionPath);
     table.Close();
-    table.DatabaseName = Utf8(folder);
+    // Without a trailing "/": the engine joins folder and file with one, and its messages
+    // name the file by that path.
+    table.DatabaseName = Utf8(QDir::cleanPath(folder));
     table.TableName = Utf8(tableFile);
     table.Exclusive = false;
     try {
@@ -235,7 +237,7 @@ TOpenedSet OpenDrawingSet(tbl::TTable& table, tbl::TEngine& engine, const QStrin
         }
         engine.SetOrder(1);
         table.EditRecord();
-        opened.Count = engine.Count();
+        opened.Count = CountDrawings(table);
         engine.GoBottom();
         opened.LastDrawingDate = QString::fromStdString(engine.FieldDateText(DateFieldName));
     } catch (...) {
@@ -243,6 +245,10 @@ TOpenedSet OpenDrawingSet(tbl::TTable& table, tbl::TEngine& engine, const QStrin
         throw;
     }
     return opened;
+}
+
+std::int32_t CountDrawings(tbl::TTable& table) {
+    return static_cast<std::int32_t>(table.VisibleRecords().size());
 }
 
 namespace {
@@ -272,18 +278,41 @@ void CreateIndexedTable(const QString& folder, const QString& tableFile,
         throw ESetError(kCreateFailed);
 }
 
-// Moves every file of `from` into `to`, replacing files of the same name in any case.
-void MoveInto(const QString& from, const QString& to) {
+bool RenameFile(const QString& from, const QString& to) {
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Moves every file of `from` into `to`, replacing files of the same name in any case, all or
+// none: the files replaced are first set aside in `aside`, and a failure part-way takes back
+// the files moved so far and puts the set-aside ones back where they were.
+void MoveInto(const QString& from, const QString& to, const QString& aside) {
     const QStringList names = QDir(from).entryList(QDir::Files);
+    std::vector<std::pair<QString, QString>> setAside; // (where it was, where it waits)
+    std::vector<QString> moved;
+    const auto undo = [&] {
+        for (const QString& target : moved)
+            QFile::remove(target);
+        for (const auto& [original, waiting] : setAside)
+            RenameFile(waiting, original);
+    };
+    for (const QString& name : names) {
+        const QString existing = kit::FindFileNoCase(to, name);
+        if (existing.isEmpty() || !QFileInfo(existing).isFile())
+            continue;
+        const QString waiting = JoinPath(aside, QString::number(setAside.size()));
+        if (!RenameFile(existing, waiting)) {
+            undo();
+            throw ESetError(kCreateFailed);
+        }
+        setAside.emplace_back(existing, waiting);
+    }
     for (const QString& name : names) {
         const QString target = JoinPath(to, name);
-        const QString existing = kit::FindFileNoCase(to, name);
-        if (!existing.isEmpty() && QFileInfo(existing).fileName() != name &&
-            !QFile::remove(existing))
+        if (!RenameFile(JoinPath(from, name), target)) {
+            undo();
             throw ESetError(kCreateFailed);
-        if (std::rename(QFile::encodeName(JoinPath(from, name)).constData(),
-                        QFile::encodeName(target).constData()) != 0)
-            throw ESetError(kCreateFailed);
+        }
+        moved.push_back(target);
     }
 }
 
@@ -308,7 +337,10 @@ void CreateDrawingSet(const QString& folder, const QString& stem, const TLottery
     } catch (const ELotteryInfoError& error) {
         throw ESetError(error.Message());
     }
-    MoveInto(scratch.path(), folder);
+    const QString aside = JoinPath(scratch.path(), QStringLiteral("replaced"));
+    if (!QDir().mkpath(aside))
+        throw ESetError(kCreateFailed);
+    MoveInto(scratch.path(), folder, aside);
 }
 
 TSetPaths FindSetFiles(const QString& tablePath) {
@@ -322,9 +354,9 @@ TSetPaths FindSetFiles(const QString& tablePath) {
     return paths;
 }
 
-void DeleteDrawingSet(const QString& tablePath) {
-    const QFileInfo table(tablePath);
-    const TSetPaths paths = FindSetFiles(tablePath);
+QString DeleteDrawingSetRefusal(const QString& tablePath) {
+    const QFileInfo table(QDir::cleanPath(tablePath));
+    const TSetPaths paths = FindSetFiles(table.filePath());
     const std::pair<const QString*, TSetFile> order[] = {
         {&paths.Table, TSetFile::Table},
         {&paths.Definition, TSetFile::Definition},
@@ -332,13 +364,23 @@ void DeleteDrawingSet(const QString& tablePath) {
     };
     for (const auto& [path, file] : order) {
         if (path->isEmpty())
-            throw ESetError(MissingFileShortMessage(SetFileName(table.fileName(), file)) +
-                            QLatin1Char(' ') + DeleteFailedMessage());
+            return MissingFileShortMessage(SetFileName(table.fileName(), file)) + QLatin1Char(' ') +
+                   DeleteFailedMessage();
+        if (!QFileInfo(*path).isFile())
+            return DeleteFailedMessage();
     }
     if (!QFileInfo(table.absolutePath()).isWritable())
-        throw ESetError(DeleteFailedMessage());
-    for (const auto& entry : order) {
-        if (!QFile::remove(*entry.first))
+        return DeleteFailedMessage();
+    return QString();
+}
+
+void DeleteDrawingSet(const QString& tablePath) {
+    if (const QString refusal = DeleteDrawingSetRefusal(tablePath); !refusal.isEmpty())
+        throw ESetError(refusal);
+    const TSetPaths paths = FindSetFiles(QDir::cleanPath(tablePath));
+    const QString* order[] = {&paths.Table, &paths.Definition, &paths.Index};
+    for (const QString* entry : order) {
+        if (!QFile::remove(*entry))
             throw ESetError(DeleteFailedMessage());
     }
 }

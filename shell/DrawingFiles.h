@@ -78,6 +78,10 @@ struct TOpenedSet {
     QString LastDrawingDate; // mm/dd/yyyy of the latest drawing; empty when none
 };
 
+// The drawings a user can see in an open table: deleted records are not counted, whether or
+// not they have been packed away yet.
+std::int32_t CountDrawings(tbl::TTable& table);
+
 // Opens the set of `tableFile` in `folder` into `table` (shared, date order, edit state),
 // after reading and checking its definition: a damaged definition raises ELotteryInfoError
 // before the table is touched. An engine error raises tbl::EEngineError with the table
@@ -87,7 +91,8 @@ TOpenedSet OpenDrawingSet(tbl::TTable& table, tbl::TEngine& engine, const QStrin
 
 // Creates the set of `stem` in `folder`: the table with its date index, the kicker table the
 // stem calls for, and the definition file. Everything is made in a scratch folder first and
-// moved into place only when whole, replacing the files of an older set of that stem. A
+// moved into place only when whole, replacing the files of an older set of that stem, all or
+// none: a failure part-way takes back what was moved and leaves the older set as it was. A
 // failure raises ESetError with the message for the user and leaves nothing behind.
 class ESetError : public std::runtime_error {
 public:
@@ -109,6 +114,9 @@ struct TSetPaths {
 };
 TSetPaths FindSetFiles(const QString& tablePath);
 
+// Why the set of `tablePath` cannot be deleted (a file missing or not a file, the folder not
+// writable); empty when it can.
+QString DeleteDrawingSetRefusal(const QString& tablePath);
 // Deletes the three files of a set: table, definition, index, in this order. All three are
 // checked first (present, folder writable); a missing or undeletable file raises ESetError
 // and deletes nothing. A failure midway raises ESetError too.

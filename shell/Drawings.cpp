@@ -6,6 +6,7 @@
 #include "shell/Cal.h"
 #include "shell/DataBinding.h"
 #include "shell/DrawingFiles.h"
+#include "shell/Guarded.h"
 #include "shell/HelpContext.h"
 #include "shell/Options.h"
 #include "xbase/XbDate.h"
@@ -13,12 +14,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace shell {
@@ -29,17 +34,17 @@ constexpr int kEditorHelpTopic = 127;
 constexpr int kB1Box = 22;
 constexpr int kB2Box = 23;
 
-// Where the form puts its boxes: three rows of eight number boxes, the bonus boxes below.
-constexpr int kBoxLeft = 61;
-constexpr int kBoxStep = 32;
-constexpr int kBoxHeight = 21;
-constexpr int kDesignedBoxWidth = 30;
-constexpr int kRowTop[] = {54, 78, 102};
-constexpr int kBonusTop = 134;
-constexpr int kBonusLabelLeft = 2;
-constexpr int kBonusLabelWidth = 57;
-constexpr int kGridLeft = 61;
-constexpr int kGridWidth = 209;
+// The number boxes: 22 regular ones in rows of eight, then the two bonus boxes.
+constexpr int kRegularBoxes = 22;
+constexpr int kAllBoxes = 24;
+constexpr int kBoxesPerRow = 8;
+
+// A box wide enough for `sample` in the box's font, with its frame and margins.
+int BoxWidthFor(const QLineEdit& edit, const QString& sample) {
+    const int frame = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &edit);
+    return edit.fontMetrics().horizontalAdvance(sample) + 2 * frame + 4 +
+           edit.fontMetrics().horizontalAdvance(QLatin1Char('0'));
+}
 
 const QString kNoDrawDaysHint = QStringLiteral(
     "To have the program automatically calculate the next drawing date, select the LOTTERY "
@@ -49,17 +54,6 @@ const QString kDateHint = QStringLiteral("type it as month/day/year, for example
 
 QString FieldName(int position) {
     return QStringLiteral("P%1").arg(position);
-}
-
-// Runs a handler; an error it raises reaches the user as a message box and ends the handler.
-template <typename Handler> void Guarded(Handler&& handler) {
-    try {
-        handler();
-    } catch (const kit::EConvertError& error) {
-        kit::ShowMessage(error.Message());
-    } catch (const std::exception& error) {
-        kit::ShowMessage(QString::fromUtf8(error.what()));
-    }
 }
 
 bool IsDigits(const QString& text) {
@@ -78,6 +72,13 @@ bool IsCardRank(QString text) {
         QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("J"), QStringLiteral("Q"),
         QStringLiteral("K")};
     return ranks.contains(text);
+}
+
+// A box name in the middle of a sentence: "number 4", "the bonus number".
+QString LowerFirst(QString text) {
+    if (!text.isEmpty())
+        text[0] = text[0].toLower();
+    return text;
 }
 
 bool IsBlankDateText(const QString& text) {
@@ -157,6 +158,57 @@ QString CheckDrawDate(const QString& text) {
             .arg(text.trimmed(), kDateHint);
     }
     return {};
+}
+
+bool DrawnWithoutRepeats(const TLotteryInfo& info) {
+    const bool digitGame = info.GameType == gtPick34Daily || info.GameType == gtPick34Midday;
+    return !info.AllowDuplicates && !digitGame;
+}
+
+TRepeat FindRepeatedNumber(const TLotteryInfo& info, const std::vector<TBoxText>& boxes) {
+    TRepeat repeat;
+    if (!DrawnWithoutRepeats(info))
+        return repeat;
+    // Regular numbers come from one pool (Daily Millions: one pool per colour group); a pool
+    // bonus is drawn from that pool too, a bonus ball of its own from another.
+    const auto pool = [&info](const TNumberBox& box) -> int {
+        if (box.Bonus)
+            return HasPoolBonus(info) ? 0 : -1;
+        return info.GameType == gtDailyMillions ? ColorGroup(box.Position) : 0;
+    };
+    for (std::size_t second = 0; second < boxes.size(); ++second) {
+        for (std::size_t first = 0; first < second; ++first) {
+            const int firstPool = pool(boxes[first].Box);
+            if (firstPool < 0 || firstPool != pool(boxes[second].Box))
+                continue;
+            const QString a = boxes[first].Text.trimmed();
+            const QString b = boxes[second].Text.trimmed();
+            const bool same =
+                IsCardGame(info)
+                    ? CardFromValue(a) == CardFromValue(b)
+                    : (a == b || (IsDigits(a) && IsDigits(b) && a.toInt() == b.toInt()));
+            if (a.isEmpty() || !same)
+                continue;
+            repeat.Found = true;
+            repeat.First = boxes[first].Box;
+            repeat.Second = boxes[second].Box;
+            repeat.Message =
+                QStringLiteral("%1 and %2 both hold %3: the numbers of this lottery are drawn "
+                               "without repeats. Correct one of them, or allow duplicates in "
+                               "the lottery's information.")
+                    .arg(NumberBoxName(info, repeat.First),
+                         LowerFirst(NumberBoxName(info, repeat.Second)), b);
+            return repeat;
+        }
+    }
+    return repeat;
+}
+
+QString PackFailedMessage(const QString& date, const QString& reason) {
+    return QStringLiteral("The drawing on %1 has been deleted, but the drawing file could not be "
+                          "packed (%2). The deleted drawing stays hidden and is removed from the "
+                          "file the next time a drawing is deleted.")
+        .arg(date, reason);
 }
 
 int DrawingListColumns(int numbersDrawn) {
@@ -256,9 +308,13 @@ void PrintDrawingList(kit::TBaseReport& report, tbl::TTable& table, tbl::TEngine
 }
 
 TDrawingTotals ReadDrawingTotals(tbl::TEngine& engine) {
-    TDrawingTotals totals;
     // Counted as the walks see them: a drawing deleted but not yet packed away is not one.
-    totals.TotalDrawings = static_cast<std::int32_t>(engine.Table()->VisibleRecords().size());
+    return DrawingTotalsOf(engine, CountDrawings(*engine.Table()));
+}
+
+TDrawingTotals DrawingTotalsOf(tbl::TEngine& engine, std::int32_t drawings) {
+    TDrawingTotals totals;
+    totals.TotalDrawings = drawings;
     totals.DrawingCutoffCount = std::min(totals.TotalDrawings, DefaultDrawingCutoff);
     if (totals.TotalDrawings > 0) {
         engine.GoBottom();
@@ -275,45 +331,40 @@ void ApplyDrawingTotals(const TDrawingTotals& totals) {
 TDrawingsForm::TDrawingsForm(tbl::TTable& table, tbl::TEngine& engine, const TLotteryInfo& info,
                              QWidget* parent)
     : QDialog(parent), table_(table), engine_(engine), info_(info) {
+    setObjectName(QStringLiteral("DrawingsForm"));
     setWindowTitle(QStringLiteral("Edit Drawings"));
-    setFixedSize(420, 330);
 
     auto* dateLabel = new QLabel(QStringLiteral("Date:"), this);
-    dateLabel->setGeometry(kBonusLabelLeft, 12, kBonusLabelWidth, 17);
     DateEdit = new QLineEdit(this);
     DateEdit->setObjectName(QStringLiteral("DateEdit"));
-    DateEdit->setGeometry(kBoxLeft, 10, 85, kBoxHeight);
     DateEdit->setMaxLength(10);
+    DateEdit->setFixedWidth(BoxWidthFor(*DateEdit, QStringLiteral("00/00/00000")));
     dateLabel->setBuddy(DateEdit);
     SetHelpContext(DateEdit, 197);
     SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("..."));
     SpeedButton1->setToolTip(QStringLiteral("Calendar"));
-    SpeedButton1->setGeometry(150, 9, 25, 23);
     CalculateDate = new QCheckBox(QStringLiteral("Calculate Date"), this);
+    CalculateDate->setObjectName(QStringLiteral("CalculateDate"));
     CalculateDate->setChecked(true);
-    CalculateDate->setGeometry(185, 11, 130, 19);
     SetHelpContext(CalculateDate, 198);
     DrawLabel = new QLabel(QStringLiteral("Draw #:"), this);
-    DrawLabel->setGeometry(kBoxLeft, 34, 200, 17);
+    DrawLabel->setObjectName(QStringLiteral("DrawLabel"));
 
-    for (int box = 0; box < 22; ++box) {
+    for (int box = 0; box < kRegularBoxes; ++box) {
         QLineEdit* edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("P%1Text").arg(box + 1));
-        edit->setGeometry(kBoxLeft + (box % 8) * kBoxStep, kRowTop[box / 8], kDesignedBoxWidth,
-                          kBoxHeight);
         PText[box] = edit;
     }
     BonusLabel = new QLabel(QStringLiteral("Bonus:"), this);
-    BonusLabel->setGeometry(kBonusLabelLeft, kBonusTop + 5, kBonusLabelWidth, 17);
+    BonusLabel->setObjectName(QStringLiteral("BonusLabel"));
     B1Text = new QLineEdit(this);
     B1Text->setObjectName(QStringLiteral("B1Text"));
-    B1Text->setGeometry(kBoxLeft, kBonusTop, kDesignedBoxWidth, kBoxHeight);
     B2Text = new QLineEdit(this);
     B2Text->setObjectName(QStringLiteral("B2Text"));
-    B2Text->setGeometry(kBoxLeft + kBoxStep, kBonusTop, kDesignedBoxWidth, kBoxHeight);
     BonusLabel->setVisible(false);
-    for (int box = 0; box < 24; ++box) {
+    for (int box = 0; box < kAllBoxes; ++box) {
         QLineEdit* edit = Box(box);
         edit->setVisible(false);
         edit->setAlignment(Qt::AlignCenter);
@@ -322,25 +373,27 @@ TDrawingsForm::TDrawingsForm(tbl::TTable& table, tbl::TEngine& engine, const TLo
         connect(edit, &QLineEdit::textEdited, this, [this, box] { NumberTextChange(box); });
     }
 
-    const char* colourCaptions[] = {"R", "R", "W", "W", "B", "B"};
+    const char* colourNames[] = {"R1", "R2", "W1", "W2", "B1", "B2"};
     std::array<QLabel**, 6> colourLabels = {&R1, &R2, &W1, &W2, &B1, &B2};
     for (int k = 0; k < 6; ++k) {
-        *colourLabels[k] = new QLabel(QString::fromLatin1(colourCaptions[k]), this);
-        (*colourLabels[k])
-            ->setGeometry(kBoxLeft + k * kBoxStep, kRowTop[0] + kBoxHeight + 2, kDesignedBoxWidth,
-                          17);
-        (*colourLabels[k])->setAlignment(Qt::AlignCenter);
-        (*colourLabels[k])->setVisible(false);
+        auto* label = new QLabel(QString(QLatin1Char(colourNames[k][0])), this);
+        label->setObjectName(QString::fromLatin1(colourNames[k]));
+        label->setAlignment(Qt::AlignCenter);
+        label->setVisible(false);
+        *colourLabels[k] = label;
     }
 
     DBGrid1 = new QTableView(this);
-    DBGrid1->setGeometry(kGridLeft, 180, kGridWidth, 136);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setShowGrid(true);
     DBGrid1->verticalHeader()->setVisible(false);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(20);
+    DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    DBGrid1->horizontalHeader()->setHighlightSections(false);
     QPalette gridPalette = DBGrid1->palette();
     gridPalette.setColor(QPalette::Inactive, QPalette::Highlight,
                          gridPalette.color(QPalette::Active, QPalette::Highlight));
@@ -349,22 +402,61 @@ TDrawingsForm::TDrawingsForm(tbl::TTable& table, tbl::TEngine& engine, const TLo
     DBGrid1->setPalette(gridPalette);
     SetHelpContext(DBGrid1, 200);
 
-    const auto makeButton = [this](const char* caption, int row, int context) {
+    const auto makeButton = [this](const char* name, const char* caption, int context) {
         auto* button = new QPushButton(QString::fromLatin1(caption), this);
-        button->setGeometry(330, 10 + row * 32, 80, 27);
+        button->setObjectName(QString::fromLatin1(name));
+        // Enter in a box never presses a button: the editor has no default button.
+        button->setAutoDefault(false);
+        button->setDefault(false);
         if (context != 0)
             SetHelpContext(button, context);
         return button;
     };
-    AddButton = makeButton("&Add", 0, 201);
-    SaveButton = makeButton("&Save", 1, 202);
-    AbortButton = makeButton("A&bort", 2, 203);
-    DeleteButton = makeButton("&Delete", 3, 204);
-    PreviousButton = makeButton("&P&revious", 4, 205);
-    NextButton = makeButton("&Next", 5, 206);
-    PrintButton = makeButton("&Print", 6, 207);
-    OKBtn = makeButton("&Close", 7, 208);
-    HelpBtn = makeButton("&Help", 8, 0);
+    AddButton = makeButton("AddButton", "&Add", 201);
+    SaveButton = makeButton("SaveButton", "&Save", 202);
+    AbortButton = makeButton("AbortButton", "A&bort", 203);
+    DeleteButton = makeButton("DeleteButton", "&Delete", 204);
+    PreviousButton = makeButton("PreviousButton", "P&revious", 205);
+    NextButton = makeButton("NextButton", "&Next", 206);
+    PrintButton = makeButton("PrintButton", "&Print", 207);
+    OKBtn = makeButton("OKBtn", "&Close", 208);
+    HelpBtn = makeButton("HelpBtn", "&Help", 0);
+
+    // Date row, drawing number, three rows of eight number boxes (the colour labels under the
+    // first), the bonus row; the grid takes what the window gives it; buttons on the right.
+    auto* boxes = new QGridLayout;
+    boxes->setHorizontalSpacing(fontMetrics().horizontalAdvance(QLatin1Char('0')) / 2 + 1);
+    boxes->addWidget(dateLabel, 0, 0);
+    auto* dateRow = new QHBoxLayout;
+    dateRow->addWidget(DateEdit);
+    dateRow->addWidget(SpeedButton1);
+    dateRow->addSpacing(fontMetrics().horizontalAdvance(QLatin1Char('0')));
+    dateRow->addWidget(CalculateDate);
+    dateRow->addStretch();
+    boxes->addLayout(dateRow, 0, 1, 1, kBoxesPerRow);
+    boxes->addWidget(DrawLabel, 1, 1, 1, kBoxesPerRow);
+    for (int box = 0; box < kRegularBoxes; ++box) {
+        const int row = box / kBoxesPerRow;
+        boxes->addWidget(PText[box], row == 0 ? 2 : 3 + row, 1 + box % kBoxesPerRow);
+    }
+    for (int k = 0; k < 6; ++k)
+        boxes->addWidget(*colourLabels[k], 3, 1 + k);
+    boxes->addWidget(BonusLabel, 6, 0);
+    boxes->addWidget(B1Text, 6, 1);
+    boxes->addWidget(B2Text, 6, 2);
+    boxes->setColumnStretch(kBoxesPerRow + 1, 1);
+
+    auto* left = new QVBoxLayout;
+    left->addLayout(boxes);
+    left->addWidget(DBGrid1, 1);
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* button : {AddButton, SaveButton, AbortButton, DeleteButton, PreviousButton,
+                                NextButton, PrintButton, OKBtn, HelpBtn})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addLayout(buttons);
 
     DataSource1 = new TDataBinder(this);
     GridModel = new TTableModel(this);
@@ -372,6 +464,7 @@ TDrawingsForm::TDrawingsForm(tbl::TTable& table, tbl::TEngine& engine, const TLo
     ReportSystem1.SetupTitle = QStringLiteral("Drawing List Setup");
     ReportSystem1.StatusTitle = QStringLiteral("Drawing List Status");
     ReportSystem1.PreviewTitle = QStringLiteral("Drawing List Preview");
+    ReportSystem1.Title = info_.Description + QStringLiteral(" Drawing List");
     ReportSystem1.StatusPrintFormat = QStringLiteral("Printing page %p");
     ReportSystem1.OnPrintHeader = [this](kit::TBaseReport& report) {
         PrintDrawingListHeader(report, info_.Description);
@@ -392,12 +485,13 @@ TDrawingsForm::TDrawingsForm(tbl::TTable& table, tbl::TEngine& engine, const TLo
     connect(SpeedButton1, &QToolButton::clicked, this, &TDrawingsForm::SpeedButton1Click);
     connect(DateEdit, &QLineEdit::textEdited, this, [this] { modified_ = true; });
     connect(DataSource1, &TDataBinder::Refreshed, this, &TDrawingsForm::BoxesReloaded);
-    connect(GridModel, &TTableModel::CurrentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            DBGrid1->selectRow(row);
-        else
-            DBGrid1->clearSelection();
-    });
+    connect(GridModel, &TTableModel::CurrentRowChanged, this, [this] { ShowCurrentInGrid(); });
+    // The grid lists the drawings a user can see; its rows are the editor's count, so the
+    // count follows every write to the table, the editor's own and any other.
+    const auto countRows = [this] { drawings_ = GridModel->StoredRows(); };
+    connect(GridModel, &QAbstractItemModel::modelReset, this, countRows);
+    connect(GridModel, &QAbstractItemModel::rowsInserted, this, countRows);
+    connect(GridModel, &QAbstractItemModel::rowsRemoved, this, countRows);
     connect(DBGrid1, &QTableView::clicked, this,
             [this](const QModelIndex& index) { GridRowActivated(index.row()); });
 
@@ -474,41 +568,60 @@ void TDrawingsForm::SetUpForLottery() {
     }
     engine_.GoBottom();
 
-    const int width = table_.FieldIndex("P1") >= 0 ? engine_.FieldWidth("P1") : 0;
-    for (int box = 0; box < 24; ++box) {
+    // Each box fits its field's widest text, in the window's font.
+    for (int box = 0; box < kAllBoxes; ++box) {
         QLineEdit* edit = Box(box);
-        if (FieldOf(box).isEmpty())
+        const QString field = FieldOf(box);
+        if (field.isEmpty())
             continue;
-        if (width == 1 && box < 6)
-            edit->resize(14, kBoxHeight);
-        else if (width == 2)
-            edit->resize(21, kBoxHeight);
+        const int width = std::max(1, engine_.FieldWidth(field.toStdString()));
+        edit->setFixedWidth(BoxWidthFor(*edit, QString(width, QLatin1Char('W'))));
     }
-    GridModel->SetDataSet(&table_);
     DBGrid1->setModel(GridModel);
-    DBGrid1->resizeColumnsToContents();
+    GridModel->SetShowsPendingRecord(true);
+    GridModel->SetDataSet(&table_);
+    drawings_ = GridModel->StoredRows();
+    FitGridColumns();
     DataSource1->Refresh();
 }
 
-void TDrawingsForm::ApplyGridGeometry() {
-    const int numbers = info_.NumbersDrawn;
-    const int bonus = info_.BonusNumbers;
-    if (numbers < 9 && bonus == 0)
-        DBGrid1->setGeometry(kGridLeft, 110, kGridWidth, 208);
-    if (numbers - bonus < 9 && bonus > 0) {
-        DBGrid1->setGeometry(kGridLeft, 134, kGridWidth, 184);
-        BonusLabel->move(BonusLabel->x(), 107);
-        B1Text->move(B1Text->x(), 102);
-        B2Text->move(B2Text->x(), 102);
+void TDrawingsForm::FitGridColumns() {
+    // Every column shows its heading and its field's widest text whole; the grid is never
+    // narrower than its columns, so it needs no horizontal scroll bar.
+    QHeaderView* header = DBGrid1->horizontalHeader();
+    const QFontMetrics metrics(DBGrid1->font());
+    const int padding = 2 * metrics.horizontalAdvance(QLatin1Char('0'));
+    int total = 0;
+    for (int column = 0; column < GridModel->columnCount(); ++column) {
+        const tbl::TFieldDef& def = table_.FieldDef(column);
+        const QString sample = def.Type == 'D' ? QStringLiteral("00/00/00000")
+                                               : QString(std::max(1, def.Width), QLatin1Char('W'));
+        const int width =
+            std::max(header->sectionSizeHint(column), metrics.horizontalAdvance(sample) + padding);
+        DBGrid1->setColumnWidth(column, width);
+        total += width;
     }
-    if (numbers > 16)
-        DBGrid1->setGeometry(kGridLeft, 158, kGridWidth, 160);
+    const int scrollBar =
+        DBGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, DBGrid1);
+    DBGrid1->setMinimumWidth(total + 2 * DBGrid1->frameWidth() + scrollBar);
+    DBGrid1->setMinimumHeight(header->sizeHint().height() +
+                              4 * DBGrid1->verticalHeader()->defaultSectionSize() +
+                              2 * DBGrid1->frameWidth());
+}
+
+void TDrawingsForm::ShowCurrentInGrid() {
+    const int row = GridModel->CurrentRow();
+    if (row < 0) {
+        DBGrid1->clearSelection();
+        return;
+    }
+    DBGrid1->selectRow(row);
+    DBGrid1->scrollTo(GridModel->index(row, 0), QAbstractItemView::EnsureVisible);
 }
 
 void TDrawingsForm::FormActivate() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     addingDrawing_ = false;
-    ApplyGridGeometry();
     if (info_.GameType == gtPowerball)
         BonusLabel->setText(QStringLiteral("Powerball:"));
     Focus(AddButton);
@@ -519,11 +632,12 @@ void TDrawingsForm::FormActivate() {
 void TDrawingsForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     FormActivate();
+    ShowCurrentInGrid();
 }
 
 bool TDrawingsForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut)
-        for (int box = 0; box < 24; ++box)
+        for (int box = 0; box < kAllBoxes; ++box)
             if (watched == Box(box))
                 NumberTextExit(box);
     return QDialog::eventFilter(watched, event);
@@ -596,7 +710,7 @@ void TDrawingsForm::NumberTextExit(int box) {
 
 bool TDrawingsForm::SavePendingDrawing(bool showMostRecent) {
     if (HasPendingDrawing()) {
-        for (int box = 0; box < 24; ++box) {
+        for (int box = 0; box < kAllBoxes; ++box) {
             Box(box)->setText(Box(box)->text().trimmed());
             NumberTextExit(box);
         }
@@ -607,7 +721,8 @@ bool TDrawingsForm::SavePendingDrawing(bool showMostRecent) {
         }
         // Stored as the table shows dates, whatever form of a date was typed ("2/8/03").
         DateEdit->setText(kit::DateToText(kit::TextToDate(DateEdit->text())));
-        for (int box = 0; box < 24; ++box) {
+        std::vector<TBoxText> entries;
+        for (int box = 0; box < kAllBoxes; ++box) {
             if (FieldOf(box).isEmpty())
                 continue;
             const QString problem = CheckDrawnNumber(info_, BoxInfo(box), Box(box)->text());
@@ -617,23 +732,37 @@ bool TDrawingsForm::SavePendingDrawing(bool showMostRecent) {
                 Box(box)->selectAll();
                 return false;
             }
+            entries.push_back({BoxInfo(box), Box(box)->text()});
+        }
+        if (const TRepeat repeat = FindRepeatedNumber(info_, entries); repeat.Found) {
+            kit::ShowMessage(repeat.Message);
+            const int box = repeat.Second.Bonus ? (repeat.Second.BonusIndex == 1 ? kB1Box : kB2Box)
+                                                : repeat.Second.Position - 1;
+            Focus(Box(box));
+            Box(box)->selectAll();
+            return false;
         }
         HoldBoxes(true);
         try {
             if (table_.State() == tbl::TDataSetState::dsBrowse)
                 table_.EditRecord();
             table_.UpdateFromControls();
+            // The grid places the one drawing posted instead of reading the table again.
+            GridModel->ExpectPostOfCurrent([this] { return engine_.OrderRecNo() - 1; });
             table_.PostEdit();
         } catch (...) {
+            GridModel->CancelExpectedPost();
             HoldBoxes(false);
             throw;
         }
+        GridModel->CancelExpectedPost();
         HoldBoxes(false);
     }
     const std::uint32_t saved = table_.RecNo();
     addingDrawing_ = false;
     modified_ = false;
-    const TDrawingTotals totals = ReadDrawingTotals(engine_);
+    leftRecord_ = 0;
+    const TDrawingTotals totals = DrawingTotalsOf(engine_, drawings_);
     if (!showMostRecent && saved != 0)
         engine_.GoToRecord(saved);
     DataSource1->Refresh();
@@ -642,10 +771,15 @@ bool TDrawingsForm::SavePendingDrawing(bool showMostRecent) {
 }
 
 void TDrawingsForm::DropPendingDrawing() {
+    const bool wasAdding = addingDrawing_;
     addingDrawing_ = false;
     modified_ = false;
     if (table_.Active() && table_.State() != tbl::TDataSetState::dsBrowse)
         table_.CancelEdit();
+    // A new drawing dropped: back to the drawing the user was on when Add was pressed.
+    if (wasAdding && leftRecord_ != 0 && table_.Active())
+        engine_.GoToRecord(leftRecord_);
+    leftRecord_ = 0;
     DataSource1->Refresh();
 }
 
@@ -675,7 +809,7 @@ void TDrawingsForm::Announce(const TDrawingTotals& totals) {
 }
 
 void TDrawingsForm::GoToPosition(std::int32_t position) {
-    const std::int32_t count = engine_.Count();
+    const std::int32_t count = drawings_;
     if (position <= 0 || count == 0)
         return;
     position = std::min(position, count);
@@ -694,7 +828,8 @@ void TDrawingsForm::AddButtonClick() {
     Guarded([this] {
         if (!ResolvePendingDrawing())
             return;
-        const std::int32_t count = engine_.Count();
+        const std::int32_t count = drawings_;
+        leftRecord_ = table_.RecNo();
         if (count > 0 && CalculateDate->isChecked()) {
             engine_.GoBottom();
             const QString lastText = QString::fromStdString(engine_.FieldDateText(DateFieldName));
@@ -755,7 +890,7 @@ void TDrawingsForm::DeleteButtonClick() {
             Focus(AddButton);
             return;
         }
-        if (engine_.Count() == 0 || table_.RecNo() == 0)
+        if (drawings_ == 0 || table_.RecNo() == 0)
             return;
         const QString date = QString::fromStdString(engine_.FieldDateText(DateFieldName));
         if (kit::AskYesNo(
@@ -765,17 +900,23 @@ void TDrawingsForm::DeleteButtonClick() {
         DropPendingDrawing();
         const std::int32_t position = engine_.OrderRecNo();
         engine_.DeleteRecord();
+        // The drawing is deleted (and hidden) whether or not the file can be packed now; a
+        // failed pack is told, and a later one removes the record from the file.
+        QString packFailure;
         try {
-            engine_.Pack();
-        } catch (const tbl::EEngineError&) {
-            // The drawing is deleted and stays hidden; a later pack removes it from the file.
+            if (!engine_.Pack())
+                packFailure = QStringLiteral("the table could not be packed");
+        } catch (const std::exception& error) {
+            packFailure = QString::fromUtf8(error.what());
         }
-        const TDrawingTotals totals = ReadDrawingTotals(engine_);
+        const TDrawingTotals totals = DrawingTotalsOf(engine_, drawings_);
         // The drawing that followed the deleted one now has its position; the last drawing's
         // neighbour is the one before it.
         GoToPosition(std::min(position, totals.TotalDrawings));
         DataSource1->Refresh();
         Announce(totals);
+        if (!packFailure.isEmpty())
+            kit::ShowMessage(PackFailedMessage(date, packFailure));
     });
 }
 
@@ -784,7 +925,7 @@ void TDrawingsForm::NextButtonClick() {
         if (!ResolvePendingDrawing())
             return;
         addingDrawing_ = false;
-        if (engine_.Count() > 0 && !engine_.Eof())
+        if (drawings_ > 0 && !engine_.Eof())
             engine_.Skip(1);
         DataSource1->Refresh();
     });
@@ -795,7 +936,7 @@ void TDrawingsForm::PreviousButtonClick() {
         if (!ResolvePendingDrawing())
             return;
         addingDrawing_ = false;
-        if (engine_.Count() > 0 && !engine_.Bof())
+        if (drawings_ > 0 && !engine_.Bof())
             engine_.Skip(-1);
         DataSource1->Refresh();
     });

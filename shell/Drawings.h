@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -59,6 +60,27 @@ QString CheckDrawnNumber(const TLotteryInfo& info, const TNumberBox& box, const 
 // Checks the date box; returns the message, empty when the text is a date.
 QString CheckDrawDate(const QString& text);
 
+// Whether the lottery's numbers are drawn without replacement: its definition does not allow
+// duplicates and it is no digit game (Pick 3 and Pick 4 repeat digits).
+bool DrawnWithoutRepeats(const TLotteryInfo& info);
+// A number box and what it holds.
+struct TBoxText {
+    TNumberBox Box;
+    QString Text;
+};
+// The first number that repeats one drawn before it from the same pool, in a lottery drawn
+// without repeats; Found false when there is none. The message names both boxes.
+struct TRepeat {
+    bool Found = false;
+    TNumberBox First;
+    TNumberBox Second;
+    QString Message;
+};
+TRepeat FindRepeatedNumber(const TLotteryInfo& info, const std::vector<TBoxText>& boxes);
+
+// The message after a delete whose pack failed.
+QString PackFailedMessage(const QString& date, const QString& reason);
+
 // The drawing list: columns by the numbers drawn (3 for 3 or 4, 2 for 5 to 8, else 1), the
 // position printed before each line, and the rest of the line (date, two blanks, each number
 // as the table gives it followed by one blank).
@@ -84,6 +106,9 @@ struct TDrawingTotals {
 // Counts the drawings of the table (deleted ones not counted, packed away or not) and reads the
 // most recent one's date; the table is left on the most recent drawing.
 TDrawingTotals ReadDrawingTotals(tbl::TEngine& engine);
+// The totals for a table known to hold `drawings` drawings; the table is left on the most
+// recent one.
+TDrawingTotals DrawingTotalsOf(tbl::TEngine& engine, std::int32_t drawings);
 // Sets the shared values TotalDrawings and DrawingCutoffCount from the totals.
 void ApplyDrawingTotals(const TDrawingTotals& totals);
 
@@ -164,7 +189,9 @@ private:
     QString FieldOf(int box) const;
     QWidget* NextFocusAfter(int box) const;
     void SetUpForLottery();
-    void ApplyGridGeometry();
+    void FitGridColumns();
+    // Selects the current drawing's row and scrolls it into view.
+    void ShowCurrentInGrid();
     void ShowDrawLabel(std::int32_t number);
     void BoxesReloaded();
     void GridRowActivated(int row);
@@ -186,6 +213,8 @@ private:
     bool addingDrawing_ = false;
     bool modified_ = false;
     bool holdBoxes_ = false;
+    std::int32_t drawings_ = 0;    // the drawings of the table, kept as they are saved and deleted
+    std::uint32_t leftRecord_ = 0; // the drawing shown when Add was pressed
     int printFrom_ = 1;
     int printTo_ = 0;
 };

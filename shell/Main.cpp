@@ -5,11 +5,13 @@
 #include "kit/IniFile.h"
 #include "kit/Pictures.h"
 #include "kit/ProgramFolder.h"
+#include "kit/Report.h"
 #include "kit/WebPage.h"
 #include "shell/About.h"
 #include "shell/Bonus.h"
 #include "shell/Commands.h"
 #include "shell/Drawings.h"
+#include "shell/Guarded.h"
 #include "shell/HelpContext.h"
 #include "shell/Open.h"
 #include "shell/Options.h"
@@ -19,14 +21,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -93,20 +94,6 @@ const QString kNoLotteryMessage =
 
 QString PathJoin(const QString& folder, const QString& name) {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
-}
-
-// The hour-glass cursor while a set is opened or made; the default cursor on every exit.
-class TBusyCursor {
-public:
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
-
-QPrinter& CurrentPrinter() {
-    static QPrinter printer;
-    return printer;
 }
 
 } // namespace
@@ -178,6 +165,10 @@ TCutoffBounds CutoffBounds(std::int32_t totalDrawings) {
     return TCutoffBounds{0, std::max(0, totalDrawings)};
 }
 
+std::int32_t CutoffAfterDialog(std::int32_t current, int shown, int chosen) {
+    return chosen == shown ? current : chosen;
+}
+
 TFileOpenEnabling FileOpenEnabling(const TLotteryInfo* openSet) {
     TFileOpenEnabling rule;
     const bool open = openSet != nullptr;
@@ -196,6 +187,12 @@ TFileOpenEnabling FileOpenEnabling(const TLotteryInfo* openSet) {
 
 int SplashHoldRemaining(std::int64_t elapsedMs) {
     return elapsedMs >= SplashHoldMs ? 0 : static_cast<int>(SplashHoldMs - elapsedMs);
+}
+
+QStringList StatusPanelLongestTexts() {
+    const QString count = QStringLiteral("9999999");
+    return {TotalDrawingsPanel(count.toInt()), LastDrawingPanel(QStringLiteral("00/00/00000")),
+            QStringLiteral("Hot Number Cutoff: ") + count, DrawingCutoffPanel(count.toInt())};
 }
 
 QString MainCaption(const QString& description) {
@@ -286,7 +283,8 @@ void TMainForm::CreateMenus() {
                               &TMainForm::LotteryInfo1Click);
     Tickets1 = AddCommand(Edit1, "Tickets1", QStringLiteral("&Tickets..."),
                           QKeySequence(Qt::CTRL | Qt::Key_T), &TMainForm::Tickets1Click);
-    Wheels1 = AddCommand(Edit1, "Wheels1", QStringLiteral("&Wheeling System..."), {},
+    // "W" belongs to Winnings in this menu; Wheeling System takes "h".
+    Wheels1 = AddCommand(Edit1, "Wheels1", QStringLiteral("W&heeling System..."), {},
                          &TMainForm::Wheels1Click);
     Winnings1 = AddCommand(Edit1, "Winnings1", QStringLiteral("&Winnings..."),
                            QKeySequence(Qt::CTRL | Qt::Key_W), &TMainForm::Winnings1Click);
@@ -394,6 +392,9 @@ void TMainForm::CreateToolbar() {
         {{17, "Sortilan Help Topics", SearchforHelpOn1}, {16, "Tutorial", Tutorial1}},
         {{4, "Exit Sortilan", Exit1}},
     };
+    // Pictures grow with the font: at least 24 pixels, about one and a half lines of text.
+    const int iconSize = std::max(24, Panel1->fontMetrics().height() * 3 / 2);
+    const int buttonSize = iconSize + 6;
     auto* row = new QHBoxLayout(Panel1);
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(0);
@@ -403,9 +404,9 @@ void TMainForm::CreateToolbar() {
         for (const ButtonDef& def : group) {
             auto* button = new QToolButton(Panel1);
             button->setObjectName(QStringLiteral("SpeedButton%1").arg(def.number));
-            button->setFixedSize(25, 25);
-            button->setIcon(QIcon(kit::ToolbarGlyph(def.number)));
-            button->setIconSize(QSize(20, 20));
+            button->setFixedSize(buttonSize, buttonSize);
+            button->setIcon(QIcon(kit::ToolbarGlyph(def.number, iconSize)));
+            button->setIconSize(QSize(iconSize, iconSize));
             button->setAutoRaise(false);
             button->setToolTip(QString::fromLatin1(def.hint));
             button->setStatusTip(QString::fromLatin1(def.hint));
@@ -447,12 +448,19 @@ void TMainForm::CreateStatusBar() {
     auto* row = new QHBoxLayout(Panel2);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(2);
-    auto makePanel = [this, row](const char* name, const char* text) {
+    // The four panels are as wide as the longest text any of them shows.
+    const QFontMetrics metrics(Panel2->font());
+    int widest = 0;
+    for (const QString& longest : StatusPanelLongestTexts())
+        widest = std::max(widest, metrics.horizontalAdvance(longest));
+    auto makePanel = [this, row, widest](const char* name, const char* text) {
         auto* panel = new QLabel(QString::fromLatin1(text), Panel2);
         panel->setObjectName(QString::fromLatin1(name));
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
-        panel->setFixedWidth(155);
+        panel->setMargin(2);
+        panel->setFixedWidth(widest + 2 * panel->frameWidth() + 2 * panel->margin() +
+                             panel->fontMetrics().horizontalAdvance(QLatin1Char('0')));
         row->addWidget(panel);
         return panel;
     };
@@ -745,26 +753,48 @@ void TMainForm::SpeedButton1Click() {
 
 void TMainForm::DeleteLottoFile1Click() {
     DataDirectory = kit::DataDirectory();
-    const QString path = kit::PickOpenFile(
+    const QString picked = kit::PickOpenFile(
         this, QStringLiteral("Delete Drawing File"), DataDirectory, QStringLiteral("*.dbf"),
         QStringLiteral("Lotto Database Files (*.DBF *.dbf)"), QStringLiteral("DBF"));
-    if (path.isEmpty())
+    if (picked.isEmpty())
         return;
+    const QString path = QDir::cleanPath(picked);
     const QString name = QFileInfo(path).fileName();
     if (kit::AskYesNo(QStringLiteral("Are you sure you want to delete the file ") + name +
                       QLatin1Char('?')) != kit::Answer::Yes)
         return;
+    // The open set is closed only once its files are known to be deletable.
+    if (const QString refusal = DeleteDrawingSetRefusal(path); !refusal.isEmpty()) {
+        kit::ShowMessage(refusal);
+        return;
+    }
     const TSetPaths files = FindSetFiles(path);
     const QString open = OpenTablePath();
-    if (!files.Table.isEmpty() && !files.Index.isEmpty() && !files.Definition.isEmpty() &&
-        !open.isEmpty() &&
+    if (!open.isEmpty() &&
         QFileInfo(open).canonicalFilePath() == QFileInfo(files.Table).canonicalFilePath())
         CloseDrawingFile();
     try {
         DeleteDrawingSet(path);
-        kit::ShowMessage(DeletedMessage(name));
     } catch (const ESetError& error) {
         kit::ShowMessage(error.Message());
+        return;
+    }
+    ForgetAutoload(QFileInfo(path).absolutePath(), name);
+    kit::ShowMessage(DeletedMessage(name));
+}
+
+void TMainForm::ForgetAutoload(const QString& folder, const QString& tableFile) {
+    // A deleted set cannot be loaded at start: the setting that names it is cleared.
+    const QString settings = SettingsFilePath();
+    const QString autoload = ReadSettings(settings).Lottery;
+    if (autoload.isEmpty() || autoload.compare(tableFile, Qt::CaseInsensitive) != 0 ||
+        QFileInfo(folder).canonicalFilePath() !=
+            QFileInfo(kit::DataDirectory()).canonicalFilePath())
+        return;
+    try {
+        WriteAutoloadLottery(settings, QString());
+    } catch (const kit::IniFileError& error) {
+        kit::ShowMessage(QString::fromUtf8(error.what()));
     }
 }
 
@@ -781,9 +811,7 @@ void TMainForm::DeleteWinningsfile1Click() {
 }
 
 void TMainForm::PrintSetup1Click() {
-    QPrintDialog dialog(&CurrentPrinter(), this);
-    dialog.setWindowTitle(QStringLiteral("Print Setup"));
-    kit::ExecModal(dialog);
+    kit::ShowPrintSetup(this);
 }
 
 void TMainForm::Exit1Click() {
@@ -901,10 +929,11 @@ void TMainForm::DrawingCutoff1Click() {
     const TCutoffBounds bounds = CutoffBounds(TotalDrawings);
     form.HotCutoff->setRange(bounds.Low, bounds.High);
     form.HotCutoff->setValue(DrawingCutoffCount);
+    const int shown = form.HotCutoff->value();
     form.FormActivate();
     if (kit::ExecModal(form) != QDialog::Accepted)
         return;
-    DrawingCutoffCount = form.HotCutoff->value();
+    DrawingCutoffCount = CutoffAfterDialog(DrawingCutoffCount, shown, form.HotCutoff->value());
     ShowDrawingCutoff();
 }
 
@@ -919,10 +948,11 @@ void TMainForm::SetOptions1Click() {
     const TCutoffBounds bounds = CutoffBounds(TotalDrawings);
     form.HotCutoff->setRange(bounds.Low, bounds.High);
     form.HotCutoff->setValue(HotCutoffCount);
+    const int shown = form.HotCutoff->value();
     form.FormActivate();
     if (kit::ExecModal(form) != QDialog::Accepted)
         return;
-    HotCutoffCount = form.HotCutoff->value();
+    HotCutoffCount = CutoffAfterDialog(HotCutoffCount, shown, form.HotCutoff->value());
     ShowHotCutoff();
 }
 

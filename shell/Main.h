@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 
@@ -72,6 +73,10 @@ struct TCutoffBounds {
     int High;
 };
 TCutoffBounds CutoffBounds(std::int32_t totalDrawings);
+// The cutoff after its dialog closed with OK: the chosen value, or the value held before when
+// the user left the box as it was shown (the bounds may have clamped what was shown; a value
+// the user did not change is not rewritten; the computations clamp it at use).
+std::int32_t CutoffAfterDialog(std::int32_t current, int shown, int chosen);
 
 // The file-open enabling rule: which menus and speed buttons an open set switches on.
 // `openSet` null means no set is open.
@@ -86,6 +91,10 @@ TFileOpenEnabling FileOpenEnabling(const TLotteryInfo* openSet);
 constexpr int SplashHoldMs = 3000;
 // Milliseconds the splash must still stay up when `elapsedMs` have passed since start.
 int SplashHoldRemaining(std::int64_t elapsedMs);
+
+// The longest texts the four status panels show (seven-digit counts, a date); the panels are
+// made wide enough for them in the window's font.
+QStringList StatusPanelLongestTexts();
 
 // Main window captions.
 QString MainCaption(const QString& description); // "Sortilan - <description>"
@@ -211,6 +220,8 @@ public:
     void DisableFileButtons();
     void ShowHotCutoff();
     void ShowDrawingCutoff();
+    // Clears the start-up lottery when it names `tableFile` of the data directory.
+    void ForgetAutoload(const QString& folder, const QString& tableFile);
 
 public slots:
     void FormActivate();

@@ -103,6 +103,8 @@ void TOpenForm::FormActivate() {
     UnitedStates->setChecked(true);
     UnitedStatesClick();
     FillLotteryList();
+    // The box shows whether a lottery is loaded at start; clearing it clears that setting.
+    Autoload->setChecked(!ReadSettings(SettingsFilePath()).Lottery.isEmpty());
 }
 
 void TOpenForm::UnitedStatesClick() {
@@ -125,10 +127,13 @@ void TOpenForm::FillLotteryList() {
 
 void TOpenForm::RememberAutoload(const QString& folder, const QString& tableFile) {
     // The start-up open looks in the data directory only, so only a set there is remembered.
-    if (!Autoload->isChecked() || !SameFolder(folder, kit::DataDirectory()))
+    if (Autoload->isChecked() && !SameFolder(folder, kit::DataDirectory()))
         return;
     try {
-        WriteAutoloadLottery(SettingsFilePath(), tableFile);
+        const QString path = SettingsFilePath();
+        const QString wanted = Autoload->isChecked() ? tableFile : QString();
+        if (ReadSettings(path).Lottery != wanted)
+            WriteAutoloadLottery(path, wanted);
     } catch (const kit::IniFileError& error) {
         kit::ShowMessage(QString::fromUtf8(error.what()));
     }
@@ -136,6 +141,11 @@ void TOpenForm::RememberAutoload(const QString& folder, const QString& tableFile
 
 void TOpenForm::OKBtnClick() {
     const QString tableFile = SelectedTableFile();
+    if (tableFile.isEmpty()) {
+        kit::ShowMessage(QLatin1String(NoLotterySelectedMessage));
+        LotteryList->setFocus();
+        return;
+    }
     DataDirectory = kit::DataDirectory();
     if (const std::optional<TSetFile> missing = FirstMissingSetFile(DataDirectory, tableFile)) {
         kit::ShowMessage(MissingFileMessage(SetFileName(tableFile, *missing)));

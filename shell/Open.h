@@ -15,6 +15,10 @@ namespace shell {
 
 class TMainForm;
 
+// What OK says when no lottery of the list is selected.
+inline constexpr char NoLotterySelectedMessage[] =
+    "Please select a lottery in the Lottery list (or choose Browse to open a drawing file).";
+
 class TOpenForm : public QDialog {
     Q_OBJECT
 public:

@@ -5,6 +5,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QThread>
+
+#include <algorithm>
 
 namespace shell {
 
@@ -25,8 +28,20 @@ TSplashForm::TSplashForm(QWidget* parent)
 void TSplashForm::ShowNow() {
     show();
     raise();
+    // Let the desktop map the window before painting it.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     repaint();
     QGuiApplication::sync();
+}
+
+void TSplashForm::HoldUntil(const QElapsedTimer& sinceStart, int holdMs) {
+    constexpr qint64 step = 15;
+    for (qint64 left = holdMs - sinceStart.elapsed(); left > 0;
+         left = holdMs - sinceStart.elapsed()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(static_cast<unsigned long>(std::min(left, step)));
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace shell

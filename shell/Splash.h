@@ -3,6 +3,7 @@
 #ifndef SORTILAN_SHELL_SPLASH_H
 #define SORTILAN_SHELL_SPLASH_H
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QLabel;
@@ -17,6 +18,10 @@ public:
 
     // Shows the window and paints it at once.
     void ShowNow();
+    // Keeps the window up and painted until `holdMs` have passed on `sinceStart`: the event
+    // loop runs meanwhile (so the picture is drawn whenever the desktop asks) but input from
+    // the user waits.
+    void HoldUntil(const QElapsedTimer& sinceStart, int holdMs);
 };
 
 } // namespace shell

@@ -1,17 +1,14 @@
-// Windows-1252 text, the code page of the lottery definition file, by a table of our own so
-// that nothing depends on the codecs Qt was built with.
+// Windows-1252 text, the code page of the lottery definition file; the table lives in kit,
+// which the settings file shares.
 #ifndef SORTILAN_SHELL_WINDOWS1252_H
 #define SORTILAN_SHELL_WINDOWS1252_H
 
-#include <QByteArray>
-#include <QString>
+#include "kit/Windows1252.h"
 
 namespace shell {
 
-// Characters the code page lacks become '?'.
-QByteArray ToWindows1252(const QString& text);
-// The five unassigned bytes become U+FFFD.
-QString FromWindows1252(const QByteArray& bytes);
+using kit::FromWindows1252;
+using kit::ToWindows1252;
 
 } // namespace shell
 

@@ -4,6 +4,7 @@
 #include "kit/ProgramFolder.h"
 #include "stats/ChartFrame.h"
 
+#include <QDir>
 #include <QVBoxLayout>
 
 namespace stats {
@@ -31,7 +32,8 @@ TChartGraphForm::~TChartGraphForm() {
 
 void TChartGraphForm::OpenChartTable(const std::string& labelField) {
     try {
-        const std::string folder = kit::ProgramFolder().toStdString();
+        // Without its trailing "/", so the engine's messages show the path with single ones.
+        const std::string folder = QDir::cleanPath(kit::ProgramFolder()).toStdString();
         if (!Table1.Active() || Table1.DatabaseName != folder) {
             Table1.Close();
             Table1.DatabaseName = folder;

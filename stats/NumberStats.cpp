@@ -58,13 +58,15 @@ TClassification ClassifyNumbers(const std::vector<TDrawing>& newestFirst,
                                 const TClassifyInput& input) {
     TClassification result;
     const int available = static_cast<int>(newestFirst.size());
+    // Both cutoffs are clamped to the drawings there are before anything uses them, so a
+    // cutoff above the table's size means "all drawings" for the hot window and the cold list.
     const int window = std::clamp(input.DrawingCutoff, 0, available);
+    const int hotCutoff = std::clamp(input.HotCutoff, 0, available);
     const int top = std::min(input.Top, kNumberSlots - 1);
     result.WindowDrawings = window;
 
     // Hot pass: the newest min(Hc, Dc - 1, T) drawings.
-    const int hotDrawings =
-        std::max(0, std::min({input.HotCutoff, input.DrawingCutoff - 1, available}));
+    const int hotDrawings = std::max(0, std::min(hotCutoff, window - 1));
     for (int k = 0; k < hotDrawings; ++k)
         for (int v : newestFirst[k].Values)
             result.HighestHot = std::max(result.HighestHot, ++result.HotFrequency[v]);
@@ -79,7 +81,7 @@ TClassification ClassifyNumbers(const std::vector<TDrawing>& newestFirst,
     // Skip counts: for a number absent from the hot window, the drawings more recent than
     // its latest hit among the drawings after the first Hc of the window.
     std::array<bool, kNumberSlots> seen{};
-    for (int index = std::max(input.HotCutoff, 0); index < window; ++index)
+    for (int index = hotCutoff; index < window; ++index)
         for (int v : newestFirst[index].Values)
             if (!seen[v]) {
                 seen[v] = true;
@@ -96,7 +98,7 @@ TClassification ClassifyNumbers(const std::vector<TDrawing>& newestFirst,
             result.LastHitDate[v] = newestFirst[index].Date.left(10);
         }
 
-    if (input.HotCutoff < input.DrawingCutoff) {
+    if (hotCutoff < window) {
         for (int n = std::max(input.Lowest, 0); n <= top; ++n)
             if (result.WindowFrequency[n] == 0)
                 result.ColdEntries.push_back({n, ncCold, window});

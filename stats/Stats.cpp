@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace stats {
 
 namespace {
@@ -97,7 +99,9 @@ TStatsForm::TStatsForm(const TChartSource& source, QWidget* parent)
     layout->addLayout(legend);
     layout->addLayout(bonus);
     layout->addLayout(buttons);
-    resize(760, 460);
+    // Opens about a hundred characters wide and thirty lines high in the window's font.
+    resize(std::max(minimumSizeHint().width(), 100 * fontMetrics().averageCharWidth()),
+           std::max(minimumSizeHint().height(), 30 * fontMetrics().height()));
 
     connect(BonusBtn, &QPushButton::clicked, this, &TStatsForm::BonusBtnClick);
     connect(GraphBtn, &QPushButton::clicked, this, &TStatsForm::GraphBtnClick);
@@ -108,6 +112,8 @@ TStatsForm::TStatsForm(const TChartSource& source, QWidget* parent)
     ReportSystem1.SetupTitle = QStringLiteral("Number Statistics Setup");
     ReportSystem1.StatusTitle = QStringLiteral("Number Statistics Status");
     ReportSystem1.PreviewTitle = QStringLiteral("Number Statistics Preview");
+    ReportSystem1.Title =
+        source_.Settings.Lottery.Description + QStringLiteral(" Number Statistics");
     ReportSystem1.OnPrintHeader = [this](kit::TBaseReport& report) {
         ReportSystem1PrintHeader(report);
     };

@@ -2,14 +2,16 @@
 #include "kit/Dialogs.h"
 #include "kit/ProgramFolder.h"
 
+#include "tests/support/LayoutCheck.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -141,20 +143,61 @@ TEST_F(HelpTest, AMissingHelpFileIsReportedInsteadOfAnEmptyViewer) {
 
 TEST_F(HelpTest, ViewerShowsTheTopicAndFollowsTheTopicsList) {
     kit::THelpViewer viewer;
-    const std::vector<kit::HelpTopic> topics = {{1, "Contents", "Start here"},
-                                                {143, "Drawing Cutoff", "How many drawings"}};
-    viewer.Display("sortilan.hlp", topics, 143);
-    EXPECT_EQ(viewer.TopicList->count(), 2);
+    kit::HelpBook book;
+    book.title = "Sortilan Help";
+    book.topics = {{1, "Contents", "Start here"}, {143, "Drawing Cutoff", "How many drawings"}};
+    viewer.Display(book, 143);
+    EXPECT_EQ(viewer.windowTitle(), "Sortilan Help");
+    EXPECT_EQ(viewer.TopicList->topLevelItemCount(), 2);
     EXPECT_EQ(viewer.CurrentContext(), 143);
     EXPECT_TRUE(viewer.TopicText->toPlainText().contains("How many drawings"));
 
-    viewer.TopicList->setCurrentRow(0);
+    viewer.TopicList->setCurrentItem(viewer.TopicList->topLevelItem(0));
     EXPECT_EQ(viewer.CurrentContext(), 1);
     EXPECT_TRUE(viewer.TopicText->toPlainText().contains("Start here"));
 
     // An unknown context shows the first topic.
-    viewer.Display("sortilan.hlp", topics, 500);
+    viewer.Display(book, 500);
     EXPECT_EQ(viewer.CurrentContext(), 1);
+}
+
+TEST_F(HelpTest, TheTopicsListIsGroupedByWindowAndTitledByTheHelp) {
+    WriteFile("x.hlp", "=== 1 Contents\nStart\n=== 127 Edit Drawings\nEditor\n"
+                       "=== 201 Add\nAdds\n=== 202 Save\nSaves\n=== 145 Bonus\nBonus\n"
+                       ";; title: Sortilan Help\n;; group: 127 202 201\n");
+    const kit::HelpBook book = kit::LoadHelpBook(QDir(temp.path()).filePath("x.hlp"));
+    EXPECT_EQ(book.title, "Sortilan Help");
+    ASSERT_EQ(book.groups.size(), 1u);
+    EXPECT_EQ(book.groups[0].second, (std::vector<int>{202, 201}));
+    kit::THelpViewer viewer;
+    viewer.Display(book, 201);
+    EXPECT_EQ(viewer.windowTitle(), "Sortilan Help");
+    ASSERT_EQ(viewer.TopicList->topLevelItemCount(), 3);
+    QTreeWidgetItem* editor = viewer.TopicList->topLevelItem(1);
+    EXPECT_EQ(editor->text(0), "Edit Drawings");
+    ASSERT_EQ(editor->childCount(), 2);
+    EXPECT_EQ(editor->child(0)->text(0), "Save");
+    EXPECT_EQ(editor->child(1)->text(0), "Add");
+    EXPECT_EQ(viewer.CurrentContext(), 201);
+    EXPECT_EQ(viewer.TopicList->topLevelItem(2)->text(0), "Bonus");
+    // The help's title, never its file name; a help without one is "Help".
+    EXPECT_EQ(kit::HelpWindowTitle(kit::LoadHelpBook(kAssets + "/help/sortilan.hlp")),
+              "Sortilan Help");
+    EXPECT_EQ(kit::HelpWindowTitle(kit::LoadHelpBook(kAssets + "/help/tutorial.hlp")),
+              "Sortilan Tutorial");
+    EXPECT_EQ(kit::HelpWindowTitle({}), "Help");
+}
+
+TEST_F(HelpTest, TheViewerKeepsTheLayoutRuleAtBothFontSizes) {
+    const kit::HelpBook book = kit::LoadHelpBook(kAssets + "/help/sortilan.hlp");
+    for (const double scale : {1.0, 1.5}) {
+        const layoutcheck::ScopedFontScale font(scale);
+        kit::THelpViewer viewer;
+        viewer.Display(book, 127);
+        viewer.TopicList->expandAll();
+        const QStringList failures = layoutcheck::CheckLayout(viewer, true);
+        EXPECT_TRUE(failures.isEmpty()) << scale << "\n" << failures.join('\n').toStdString();
+    }
 }
 
 kit::THelpViewer* VisibleViewer() {

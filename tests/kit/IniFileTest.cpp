@@ -103,8 +103,9 @@ TEST_F(IniFileTest, WritesKeepOtherSectionsKeysCommentsAndOrder) {
     ini.WriteInteger("GENERAL", "HOTCUTOFF", 20); // existing key, spelled differently
     ini.WriteBool("GENERAL", "TOOLBAR", false);   // new key in an existing section
     ini.WriteString("NEW", "A", "b");             // new section
-    EXPECT_EQ(ReadRaw(), "; my settings\r\n[Colours]\r\nBack=blue\r\n\r\n[general]\r\n"
-                         "hotcutoff=20\r\nBrowser=firefox\r\nTOOLBAR=0\r\n\r\n[Last]\r\nX=1\r\n"
+    // Lines keep their own line breaks; new lines end with CR LF.
+    EXPECT_EQ(ReadRaw(), "; my settings\n[Colours]\nBack=blue\n\n[general]\n"
+                         "hotcutoff=20\nBrowser=firefox\nTOOLBAR=0\r\n\n[Last]\nX=1\n"
                          "\r\n[NEW]\r\nA=b\r\n");
 }
 
@@ -165,7 +166,7 @@ TEST_F(IniFileTest, ReadsLfAndCrLfAndAFileWithoutFinalLineBreak) {
     EXPECT_EQ(ini.ReadInteger("A", "X", 0), 1);
     EXPECT_EQ(ini.ReadInteger("B", "Y", 0), 2);
     ini.WriteInteger("B", "Z", 3);
-    EXPECT_EQ(ReadRaw(), "[A]\r\nX=1\r\n[B]\r\nY=2\r\nZ=3\r\n");
+    EXPECT_EQ(ReadRaw(), "[A]\nX=1\r\n[B]\r\nY=2\r\nZ=3\r\n");
 }
 
 TEST_F(IniFileTest, TheFirstOfTwoSectionsOrKeysWithOneNameIsUsed) {
@@ -174,6 +175,26 @@ TEST_F(IniFileTest, TheFirstOfTwoSectionsOrKeysWithOneNameIsUsed) {
     EXPECT_EQ(ini.ReadInteger("G", "K", 0), 1);
     ini.WriteInteger("G", "K", 9);
     EXPECT_EQ(ReadRaw(), "[G]\r\nK=9\r\nk=2\r\n[g]\r\nK=3\r\n");
+}
+
+TEST_F(IniFileTest, ValuesAreWindows1252AndUnchangedValuesKeepTheirBytes) {
+    // A quoted browser path with a code-page letter (0xFC), a byte the code page leaves
+    // unassigned (0x81) in a line the program does not know, LF line breaks.
+    const QByteArray original = "[GENERAL]\nBROWSER=\"C:\\M\xFCller\\web.exe\" %1\n"
+                                "UNKNOWN=\x81\xFF odd\n  spaced = value  \nHOTCUTOFF=10\n";
+    WriteRaw(original);
+    TIniFile ini(Path());
+    const QString browser = ini.ReadString("GENERAL", "BROWSER", QString());
+    EXPECT_EQ(browser, QStringLiteral("\"C:\\M\u00FCller\\web.exe\" %1"));
+    // Writing back what was read changes nothing, byte for byte.
+    ini.WriteString("GENERAL", "BROWSER", browser);
+    ini.WriteInteger("GENERAL", "HOTCUTOFF", 10);
+    EXPECT_EQ(ReadRaw(), original);
+    // A changed value is written in the code page; every other line keeps its bytes.
+    ini.WriteString("GENERAL", "BROWSER", QStringLiteral("M\u00FCller"));
+    QByteArray expected = original;
+    expected.replace("\"C:\\M\xFCller\\web.exe\" %1", "M\xFCller");
+    EXPECT_EQ(ReadRaw(), expected);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -26,12 +27,24 @@ TEST(PicturesTest, WindowPicturesHaveTheirSizesAndArePainted) {
     }
 }
 
-TEST(PicturesTest, EveryToolbarButtonHasAGlyph) {
+TEST(PicturesTest, EveryToolbarButtonHasItsOwnPicture) {
+    std::vector<QImage> pictures;
     for (int button = 1; button <= 17; ++button) {
         const QPixmap glyph = kit::ToolbarGlyph(button);
-        EXPECT_EQ(glyph.size(), QSize(20, 20)) << button;
+        EXPECT_EQ(glyph.size(), QSize(24, 24)) << button;
         EXPECT_GT(Colours(glyph), 2u) << button;
+        EXPECT_EQ(kit::ToolbarGlyph(button, 36).size(), QSize(36, 36)) << button;
+        pictures.push_back(glyph.toImage());
     }
+    // No two alike: pictures differ in a good part of their pixels, not in a mark alone.
+    for (size_t a = 0; a < pictures.size(); ++a)
+        for (size_t b = a + 1; b < pictures.size(); ++b) {
+            int differing = 0;
+            for (int y = 0; y < 24; ++y)
+                for (int x = 0; x < 24; ++x)
+                    differing += pictures[a].pixel(x, y) != pictures[b].pixel(x, y) ? 1 : 0;
+            EXPECT_GT(differing, 24 * 24 / 8) << "buttons " << a + 1 << " and " << b + 1;
+        }
     EXPECT_TRUE(kit::ToolbarGlyph(0).isNull());
     EXPECT_TRUE(kit::ToolbarGlyph(18).isNull());
 }

@@ -1,13 +1,23 @@
 #include "kit/Report.h"
 #include "kit/Dialogs.h"
 
+#include "tests/support/LayoutCheck.h"
+
+#include <QComboBox>
 #include <QDate>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QPageSize>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +58,36 @@ TReportSystem NumberedLines(int count) {
         }
     };
     return system;
+}
+
+// The size in points of the first page of a PDF.
+QSize PdfPageSize(const QByteArray& pdf) {
+    static const QRegularExpression box(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"));
+    const QRegularExpressionMatch match = box.match(QString::fromLatin1(pdf));
+    if (!match.hasMatch())
+        return {};
+    return QSize(qRound(match.captured(1).toDouble()), qRound(match.captured(2).toDouble()));
+}
+
+// The document title in a PDF's information: a text in UTF-16 with its byte-order mark.
+QString PdfTitle(const QByteArray& pdf) {
+    const qsizetype at = pdf.indexOf("/Title");
+    if (at < 0)
+        return {};
+    const qsizetype open = pdf.indexOf('(', at);
+    QByteArray raw;
+    for (qsizetype i = open + 1; i < pdf.size() && pdf[i] != ')'; ++i) {
+        if (pdf[i] == '\\')
+            ++i;
+        raw += pdf[i];
+    }
+    if (raw.startsWith("\xFE\xFF")) {
+        QString text;
+        for (qsizetype i = 2; i + 1 < raw.size(); i += 2)
+            text += QChar(char16_t((uchar(raw[i]) << 8) | uchar(raw[i + 1])));
+        return text;
+    }
+    return QString::fromLatin1(raw);
 }
 
 } // namespace
@@ -193,4 +233,97 @@ TEST(Report, RunReportCancelledPrintsNothing) {
     kit::DialogRecorder recorder; // rejects the setup window
     system.RunReport();
     EXPECT_EQ(recorder.modalCount, 1);
+}
+
+TEST(Report, PreviewPrinterAndPdfShareOnePageSize) {
+    QTemporaryDir dir;
+    TReportSystem system = NumberedLines(120);
+    system.Title = "Florida Lotto Drawing List";
+    const QString path = dir.filePath("list.pdf");
+    ASSERT_TRUE(system.PrintToPdf(path));
+    QFile pdf(path);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    // The PDF's pages have the report printer's paper, in points.
+    const QSize points = kit::ReportPageSize().sizePoints();
+    EXPECT_EQ(PdfPageSize(bytes), QSize(points.width(), points.height()));
+    // The report's title is the document's title.
+    EXPECT_EQ(PdfTitle(bytes), "Florida Lotto Drawing List");
+
+    // The preview shows the same paper.
+    kit::DialogRecorder recorder;
+    QSizeF previewPaper;
+    int previewPages = 0;
+    recorder.onModal = [&](QDialog& dialog) {
+        if (dialog.objectName() == "ReportSetup") {
+            dialog.findChild<QRadioButton*>("PreviewRadio")->setChecked(true);
+            return int(QDialog::Accepted);
+        }
+        if (auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog)) {
+            if (auto* widget = preview->findChild<QPrintPreviewWidget*>()) {
+                widget->updatePreview();
+                previewPages = widget->pageCount();
+            }
+            previewPaper = preview->printer()->pageLayout().pageSize().size(QPageSize::Inch);
+        }
+        return int(QDialog::Rejected);
+    };
+    system.RunReport();
+    EXPECT_EQ(previewPaper, kit::ReportPageSize().size(QPageSize::Inch));
+    const QSizeF paper = kit::ReportPageSize().size(QPageSize::Inch);
+    EXPECT_EQ(previewPages, system.Generate(paper.width(), paper.height()).PageCount);
+}
+
+TEST(Report, PdfGetsItsTitleAsFileNameAndTheModeOfANewFile) {
+    TReportSystem system = NumberedLines(3);
+    system.Title = "Lotto 6/49: Drawing List";
+    EXPECT_EQ(QFileInfo(system.SuggestedPdfFile()).fileName(), "Lotto 6 49 Drawing List.pdf");
+    system.Title.clear();
+    system.PreviewTitle = "Drawing List Preview";
+    EXPECT_EQ(system.ReportTitle(), "Drawing List");
+
+    QTemporaryDir dir;
+    const mode_t previous = ::umask(022);
+    const QString path = dir.filePath("mode.pdf");
+    const bool written = system.PrintToPdf(path);
+    ::umask(previous);
+    ASSERT_TRUE(written);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+TEST(Report, PrintSetupSetsThePaperOfLaterReportsAndPrintsNothing) {
+    const QPageSize before = kit::ReportPageSize();
+    kit::DialogRecorder recorder;
+    recorder.onModal = [](QDialog& dialog) {
+        auto* paper = dialog.findChild<QComboBox*>("PaperBox");
+        paper->setCurrentIndex(paper->findData(int(QPageSize::A5)));
+        return int(QDialog::Accepted);
+    };
+    EXPECT_TRUE(kit::ShowPrintSetup());
+    EXPECT_EQ(kit::ReportPageSize().id(), QPageSize::A5);
+    QTemporaryDir dir;
+    ASSERT_TRUE(NumberedLines(3).PrintToPdf(dir.filePath("a5.pdf")));
+    QFile pdf(dir.filePath("a5.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(PdfPageSize(pdf.readAll()), QPageSize(QPageSize::A5).sizePoints());
+    kit::ReportPrinter().setPageSize(before);
+}
+
+TEST(Report, SetupWindowKeepsTheLayoutRule) {
+    for (const double scale : {1.0, 1.5}) {
+        const layoutcheck::ScopedFontScale font(scale);
+        TReportSystem system = NumberedLines(3);
+        system.Title = "Florida Lotto Drawing List";
+        kit::DialogRecorder recorder;
+        QStringList failures;
+        recorder.onModal = [&](QDialog& dialog) {
+            failures += layoutcheck::CheckLayout(dialog, false);
+            return int(QDialog::Rejected);
+        };
+        system.RunReport();
+        kit::ShowPrintSetup();
+        EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+    }
 }

@@ -92,7 +92,7 @@ TEST_F(DrawingsCommandTest, AYearOfDrawingsTypedQuicklyIsStoredInDateOrder) {
         for (int week = 0; week < 52; ++week) {
             form.AddButton->click();
             ASSERT_TRUE(form.AddingDrawing());
-            TypeNumbers(form, {"01", "12", "23", "34", "45", QString::number(week % 40 + 10)});
+            TypeNumbers(form, {"01", "02", "03", "04", "05", QString::number(week % 40 + 10)});
             ASSERT_EQ(form.focusWidget(), form.SaveButton);
             form.SaveButton->click();
         }

@@ -413,11 +413,11 @@ TEST_F(EditorTest, SetsUpBoxesLabelsAndGridForAPowerball) {
         EXPECT_EQ(form.PText[box]->isHidden(), box >= 5) << "P" << box + 1 << "Text";
     EXPECT_EQ(form.DataSource1->DataField(form.PText[4]), "P5");
     EXPECT_EQ(form.DataSource1->DataField(form.B1Text), "P6");
-    EXPECT_EQ(form.PText[0]->width(), 21);
-    EXPECT_EQ(form.B1Text->width(), 21);
+    EXPECT_EQ(form.B1Text->width(), form.PText[0]->width());
     EXPECT_EQ(form.PText[0]->maxLength(), 2);
-    EXPECT_EQ(form.DBGrid1->geometry(), QRect(61, 134, 209, 184));
-    EXPECT_EQ(form.B1Text->y(), 102);
+    // The bonus row sits under the regular numbers, the grid under both.
+    EXPECT_GT(form.B1Text->y(), form.PText[0]->y());
+    EXPECT_GT(form.DBGrid1->y(), form.B1Text->y());
     EXPECT_TRUE(form.R1->isHidden());
     // The editor opens on the most recent drawing.
     EXPECT_EQ(form.DateEdit->text(), "02/05/2003");
@@ -431,11 +431,10 @@ TEST_F(EditorTest, SetsUpBoxesLabelsAndGridForAPowerball) {
 TEST_F(EditorTest, SetsUpNarrowBoxesForAPick3AndColourLabelsForDailyMillions) {
     Create(Pick3(), 1);
     TDrawingsForm& pick3 = OpenEditor();
-    EXPECT_EQ(pick3.PText[0]->width(), 14);
-    EXPECT_EQ(pick3.PText[2]->width(), 14);
+    const int digitWidth = pick3.PText[0]->width();
+    EXPECT_EQ(pick3.PText[2]->width(), digitWidth);
     EXPECT_EQ(pick3.PText[0]->maxLength(), 1);
     EXPECT_TRUE(pick3.BonusLabel->isHidden());
-    EXPECT_EQ(pick3.DBGrid1->geometry(), QRect(61, 110, 209, 208));
     EXPECT_EQ(pick3.DrawLabel->text(), "Draw #: 0");
     Recreate(Lottery(gtDailyMillions, 6, 0, 1, 21, 0, kEveryDay, "Daily Millions"), 2);
     TDrawingsForm& millions = OpenEditor();
@@ -443,7 +442,10 @@ TEST_F(EditorTest, SetsUpNarrowBoxesForAPick3AndColourLabelsForDailyMillions) {
          {millions.R1, millions.R2, millions.W1, millions.W2, millions.B1, millions.B2})
         EXPECT_FALSE(label->isHidden());
     EXPECT_EQ(millions.B1->text(), "B");
-    EXPECT_EQ(millions.PText[5]->width(), 21);
+    // Boxes are as wide as their fields: two-digit boxes wider than one-digit ones.
+    EXPECT_GT(millions.PText[5]->width(), digitWidth);
+    EXPECT_GT(millions.R1->y(), millions.PText[0]->y());
+    EXPECT_LT(millions.R1->y(), millions.DBGrid1->y());
 }
 
 TEST_F(EditorTest, ATableWithFewerFieldsThanTheDefinitionShowsTheBoxesItHas) {
@@ -732,6 +734,214 @@ TEST_F(EditorTest, AbortDropsTheNewDrawing) {
     EXPECT_TRUE(announced_.empty());
 }
 
+struct RepeatCase {
+    const char* what;
+    TLotteryInfo info;
+    QStringList numbers; // regular numbers, then the bonus numbers
+    const char* message; // empty: accepted
+};
+
+TEST(DrawingsRepeatedNumbers, RefusedOnlyWhereNumbersAreDrawnWithoutRepeats) {
+    TLotteryInfo allowing = Lotto649();
+    allowing.AllowDuplicates = true;
+    const RepeatCase cases[] = {
+        {"6/49 repeat",
+         Lotto649(),
+         {"01", "12", "23", "12", "45", "46"},
+         "Number 2 and number 4 both hold 12: the numbers of this lottery are drawn without "
+         "repeats. Correct one of them, or allow duplicates in the lottery's information."},
+        {"6/49 repeat typed without its zero",
+         Lotto649(),
+         {"07", "12", "23", "34", "7", "46"},
+         "Number 1 and number 5 both hold 7: the numbers of this lottery are drawn without "
+         "repeats. Correct one of them, or allow duplicates in the lottery's information."},
+        {"6/49 all different", Lotto649(), {"01", "12", "23", "34", "45", "46"}, ""},
+        {"definition allows duplicates", allowing, {"01", "12", "12", "34", "45", "46"}, ""},
+        {"digit game repeats digits", Pick3(), {"7", "7", "7"}, ""},
+        {"Powerball may equal a white ball", Powerball(), {"01", "02", "03", "04", "05", "05"}, ""},
+        {"pool bonus may not repeat a number",
+         FourPlusOne(),
+         {"01", "02", "03", "04", "02"},
+         "Number 2 and the bonus number both hold 02: the numbers of this lottery are drawn "
+         "without repeats. Correct one of them, or allow duplicates in the lottery's "
+         "information."},
+        {"Daily Millions: another colour group",
+         Lottery(gtDailyMillions, 6, 0, 1, 21, 0, kEveryDay, "DM"),
+         {"03", "04", "03", "05", "03", "06"},
+         ""},
+        {"Daily Millions: one colour group",
+         Lottery(gtDailyMillions, 6, 0, 1, 21, 0, kEveryDay, "DM"),
+         {"03", "04", "05", "05", "01", "06"},
+         "Number 3 and number 4 both hold 05: the numbers of this lottery are drawn without "
+         "repeats. Correct one of them, or allow duplicates in the lottery's information."},
+    };
+    for (const RepeatCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int regular = RegularCount(c.info);
+        std::vector<TBoxText> boxes;
+        for (int k = 0; k < c.numbers.size(); ++k) {
+            TNumberBox box{k + 1, k >= regular, k >= regular ? k - regular + 1 : 0};
+            boxes.push_back({box, c.numbers[k]});
+        }
+        const TRepeat repeat = FindRepeatedNumber(c.info, boxes);
+        EXPECT_EQ(repeat.Found, QString::fromLatin1(c.message).size() > 0);
+        EXPECT_EQ(repeat.Message, QString::fromLatin1(c.message));
+    }
+}
+
+TEST_F(EditorTest, SaveRefusesARepeatedNumberNamingBothBoxes) {
+    Create(Lotto649(), 2);
+    Store("02/05/2003", {"11", "12", "13", "14", "15", "16"});
+    TDrawingsForm& form = OpenEditor();
+    kit::DialogRecorder recorder;
+    form.AddButton->click();
+    TypeDrawing({"01", "02", "03", "04", "05", "02"});
+    form.SaveButton->click();
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_TRUE(recorder.messages[0].text.startsWith("Number 2 and number 6 both hold 02"));
+    EXPECT_EQ(form.focusWidget(), form.PText[5]);
+    EXPECT_TRUE(form.AddingDrawing());
+    form.AbortButton->click();
+    EXPECT_EQ(Drawings().size(), 1u);
+}
+
+TEST_F(EditorTest, EnterInTheDateBoxDoesNotSave) {
+    Create(Lotto649(), 2);
+    Store("02/05/2003", {"11", "12", "13", "14", "15", "16"});
+    TDrawingsForm& form = OpenEditor();
+    form.CalculateDate->setChecked(false);
+    form.AddButton->click();
+    ASSERT_EQ(form.focusWidget(), form.DateEdit);
+    Type(form.DateEdit, "02/08/2003");
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        QKeyEvent enter(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(form.DateEdit, &enter);
+    }
+    EXPECT_TRUE(form.AddingDrawing());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(announced_.empty());
+    EXPECT_EQ(Drawings().size(), 1u);
+}
+
+TEST_F(EditorTest, AbortingANewDrawingShowsTheDrawingTheUserWasOn) {
+    Create(Lotto649(), 2);
+    Store("02/01/2003", {"01", "02", "03", "04", "05", "06"});
+    Store("02/05/2003", {"11", "12", "13", "14", "15", "16"});
+    Store("02/08/2003", {"21", "22", "23", "24", "25", "26"});
+    TDrawingsForm& form = OpenEditor();
+    form.PreviousButton->click();
+    form.PreviousButton->click();
+    ASSERT_EQ(form.DateEdit->text(), "02/01/2003");
+    form.AddButton->click();
+    TypeDrawing({"31", "32", "33"});
+    form.AbortButton->click();
+    EXPECT_EQ(form.DateEdit->text(), "02/01/2003");
+    EXPECT_EQ(Boxes(), QStringList({"01", "02", "03", "04", "05", "06"}));
+    EXPECT_EQ(form.DrawLabel->text(), "Draw #: 1");
+    EXPECT_EQ(form.GridModel->CurrentRow(), 0);
+}
+
+TEST_F(EditorTest, TheGridOpensOnTheLatestDrawingSelectedAndFollowsTheCurrentOne) {
+    Create(Lotto649(), 2);
+    // More drawings than the grid shows at once.
+    for (int day = 0; day < 60; ++day)
+        Store(QDate(2003, 1, 1).addDays(day).toString(QStringLiteral("MM/dd/yyyy")),
+              {"01", "02", "03", "04", "05", "06"});
+    TDrawingsForm& form = OpenEditor();
+    QApplication::processEvents();
+    const auto selectedRow = [&form] {
+        const QModelIndexList rows = form.DBGrid1->selectionModel()->selectedRows();
+        return rows.size() == 1 ? rows[0].row() : -1;
+    };
+    const int last = form.GridModel->rowCount() - 1;
+    EXPECT_EQ(selectedRow(), last);
+    const QRect shown = form.DBGrid1->visualRect(form.GridModel->index(last, 0));
+    EXPECT_TRUE(form.DBGrid1->viewport()->rect().contains(shown.center()));
+    form.PreviousButton->click();
+    EXPECT_EQ(selectedRow(), last - 1);
+}
+
+TEST_F(EditorTest, TheGridPlacesEachSavedDrawingWithoutReadingTheTableAgain) {
+    Create(Lotto649(), 2);
+    Store("02/01/2003", {"01", "02", "03", "04", "05", "06"});
+    Store("02/08/2003", {"21", "22", "23", "24", "25", "26"});
+    TDrawingsForm& form = OpenEditor();
+    int resets = 0;
+    int inserts = 0;
+    int moves = 0;
+    QObject::connect(form.GridModel, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    // Rows of stored drawings inserted (the row of a drawing being added is not one).
+    QObject::connect(form.GridModel, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex&, int first) {
+                         inserts += form.GridModel->RecordAt(first) != 0 ? 1 : 0;
+                     });
+    QObject::connect(form.GridModel, &QAbstractItemModel::rowsMoved, [&] { ++moves; });
+    const auto gridDates = [&form] {
+        QStringList dates;
+        for (int row = 0; row < form.GridModel->rowCount(); ++row)
+            dates.append(form.GridModel->data(form.GridModel->index(row, 0)).toString());
+        return dates;
+    };
+    kit::DialogRecorder recorder;
+    // A new drawing at the end, one between two others, then a date changed so that the
+    // drawing sorts elsewhere.
+    form.AddButton->click();
+    TypeDrawing({"31", "32", "33", "34", "35", "36"});
+    form.SaveButton->click();
+    form.CalculateDate->setChecked(false);
+    form.AddButton->click();
+    Type(form.DateEdit, "02/05/2003");
+    TypeDrawing({"11", "12", "13", "14", "15", "16"});
+    form.SaveButton->click();
+    ASSERT_TRUE(recorder.messages.empty()) << recorder.messages[0].text.toStdString();
+    EXPECT_EQ(gridDates(), (QStringList{"02/01/2003", "02/05/2003", "02/08/2003", "02/12/2003"}));
+    engine_.GoTop();
+    form.DateEdit->clear();
+    Type(form.DateEdit, "03/01/2003");
+    form.SaveButton->click();
+    EXPECT_EQ(gridDates(), (QStringList{"02/05/2003", "02/08/2003", "02/12/2003", "03/01/2003"}));
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(inserts, 2);
+    EXPECT_EQ(moves, 1);
+    // The rows are the table's drawings in date order, the current one selected.
+    std::vector<std::uint32_t> rows;
+    for (int row = 0; row < form.GridModel->rowCount(); ++row)
+        rows.push_back(form.GridModel->RecordAt(row));
+    EXPECT_EQ(rows, table_.VisibleRecords());
+    EXPECT_EQ(form.GridModel->CurrentRow(), 3);
+    EXPECT_EQ(announced_.back().TotalDrawings, 4);
+}
+
+TEST_F(EditorTest, ANewDrawingBeingAddedShowsInTheGrid) {
+    Create(Lotto649(), 2);
+    Store("02/01/2003", {"01", "02", "03", "04", "05", "06"});
+    Store("02/05/2003", {"11", "12", "13", "14", "15", "16"});
+    TDrawingsForm& form = OpenEditor();
+    const auto selectedRow = [&form] {
+        const QModelIndexList rows = form.DBGrid1->selectionModel()->selectedRows();
+        return rows.size() == 1 ? rows[0].row() : -1;
+    };
+    form.AddButton->click();
+    ASSERT_EQ(form.GridModel->rowCount(), 3);
+    EXPECT_EQ(form.GridModel->StoredRows(), 2);
+    EXPECT_EQ(selectedRow(), 2);
+    EXPECT_EQ(form.GridModel->data(form.GridModel->index(2, 0)).toString(), "02/08/2003");
+    EXPECT_EQ(form.GridModel->RecordAt(2), 0u);
+    form.AbortButton->click();
+    EXPECT_EQ(form.GridModel->rowCount(), 2);
+    EXPECT_EQ(selectedRow(), 1);
+
+    kit::DialogRecorder recorder;
+    form.AddButton->click();
+    TypeDrawing({"21", "22", "23", "24", "25", "26"});
+    form.SaveButton->click();
+    ASSERT_EQ(form.GridModel->rowCount(), 3);
+    EXPECT_EQ(form.GridModel->StoredRows(), 3);
+    EXPECT_EQ(form.GridModel->data(form.GridModel->index(2, 1)).toString(), "21");
+    EXPECT_EQ(selectedRow(), 2);
+    EXPECT_EQ(announced_.back().TotalDrawings, 3);
+}
+
 class EditorDeleteTest : public EditorTest {
 protected:
     void SetUp() override {
@@ -742,6 +952,35 @@ protected:
         Store("02/08/2003", {"21", "22", "23", "24", "25", "26"});
     }
 };
+
+TEST_F(EditorDeleteTest, APackThatFailsIsToldAndTheCountsLeaveTheDeletedDrawingOut) {
+    // Another user has the table open: the drawing is deleted, the file cannot be packed.
+    tbl::TTable other;
+    other.DatabaseName = table_.DatabaseName;
+    other.TableName = table_.TableName;
+    other.Open();
+    TDrawingsForm& form = OpenEditor();
+    kit::DialogRecorder recorder;
+    form.DeleteButton->click();
+    ASSERT_EQ(recorder.messages.size(), 2u);
+    EXPECT_TRUE(recorder.messages[1].text.startsWith(
+        "The drawing on 02/08/2003 has been deleted, but the drawing file could not be packed"))
+        << recorder.messages[1].text.toStdString();
+    ASSERT_EQ(announced_.size(), 1u);
+    EXPECT_EQ(announced_[0].TotalDrawings, 2);
+    EXPECT_EQ(announced_[0].LastDrawDate, "02/05/2003");
+    EXPECT_EQ(TotalDrawings, 2);
+    EXPECT_EQ(form.GridModel->rowCount(), 2);
+    EXPECT_EQ(form.DrawLabel->text(), "Draw #: 2");
+    // The record is still in the file, hidden; every count leaves it out.
+    EXPECT_EQ(engine_.Count(), 3);
+    EXPECT_EQ(CountDrawings(table_), 2);
+    // Adding after it numbers the new drawing by the drawings there are.
+    form.AddButton->click();
+    EXPECT_EQ(form.DrawLabel->text(), "Draw #: 3");
+    form.AbortButton->click();
+    other.Close();
+}
 
 TEST_F(EditorDeleteTest, AsksFirstAndNoChangesNothing) {
     TDrawingsForm& form = OpenEditor();

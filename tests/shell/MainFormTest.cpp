@@ -13,14 +13,15 @@
 #include "shell/Splash.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -70,7 +71,7 @@ TEST_F(MainFormTest, MenusWithShortcutsAndSeparators) {
     EXPECT_EQ(
         MenuLines(main_->Edit1),
         (QStringList{"&Drawings...|Ctrl+D", "&Lottery Info...|", "&Tickets...|Ctrl+T",
-                     "&Wheeling System...|", "&Winnings...|Ctrl+W", "-", "&Search Drawings...|"}));
+                     "W&heeling System...|", "&Winnings...|Ctrl+W", "-", "&Search Drawings...|"}));
     EXPECT_EQ(MenuLines(main_->Statistics1),
               (QStringList{"Draw&ing Summary Chart/Graph|", "&Hit Sequence Chart/Graph|",
                            "&Number Statistics Chart/Frequency Graph|", "Repeating &Pairs Chart|",
@@ -120,7 +121,10 @@ TEST_F(MainFormTest, SeventeenSpeedButtonsInFiveGroups) {
         ASSERT_NE(button, nullptr) << number;
         EXPECT_EQ(button->objectName(), QStringLiteral("SpeedButton%1").arg(number));
         EXPECT_EQ(button->toolTip(), QLatin1String(hint));
-        EXPECT_EQ(button->size(), QSize(25, 25));
+        // Square, sized from the font, the picture filling it.
+        EXPECT_EQ(button->width(), button->height());
+        EXPECT_EQ(button->size(), main_->SpeedButton1->size());
+        EXPECT_GE(button->iconSize().width(), 24);
         EXPECT_GT(button->x(), previousX) << number;
         previousX = button->x();
     }
@@ -137,7 +141,11 @@ TEST_F(MainFormTest, StatusPanels) {
     };
     for (const auto& [panel, text] : panels) {
         EXPECT_EQ(panel->text(), QLatin1String(text));
-        EXPECT_EQ(panel->width(), 155);
+        // All four alike, each fitting the longest text a panel shows.
+        EXPECT_EQ(panel->width(), main_->TotDrawings->width());
+        for (const QString& longest : StatusPanelLongestTexts())
+            EXPECT_GE(panel->contentsRect().width(),
+                      panel->fontMetrics().horizontalAdvance(longest));
         EXPECT_EQ(panel->frameShadow(), QFrame::Sunken);
     }
 }
@@ -232,6 +240,32 @@ TEST_F(MainFormTest, DefaultsWithoutSettingsFile) {
     EXPECT_FALSE(main_->Panel1->isHidden());
     EXPECT_FALSE(main_->Panel2->isHidden());
     EXPECT_EQ(kit::HelpFile(), ProgramFolder() + QStringLiteral("sortilan.hlp"));
+}
+
+TEST_F(MainFormTest, SettingsTheProgramDoesNotUseAreWrittenBackByteForByte) {
+    // A browser path in the code page (0xE9), quoted, a key and a section of another program,
+    // a comment, LF line breaks: an exit that changes nothing leaves every byte as it was.
+    const QByteArray original = "; written by hand\n[GENERAL]\nHOTCUTOFF=10\nSTATUSBAR=1\n"
+                                "TOOLBAR=1\nBROWSER=\"C:\\Programmes\\Navigat\xE9ur.exe\" %1\n"
+                                "COLOUR = dark \n\n[Other]\nx=\x81\xFE\n";
+    WriteAll(IniPath(), original);
+    main_->FormActivate();
+    EXPECT_EQ(main_->Settings.Browser,
+              QStringLiteral("\"C:\\Programmes\\Navigat\u00E9ur.exe\" %1"));
+    main_->Exit1Click();
+    EXPECT_EQ(ReadAll(IniPath()), original);
+}
+
+TEST(Splash, ThePictureIsShownAndPaintedThroughTheHold) {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    TSplashForm splash;
+    splash.ShowNow();
+    EXPECT_TRUE(splash.isVisible());
+    EXPECT_TRUE(splash.Image1->isVisible());
+    splash.HoldUntil(sinceStart, 60);
+    EXPECT_GE(sinceStart.elapsed(), 60);
+    EXPECT_TRUE(splash.isVisible());
 }
 
 TEST_F(MainFormTest, SettingsRoundTripWithTheToolbarHidden) {
@@ -332,6 +366,25 @@ TEST_F(CutoffTest, DrawingCutoffAdvisesAndIsBoundedByTheDrawings) {
     EXPECT_TRUE(Messages()[0].startsWith(QStringLiteral("If you have more than 50 drawings")));
     EXPECT_EQ(DrawingCutoffCount, 80);
     EXPECT_EQ(main_->DrawingCutoff->text(), QStringLiteral("Drawing Cutoff: 80"));
+}
+
+TEST_F(CutoffTest, AValueTheUserLeftAsShownIsNotRewritten) {
+    // Five drawings bound the box, which shows 5 for a hot cutoff of 10; OK keeps 10 and the
+    // computations clamp it at use.
+    TotalDrawings = 5;
+    HotCutoffCount = 10;
+    Run(&TMainForm::SetOptions1Click, [](TSetForm& form) {
+        EXPECT_EQ(form.HotCutoff->value(), 5);
+        form.OKBtnClick();
+        return form.result();
+    });
+    EXPECT_EQ(HotCutoffCount, 10);
+    DrawingCutoffCount = 50;
+    Run(&TMainForm::DrawingCutoff1Click, [](TSetForm& form) {
+        form.OKBtnClick();
+        return form.result();
+    });
+    EXPECT_EQ(DrawingCutoffCount, 50);
 }
 
 TEST_F(CutoffTest, CancelChangesNothing) {
@@ -468,9 +521,15 @@ TEST_F(MainFormTest, AboutSplashAndPrintSetup) {
     dialogs_->onModal = [&shown](QDialog& dialog) {
         if (auto* about = dynamic_cast<TAboutForm*>(&dialog)) {
             EXPECT_EQ(about->windowTitle(), QStringLiteral("About Sortilan"));
-            EXPECT_EQ(about->size(), about->Image1->pixmap().size());
+            EXPECT_EQ(about->Image1->size(), about->Image1->pixmap().size());
+            about->show();
+            about->CloseBtn->click();
+            EXPECT_EQ(about->result(), int(QDialog::Accepted));
             ++shown;
-        } else if (dynamic_cast<QPrintDialog*>(&dialog)) {
+        } else if (dialog.objectName() == QStringLiteral("PrintSetup")) {
+            // A printer setup: printer and paper, nothing printed.
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Print Setup"));
+            EXPECT_NE(dialog.findChild<QComboBox*>(QStringLiteral("PaperBox")), nullptr);
             ++shown;
         }
         return int(QDialog::Rejected);

@@ -254,6 +254,26 @@ TEST_F(NewFormTest, FailedCreationAnnouncesNothingAndLeavesNothing) {
     EXPECT_EQ(main_->windowTitle(), QStringLiteral("Sortilan"));
 }
 
+TEST_F(NewFormTest, CreationFailingPartWayLeavesTheEarlierSetAsItWas) {
+    if (!NeedsIndexDriver())
+        GTEST_SKIP() << "the index driver cannot create index tags yet";
+    // An earlier set whose index name is taken by a folder: the table and the definition are
+    // moved into place before the index fails to follow them.
+    const QString data = DataFolder();
+    WriteAll(data + QStringLiteral("FL649.DBF"), "old table");
+    WriteAll(data + QStringLiteral("fl649.inf"), "old definition");
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("FL649.NSX/inside")));
+    EXPECT_THROW(CreateDrawingSet(data, QStringLiteral("FL649"),
+                                  shelltest::Definition(gtPick567Lotto, 6, 0, 49, 10)),
+                 ESetError);
+    EXPECT_EQ(shelltest::ReadAll(data + QStringLiteral("FL649.DBF")), "old table");
+    EXPECT_EQ(shelltest::ReadAll(data + QStringLiteral("fl649.inf")), "old definition");
+    EXPECT_FALSE(QFile::exists(data + QStringLiteral("FL649.INF")));
+    EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{QStringLiteral("FL649.DBF"), QStringLiteral("fl649.inf"),
+                           QStringLiteral("FL649.NSX")}));
+}
+
 TEST_F(NewFormTest, EditModeLoadsTheOpenDefinitionAndWritesItsOwnFile) {
     if (!NeedsIndexDriver())
         GTEST_SKIP() << "the index driver cannot create index tags yet";

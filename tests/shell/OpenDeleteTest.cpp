@@ -6,10 +6,12 @@
 #include "shell/DrawingFiles.h"
 #include "shell/Open.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -164,7 +166,7 @@ TEST_F(OpenTest, CatalogueMissingFileMessages) {
         form.OKBtnClick();
     });
     EXPECT_EQ(Messages(), (QStringList{
-                              QStringLiteral("Could not find the file ") + tail,
+                              QString::fromLatin1(NoLotterySelectedMessage),
                               QStringLiteral("Could not find the file FL649.DBF") + tail,
                               QStringLiteral("Could not find the file FL649.NSX") + tail,
                               QStringLiteral("Could not find the file FL649.INF") + tail,
@@ -265,6 +267,9 @@ TEST_F(OpenTest, EngineErrorReopensThePreviousSetOrClosesAll) {
     EXPECT_FALSE(
         main_->OpenDrawingFile(DataFolder(), QStringLiteral("PB545.DBF"), TOpenRoute::Dialog));
     EXPECT_EQ(Messages().size(), 1);
+    // The message names the file by a clean path.
+    EXPECT_FALSE(Messages()[0].contains(QStringLiteral("//"))) << Messages()[0].toStdString();
+    EXPECT_FALSE(QString::fromStdString(main_->Table1.FullPath()).contains(QStringLiteral("//")));
     EXPECT_TRUE(main_->Table1.Active());
     EXPECT_EQ(CurrentDrawingFile, QStringLiteral("FL649.DBF"));
     EXPECT_EQ(main_->Engine1.Count(), 9);
@@ -446,4 +451,92 @@ TEST_F(DeleteTest, CancelledPickerDoesNothing) {
     main_->DeleteLottoFile1Click();
     EXPECT_TRUE(Messages().isEmpty());
     EXPECT_EQ(QDir(DataFolder()).entryList(QDir::Files).size(), 3);
+}
+
+TEST_F(DeleteTest, AnOpenSetThatCannotBeDeletedStaysOpen) {
+    MakeFlorida(2);
+    ASSERT_TRUE(
+        main_->OpenDrawingFile(DataFolder(), QStringLiteral("FL649.DBF"), TOpenRoute::Dialog));
+    // The index is no file: nothing can be deleted, so the set is not closed either.
+    QFile::remove(DataFolder() + QStringLiteral("FL649.NSX"));
+    QDir().mkpath(DataFolder() + QStringLiteral("FL649.NSX"));
+    Delete(DataFolder() + QStringLiteral("FL649.DBF"));
+    EXPECT_TRUE(Messages().last().endsWith(DeleteFailedMessage()))
+        << Messages().last().toStdString();
+    EXPECT_TRUE(main_->Table1.Active());
+    EXPECT_EQ(CurrentDrawingFile, QStringLiteral("FL649.DBF"));
+    EXPECT_TRUE(QFile::exists(DataFolder() + QStringLiteral("FL649.DBF")));
+}
+
+TEST_F(DeleteTest, APathPickedWithDoubledSeparatorsIsShownClean) {
+    MakeFlorida(2);
+    Delete(DataFolder() + QStringLiteral("/./FL649.DBF"));
+    for (const QString& message : Messages())
+        EXPECT_FALSE(message.contains(QStringLiteral("//"))) << message.toStdString();
+    EXPECT_EQ(Messages().last(), QStringLiteral("FL649.DBF has been deleted."));
+}
+
+TEST_F(DeleteTest, DeletingTheAutoloadedSetClearsTheSetting) {
+    MakeFlorida(2);
+    WriteAutoloadLottery(SettingsFilePath(), QStringLiteral("fl649.dbf"));
+    Delete(DataFolder() + QStringLiteral("FL649.DBF"));
+    EXPECT_EQ(ReadSettings(SettingsFilePath()).Lottery, QString());
+}
+
+TEST_F(OpenTest, ClearingAutoloadClearsTheSetting) {
+    MakeFlorida(5);
+    WriteAutoloadLottery(SettingsFilePath(), QStringLiteral("FL649.DBF"));
+    RunOpenDialog([](TOpenForm& form) {
+        form.FormActivate();
+        // The box shows the setting as it stands.
+        EXPECT_TRUE(form.Autoload->isChecked());
+        PickFloridaLotto(form);
+        form.Autoload->setChecked(false);
+        form.OKBtnClick();
+    });
+    EXPECT_EQ(ReadSettings(SettingsFilePath()).Lottery, QString());
+}
+
+TEST_F(OpenTest, TheKeyboardAloneChoosesAndOpensALottery) {
+    MakeFlorida(5);
+    RunOpenDialog([](TOpenForm& form) {
+        form.FormActivate();
+        form.show();
+        form.StateList->setFocus();
+        form.StateList->setCurrentRow(kFloridaEntry);
+        form.LotteryList->setFocus();
+        // OK with no lottery picked asks for one and keeps the dialog open.
+        form.OKBtnClick();
+        EXPECT_EQ(form.result(), 0);
+        for (const int key : {Qt::Key_End, Qt::Key_Home}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(form.LotteryList, &press);
+        }
+        EXPECT_EQ(form.SelectedTableFile(), QStringLiteral("FL649.DBF"));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(form.LotteryList, &enter);
+    });
+    EXPECT_EQ(Messages().first(), QString::fromLatin1(NoLotterySelectedMessage));
+    EXPECT_EQ(CurrentDrawingFile, QStringLiteral("FL649.DBF"));
+}
+
+TEST_F(OpenTest, TheDrawingsCountedAtOpenLeaveDeletedRecordsOut) {
+    MakeFlorida(5);
+    {
+        // A drawing deleted by an earlier run whose pack failed: still in the file, hidden.
+        tbl::TTable table;
+        tbl::TEngine engine(&table);
+        table.DatabaseName = DataFolder().toStdString();
+        table.TableName = "FL649.DBF";
+        table.Open();
+        engine.GoBottom();
+        engine.DeleteRecord();
+        ASSERT_EQ(engine.Count(), 5);
+        table.Close();
+    }
+    ASSERT_TRUE(
+        main_->OpenDrawingFile(DataFolder(), QStringLiteral("FL649.DBF"), TOpenRoute::Dialog));
+    EXPECT_EQ(TotalDrawings, 4);
+    EXPECT_EQ(main_->TotDrawings->text(), QStringLiteral("Total Drawings: 4"));
+    EXPECT_EQ(DrawingCutoffCount, 4);
 }

@@ -1,5 +1,6 @@
 #include "engine/TblEngine.h"
 #include "shell/Application.h"
+#include "shell/Commands.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@ int main(int argc, char* argv[]) {
 #ifdef SORTILAN_NSXDRV_PATH
     tbl::Env().DriverPath = SORTILAN_NSXDRV_PATH;
 #endif
+    shell::RegisterCommands(shell::CommandTable());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

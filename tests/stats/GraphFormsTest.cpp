@@ -6,6 +6,8 @@
 #include "stats/Graph3.h"
 #include "stats/Graph4.h"
 
+#include "tests/support/LayoutCheck.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -130,4 +132,27 @@ TEST_F(GraphFormsTest, MissingChartTableLeavesTheGraphEmptyWithAMessage) {
     TGraphForm form(lottery_, bmRegularOnly);
     EXPECT_EQ(recorder.messages.size(), 1u);
     EXPECT_TRUE(form.GraphWindow1->Data().RowLabels.isEmpty());
+}
+
+TEST_F(GraphFormsTest, GraphWindowsKeepTheLayoutRuleAtBothFontSizes) {
+    kit::DialogRecorder recorder;
+    WriteNumbers(49);
+    for (const double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        const layoutcheck::ScopedFontScale font(scale);
+        std::vector<std::unique_ptr<TChartGraphForm>> forms;
+        forms.push_back(std::make_unique<TGraphForm>(lottery_, bmRegularOnly));
+        forms.push_back(std::make_unique<TGraph2Form>(lottery_, bmRegularOnly));
+        forms.push_back(std::make_unique<TGraph3Form>(lottery_, bmRegularOnly));
+        for (const auto& form : forms) {
+            form->showNormal();
+            const QStringList failures = layoutcheck::CheckLayout(*form, true);
+            EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+        }
+    }
+    WriteDates(15);
+    TGraph4Form summary(lottery_);
+    summary.showNormal();
+    const QStringList failures = layoutcheck::CheckLayout(summary, true);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
 }

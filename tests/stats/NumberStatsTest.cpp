@@ -191,6 +191,19 @@ TEST(NumberStatistics, CutoffAboveTheDrawingsAnalysesTheDrawingsThereAre) {
     EXPECT_TRUE(r.ColdList.contains("  28 (05)"));
 }
 
+TEST(NumberStatistics, BothCutoffsAboveTheDrawingsFollowTheClampedWindow) {
+    // Five drawings, hot cutoff 10 and drawing cutoff 20: both clamp to the five drawings, so
+    // the hot cutoff reaches the whole window, as with cutoffs 5 and 5: no cold list, and the
+    // hot window is the four newest drawings (one less than the window).
+    const TStatsResult clamped = ComputeNumberStatistics(LottoDrawings(), LottoInput(10, 20));
+    const TStatsResult equal = ComputeNumberStatistics(LottoDrawings(), LottoInput(5, 5));
+    EXPECT_TRUE(clamped.ColdList.isEmpty());
+    EXPECT_EQ(clamped.HotList, equal.HotList);
+    EXPECT_FALSE(clamped.HotList.contains("  22 (1)"));
+    // The hot cutoff below the drawings, the drawing cutoff above: the cold list stays.
+    EXPECT_FALSE(ComputeNumberStatistics(LottoDrawings(), LottoInput(2, 20)).ColdList.isEmpty());
+}
+
 TEST(NumberStatistics, PickThreeCountsRepeatedDigitsAndListsTen) {
     const std::vector<TDrawing> drawings = {Draw("03/03/2024", {1, 1, 2}),
                                             Draw("03/02/2024", {3, 3, 3}),

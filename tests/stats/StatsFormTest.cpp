@@ -5,6 +5,7 @@
 #include "stats/Graph1.h"
 #include "stats/Stats.h"
 
+#include "tests/support/LayoutCheck.h"
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -323,6 +325,18 @@ TEST_F(StatsFormTest, GraphShowsTheChartTable) {
     EXPECT_TRUE(recorder.messages.empty());
 }
 
+TEST_F(StatsFormTest, KeepsTheLayoutRuleAtBothFontSizes) {
+    MakeFivePlusOne("BIG.DBF");
+    for (const double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        const layoutcheck::ScopedFontScale font(scale);
+        TStatsForm form(Source());
+        form.FormActivate();
+        const QStringList failures = layoutcheck::CheckLayout(form, true);
+        EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+    }
+}
+
 TEST_F(StatsFormTest, HelpButtonShowsItsTopic) {
     MakeLotto();
     TStatsForm form(Source());
@@ -332,6 +346,18 @@ TEST_F(StatsFormTest, HelpButtonShowsItsTopic) {
     EXPECT_EQ(help.requests[0].context, 137);
     EXPECT_EQ(form.FrequencyList->property("helpContext").toInt(), 270);
     EXPECT_EQ(form.CloseBtn->property("helpContext").toInt(), 277);
+    // The window's topic and each of its controls' have a topic of their own.
+    const auto topics = kit::LoadHelpFile(QStringLiteral(SORTILAN_ASSETS_DIR "/help/sortilan.hlp"));
+    std::vector<int> contexts = {TStatsForm::HelpTopic};
+    for (const QWidget* child : form.findChildren<QWidget*>())
+        if (const int context = child->property("helpContext").toInt())
+            contexts.push_back(context);
+    EXPECT_EQ(contexts.size(), 9u);
+    for (const int context : contexts) {
+        const kit::HelpTopic* topic = kit::FindHelpTopic(topics, context);
+        ASSERT_NE(topic, nullptr) << context;
+        EXPECT_FALSE(topic->text.isEmpty()) << context;
+    }
 }
 
 TEST_F(StatsFormTest, PrintButtonWritesThePdfChosenInTheSetupWindow) {

@@ -1,6 +1,6 @@
-#include "shell/Windows1252.h"
+#include "kit/Windows1252.h"
 
-namespace shell {
+namespace kit {
 
 namespace {
 
@@ -48,4 +48,4 @@ QString FromWindows1252(const QByteArray& bytes) {
     return text;
 }
 
-} // namespace shell
+} // namespace kit

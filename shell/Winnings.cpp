@@ -1,0 +1,757 @@
+#include "shell/Winnings.h"
+
+#include "kit/Conversions.h"
+#include "kit/Dialogs.h"
+#include "kit/Help.h"
+#include "kit/ProgramFolder.h"
+#include "shell/Cal.h"
+#include "shell/DrawingFiles.h"
+#include "shell/Guarded.h"
+#include "shell/HelpContext.h"
+#include "shell/Main.h"
+#include "xbase/XbDate.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <tuple>
+
+namespace shell {
+
+namespace {
+
+constexpr int kEditorHelpTopic = 131;
+constexpr int kAmountWidth = 15;
+constexpr int kAmountDecimals = 2;
+// The grid sizes its columns for the widest of this many entries (a long file stays quick).
+constexpr int kMeasuredRows = 2000;
+const QString kFilter = QStringLiteral("Winnings Files (*.DBF)|*.dbf");
+const QString kColumnTitles[] = {QStringLiteral("Date"), QStringLiteral("Comment"),
+                                 QStringLiteral("Amount Won"), QStringLiteral("Amount Lost")};
+
+std::string Utf8(const QString& text) {
+    return text.toStdString();
+}
+
+QString FileNamePart(const QString& path) {
+    return QFileInfo(path).fileName();
+}
+
+QString FolderPart(const QString& path) {
+    return QFileInfo(path).absolutePath() + QLatin1Char('/');
+}
+
+// The stem of a table file name: the name less its last four characters (".DBF").
+QString TableStem(const QString& fileName) {
+    return fileName.left(std::max<qsizetype>(0, fileName.size() - 4));
+}
+
+double FieldAmount(tbl::TTable& table, std::uint32_t recno, int field) {
+    return QString::fromStdString(table.RecordFieldText(recno, field)).trimmed().toDouble();
+}
+
+} // namespace
+
+std::vector<tbl::TFieldDef> WinningsTableFields() {
+    return {{WinningsDateField, 'D', 8, 0},
+            {WinningsCommentField, 'C', 40, 0},
+            {WinningsWonField, 'N', kAmountWidth, kAmountDecimals},
+            {WinningsLostField, 'N', kAmountWidth, kAmountDecimals}};
+}
+
+QString MissingWinningsField(tbl::TTable& table) {
+    for (const tbl::TFieldDef& def : WinningsTableFields()) {
+        const int index = table.FieldIndex(def.Name);
+        if (index < 0 || table.FieldDef(index).Type != def.Type)
+            return QString::fromStdString(def.Name);
+    }
+    return {};
+}
+
+QString WinningsFileRefusal(const QString& path, const QString& openDrawingTable) {
+    const QString name = FileNamePart(path);
+    if (!openDrawingTable.isEmpty() &&
+        QFileInfo(path).absoluteFilePath().compare(QFileInfo(openDrawingTable).absoluteFilePath(),
+                                                   Qt::CaseInsensitive) == 0)
+        return QStringLiteral("%1 is the open drawing file, not a winnings file.").arg(name);
+    const QString definition = TableStem(name) + QStringLiteral(".INF");
+    if (!kit::FindFileNoCase(FolderPart(path), definition).isEmpty())
+        return QStringLiteral("%1 belongs to a drawing file (its lottery definition %2 lies "
+                              "beside it), not a winnings file.")
+            .arg(name, definition);
+    return {};
+}
+
+void CreateWinningsFile(tbl::TEngine& engine, const QString& path) {
+    const QString folder = FolderPart(path);
+    const QString name = FileNamePart(path);
+    const auto removeMade = [&] {
+        QFile::remove(path);
+        const QString index = kit::FindFileNoCase(folder, TableStem(name) + QStringLiteral(".NSX"));
+        if (!index.isEmpty())
+            QFile::remove(index);
+    };
+    const std::vector<tbl::TFieldDef> fields = WinningsTableFields();
+    bool made = engine.CreateNew(Utf8(path), NsxDriver, int(fields.size()));
+    for (const tbl::TFieldDef& def : fields)
+        made =
+            made && engine.CreateField(def.Name, std::string(1, def.Type), def.Width, def.Decimals);
+    QString reason;
+    try {
+        made = made && engine.CreateExec();
+    } catch (const std::exception& error) {
+        made = false;
+        reason = QString::fromUtf8(error.what());
+    }
+    if (!made)
+        throw EWinningsError(QStringLiteral("Could not create the Winnings file.") +
+                             (reason.isEmpty() ? QString() : QStringLiteral("\n\n") + reason));
+
+    tbl::TTable* table = engine.Table();
+    try {
+        table->Close();
+        table->Exclusive = true;
+        table->DatabaseName = Utf8(folder);
+        table->TableName = Utf8(name);
+        table->Open();
+        engine.IndexTag("", WinningsTagName, WinningsDateField, 0, false, "");
+        table->Close();
+        table->Exclusive = false;
+    } catch (const std::exception& error) {
+        table->Close();
+        table->Exclusive = false;
+        removeMade();
+        throw EWinningsError(
+            QStringLiteral("Could not create the index of the Winnings file %1; the file was "
+                           "removed.\n\n%2")
+                .arg(name, QString::fromUtf8(error.what())));
+    }
+}
+
+void OpenWinningsFile(tbl::TTable& table, tbl::TEngine& engine, const QString& path) {
+    table.Close();
+    table.Exclusive = false;
+    table.DatabaseName = Utf8(FolderPart(path));
+    table.TableName = Utf8(FileNamePart(path));
+    table.Open();
+    try {
+        const QString missing = MissingWinningsField(table);
+        if (!missing.isEmpty())
+            throw EWinningsError(
+                QStringLiteral("%1 is not a winnings file: it has no winnings field %2.")
+                    .arg(FileNamePart(path), missing));
+        engine.SetOrder(1);
+    } catch (...) {
+        table.Close();
+        throw;
+    }
+}
+
+QStringList DeleteWinningsFiles(const QString& path) {
+    QStringList failed;
+    const QString name = FileNamePart(path);
+    if (!QFile::remove(path)) {
+        failed.append(name);
+        return failed;
+    }
+    const QString index =
+        kit::FindFileNoCase(FolderPart(path), TableStem(name) + QStringLiteral(".NSX"));
+    if (!index.isEmpty() && !QFile::remove(index))
+        failed.append(FileNamePart(index));
+    return failed;
+}
+
+QString CurrencyText(double value) {
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toCurrencyString(value, QStringLiteral("$"), kAmountDecimals);
+}
+
+double ParseWinningsAmount(const QString& label, const QString& text) {
+    QString plain = text.trimmed();
+    if (plain.isEmpty())
+        return 0;
+    static const QRegularExpression shape(
+        QStringLiteral(R"(^(-?)\$?(\d{1,3}(,\d{3})*|\d+)?(\.\d{0,2})?$)"));
+    const QRegularExpressionMatch match = shape.match(plain);
+    if (!match.hasMatch() || (match.captured(2).isEmpty() && match.captured(4).size() < 2))
+        throw EWinningsError(
+            QStringLiteral("'%1' is not a valid amount for %2: type it as dollars and cents, "
+                           "for example 12.50.")
+                .arg(text, label));
+    plain.remove(QLatin1Char('$')).remove(QLatin1Char(','));
+    const double value = plain.toDouble();
+    if (QString::number(value, 'f', kAmountDecimals).size() > kAmountWidth)
+        throw EWinningsError(QStringLiteral("'%1' is too large for %2.").arg(text, label));
+    return value;
+}
+
+TWinningsTotals ComputeWinningsTotals(tbl::TTable& table) {
+    TWinningsTotals totals;
+    const int won = table.FieldIndex(WinningsWonField);
+    const int lost = table.FieldIndex(WinningsLostField);
+    for (const std::uint32_t recno : table.VisibleRecords()) {
+        totals.Won += FieldAmount(table, recno, won);
+        totals.Lost += FieldAmount(table, recno, lost);
+    }
+    return totals;
+}
+
+QStringList WinningsReportRow(const QString& date, const QString& comment, double won,
+                              double lost) {
+    return {date, comment, CurrencyText(won), CurrencyText(lost)};
+}
+
+namespace {
+
+void AddWinningsTabStops(kit::TBaseReport& report, kit::TTabJustify comment) {
+    report.ClearTabStops();
+    report.AddTabStop(0.5, kit::TTabJustify::Left, 1.0);
+    report.AddTabStop(kit::kTabAfterPrevious, comment, 4.5);
+    report.AddTabStop(kit::kTabAfterPrevious, kit::TTabJustify::Right, 1.0);
+    report.AddTabStop(kit::kTabAfterPrevious, kit::TTabJustify::Right, 1.0);
+}
+
+} // namespace
+
+void PrintWinningsHeader(kit::TBaseReport& report, const QString& fileName) {
+    report.SetMarginTop(0.5);
+    report.CursorHome();
+    report.SelectFont(QStringLiteral("Times New Roman"), 12);
+    report.SetBoldStyle(true);
+    report.PrintCentredAt(report.PaperWidth() / 2, QStringLiteral("Sortilan"));
+    report.PrintRightAt(report.SectionRightEdge(),
+                        QStringLiteral("Page ") + QString::number(report.PageNumber()));
+    report.PrintLeftAt(report.SectionLeftEdge(), report.TodayText());
+    report.NextLine();
+    report.NextLine();
+    report.NextLine();
+    report.SetUnderlineStyle(true);
+    report.PrintCentredAt(report.PaperWidth() / 2,
+                          QStringLiteral("Winnings (") + fileName + QStringLiteral(")"));
+    report.NextLine();
+    report.NextLine();
+    AddWinningsTabStops(report, kit::TTabJustify::Centre);
+    // Each title sits in its column as the column's stop justifies it.
+    for (const char* title : {"Date", "Comment", "Won", "Lost"})
+        report.PrintTab(QString::fromLatin1(title));
+    report.NextLine();
+    report.SetUnderlineStyle(false);
+    report.SetBoldStyle(false);
+    report.SetMarginTop(1.7);
+    report.SectionTopAtCursor();
+    report.CursorHome();
+}
+
+void PrintWinnings(kit::TBaseReport& report, tbl::TTable& table) {
+    const int date = table.FieldIndex(WinningsDateField);
+    const int comment = table.FieldIndex(WinningsCommentField);
+    const int won = table.FieldIndex(WinningsWonField);
+    const int lost = table.FieldIndex(WinningsLostField);
+    AddWinningsTabStops(report, kit::TTabJustify::Left);
+    for (const std::uint32_t recno : table.VisibleRecords()) {
+        if (report.LinesLeftInSection() < 1) {
+            report.StartNewPage();
+            // The header set its own stops (the comment title centred).
+            AddWinningsTabStops(report, kit::TTabJustify::Left);
+        }
+        const QStringList row =
+            WinningsReportRow(QString::fromStdString(table.RecordFieldText(recno, date)),
+                              QString::fromStdString(table.RecordFieldText(recno, comment)),
+                              FieldAmount(table, recno, won), FieldAmount(table, recno, lost));
+        for (const QString& text : row)
+            report.PrintTab(text);
+        report.NextLine();
+    }
+}
+
+QVariant TWinningsGridModel::data(const QModelIndex& index, int role) const {
+    const QVariant text = TTableModel::data(index, role);
+    if (role == Qt::TextAlignmentRole && index.column() >= 2)
+        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole || index.column() < 2 || !text.isValid())
+        return text;
+    const QString amount = text.toString().trimmed();
+    return CurrencyText(amount.isEmpty() ? 0.0 : amount.toDouble());
+}
+
+QVariant TWinningsGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role == Qt::DisplayRole && orientation == Qt::Horizontal && section >= 0 && section < 4)
+        return kColumnTitles[section];
+    return TTableModel::headerData(section, orientation, role);
+}
+
+TWinningsForm::TWinningsForm(tbl::TTable& table, const QString& fileName, QWidget* parent)
+    : QDialog(parent), Engine1(&table), table_(table), fileName_(fileName) {
+    setObjectName(QStringLiteral("WinningsForm"));
+    setWindowTitle(QStringLiteral("Edit Winnings"));
+
+    const auto makeEdit = [this](const char* name, int context) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QString::fromLatin1(name));
+        SetHelpContext(edit, context);
+        connect(edit, &QLineEdit::textEdited, this, [this] { modified_ = true; });
+        return edit;
+    };
+    DateEdit = makeEdit("DateEdit", 241);
+    DateEdit->setMaxLength(10);
+    DateEdit->setPlaceholderText(QStringLiteral("mm/dd/yyyy"));
+    CommentEdit = makeEdit("CommentEdit", 242);
+    CommentEdit->setMaxLength(40);
+    WonEdit = makeEdit("WonEdit", 243);
+    LostEdit = makeEdit("LostEdit", 244);
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("..."));
+    SpeedButton1->setToolTip(QStringLiteral("Calendar"));
+
+    const QFontMetrics metrics = fontMetrics();
+    DateEdit->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
+    CommentEdit->setMinimumWidth(metrics.averageCharWidth() * 38);
+    WonEdit->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("$999,999,999.00")) + 12);
+    LostEdit->setFixedWidth(WonEdit->maximumWidth());
+
+    auto* boxes = new QGridLayout;
+    const auto addBox = [&](int row, const char* caption, QLineEdit* edit, QWidget* box) {
+        auto* label = new QLabel(QString::fromLatin1(caption), this);
+        label->setBuddy(edit);
+        boxes->addWidget(label, row, 0);
+        boxes->addWidget(box, row, 1);
+    };
+    auto* dateRow = new QWidget(this);
+    auto* dateLayout = new QHBoxLayout(dateRow);
+    dateLayout->setContentsMargins(0, 0, 0, 0);
+    dateLayout->addWidget(DateEdit);
+    dateLayout->addWidget(SpeedButton1);
+    dateLayout->addStretch();
+    addBox(0, "Da&te:", DateEdit, dateRow);
+    addBox(1, "Co&mment:", CommentEdit, CommentEdit);
+    addBox(2, "Amount &Won:", WonEdit, WonEdit);
+    addBox(3, "Amount &Lost:", LostEdit, LostEdit);
+
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setShowGrid(true);
+    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    DBGrid1->verticalHeader()->setVisible(true);
+    DBGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    SetHelpContext(DBGrid1, 245);
+    QPalette gridPalette = DBGrid1->palette();
+    gridPalette.setColor(QPalette::Inactive, QPalette::Highlight,
+                         gridPalette.color(QPalette::Active, QPalette::Highlight));
+    gridPalette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                         gridPalette.color(QPalette::Active, QPalette::HighlightedText));
+    DBGrid1->setPalette(gridPalette);
+
+    WonLabel = new QLabel(QStringLiteral("$"), this);
+    WonLabel->setObjectName(QStringLiteral("WonLabel"));
+    WonLabel->setAlignment(Qt::AlignCenter);
+    LostLabel = new QLabel(QStringLiteral("$"), this);
+    LostLabel->setObjectName(QStringLiteral("LostLabel"));
+    LostLabel->setAlignment(Qt::AlignCenter);
+    auto* totals = new QHBoxLayout;
+    totals->addWidget(new QLabel(QStringLiteral("Total Won:"), this));
+    totals->addWidget(WonLabel, 1);
+    totals->addWidget(new QLabel(QStringLiteral("Total Lost:"), this));
+    totals->addWidget(LostLabel, 1);
+
+    const auto makeButton = [this](const char* name, const char* caption, int context) {
+        auto* button = new QPushButton(QString::fromLatin1(caption), this);
+        button->setObjectName(QString::fromLatin1(name));
+        if (context != 0)
+            SetHelpContext(button, context);
+        return button;
+    };
+    AddButton = makeButton("AddButton", "&Add", 246);
+    SaveButton = makeButton("SaveButton", "&Save", 247);
+    AbortButton = makeButton("AbortButton", "A&bort", 248);
+    DeleteButton = makeButton("DeleteButton", "&Delete", 249);
+    PrintButton = makeButton("PrintButton", "&Print", 250);
+    OKBtn = makeButton("OKBtn", "&Close", 251);
+    HelpBtn = makeButton("HelpBtn", "&Help", 0);
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* button :
+         {AddButton, SaveButton, AbortButton, DeleteButton, PrintButton, OKBtn, HelpBtn})
+        buttons->addWidget(button);
+    buttons->addStretch();
+
+    auto* left = new QVBoxLayout;
+    left->addLayout(boxes);
+    left->addWidget(DBGrid1, 1);
+    left->addLayout(totals);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addLayout(buttons);
+
+    DataSource1 = new TDataBinder(this);
+    DataSource1->SetDataSet(&table_);
+    DataSource1->Bind(DateEdit, QString::fromLatin1(WinningsDateField));
+    DataSource1->Bind(CommentEdit, QString::fromLatin1(WinningsCommentField));
+    DataSource1->Bind(WonEdit, QString::fromLatin1(WinningsWonField));
+    DataSource1->Bind(LostEdit, QString::fromLatin1(WinningsLostField));
+    GridModel = new TWinningsGridModel(this);
+    GridModel->SetDataSet(&table_);
+    DBGrid1->setModel(GridModel);
+    FitGridColumns();
+    connect(GridModel, &QAbstractItemModel::modelReset, this, &TWinningsForm::FitGridColumns);
+
+    ReportSystem1.SetupTitle = QStringLiteral("Winnings Setup");
+    ReportSystem1.StatusTitle = QStringLiteral("Winnings Status");
+    ReportSystem1.PreviewTitle = QStringLiteral("Winnings Preview");
+    ReportSystem1.OnPrintHeader = [this](kit::TBaseReport& report) {
+        PrintWinningsHeader(report, fileName_);
+    };
+    ReportSystem1.OnPrint = [this](kit::TBaseReport& report) { PrintWinnings(report, table_); };
+
+    connect(AddButton, &QPushButton::clicked, this, &TWinningsForm::AddButtonClick);
+    connect(SaveButton, &QPushButton::clicked, this, &TWinningsForm::SaveButtonClick);
+    connect(AbortButton, &QPushButton::clicked, this, &TWinningsForm::AbortButtonClick);
+    connect(DeleteButton, &QPushButton::clicked, this, &TWinningsForm::DeleteButtonClick);
+    connect(PrintButton, &QPushButton::clicked, this, &TWinningsForm::PrintButtonClick);
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(HelpBtn, &QPushButton::clicked, this, &TWinningsForm::HelpBtnClick);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TWinningsForm::SpeedButton1Click);
+    connect(GridModel, &TTableModel::CurrentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            DBGrid1->selectRow(row);
+        else
+            DBGrid1->clearSelection();
+    });
+    connect(DBGrid1, &QTableView::clicked, this,
+            [this](const QModelIndex& index) { GridRowActivated(index.row()); });
+
+    SetHelpContext(this, kEditorHelpTopic);
+    InstallContextHelp(this);
+}
+
+void TWinningsForm::FitGridColumns() {
+    // Every column whole: at least the width of the values a column holds at most (38
+    // characters of comment, an amount in the billions), wider when an entry needs it.
+    const QFontMetrics metrics = DBGrid1->fontMetrics();
+    const int amount = metrics.horizontalAdvance(QStringLiteral("$999,999,999.00")) + 12;
+    const int nominal[] = {metrics.horizontalAdvance(QStringLiteral("00/00/00000")) + 12,
+                           metrics.averageCharWidth() * 38, amount, amount};
+    QStyleOptionViewItem option;
+    option.initFrom(DBGrid1);
+    const int rows = std::min(GridModel->rowCount(), kMeasuredRows);
+    int gridWidth = DBGrid1->verticalHeader()->sizeHint().width() + 2 * DBGrid1->frameWidth() +
+                    DBGrid1->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < GridModel->columnCount() && column < 4; ++column) {
+        int width = std::max(nominal[column], DBGrid1->horizontalHeader()->sectionSizeHint(column));
+        for (int row = 0; row < rows; ++row)
+            width = std::max(
+                width,
+                DBGrid1->itemDelegate()->sizeHint(option, GridModel->index(row, column)).width() +
+                    1);
+        if (DBGrid1->columnWidth(column) < width)
+            DBGrid1->setColumnWidth(column, width);
+        gridWidth += std::max(width, DBGrid1->columnWidth(column));
+    }
+    DBGrid1->setMinimumSize(gridWidth, metrics.height() * 10);
+}
+
+TWinningsForm::~TWinningsForm() {
+    DataSource1->SetDataSet(nullptr);
+    GridModel->SetDataSet(nullptr);
+    try {
+        if (table_.Active() && table_.State() != tbl::TDataSetState::dsBrowse)
+            table_.CancelEdit();
+    } catch (const std::exception&) {
+        // The window is going away; an unsaved entry is dropped either way.
+    }
+}
+
+void TWinningsForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!activated_) {
+        activated_ = true;
+        FormActivate();
+    }
+}
+
+void TWinningsForm::FormActivate() {
+    Guarded([this] {
+        if (Engine1.Count() > 0)
+            SaveButtonClick();
+        if (const int row = GridModel->CurrentRow(); row >= 0)
+            DBGrid1->selectRow(row);
+    });
+    AddButton->setFocus();
+}
+
+bool TWinningsForm::SavePendingEntry() {
+    const bool pending = modified_ || table_.State() != tbl::TDataSetState::dsBrowse;
+    if (!pending)
+        return true;
+    if (!modified_) {
+        // A new entry nobody typed into is not stored.
+        table_.CancelEdit();
+        DataSource1->Refresh();
+        return true;
+    }
+    // Every box is checked before anything is written.
+    const QString date = DateEdit->text().trimmed();
+    try {
+        if (!date.isEmpty())
+            kit::TextToDate(date);
+    } catch (const kit::EConvertError& error) {
+        kit::ShowMessage(error.Message());
+        DateEdit->setFocus();
+        return false;
+    }
+    double won = 0;
+    double lost = 0;
+    for (const auto& [edit, label, value] :
+         {std::tuple{WonEdit, QStringLiteral("Amount Won"), &won},
+          std::tuple{LostEdit, QStringLiteral("Amount Lost"), &lost}}) {
+        try {
+            *value = ParseWinningsAmount(label, edit->text());
+        } catch (const EWinningsError& error) {
+            kit::ShowMessage(error.Message());
+            edit->setFocus();
+            return false;
+        }
+    }
+    const bool blank = date.isEmpty() && CommentEdit->text().trimmed().isEmpty() &&
+                       WonEdit->text().trimmed().isEmpty() && LostEdit->text().trimmed().isEmpty();
+    DataSource1->SetHolding(true);
+    try {
+        if (blank && table_.State() == tbl::TDataSetState::dsBrowse && table_.RecNo() == 0) {
+            // Nothing typed into an empty file: there is no entry to store.
+        } else if (blank && table_.State() == tbl::TDataSetState::dsInsert) {
+            table_.CancelEdit();
+        } else {
+            if (table_.State() == tbl::TDataSetState::dsBrowse)
+                table_.EditRecord(); // an empty table gets its first entry
+            tbl::TTable& table = table_;
+            table.FieldNamed(WinningsDateField).SetTextValue(date.toStdString());
+            table.FieldNamed(WinningsCommentField).SetTextValue(CommentEdit->text().toStdString());
+            table.FieldNamed(WinningsWonField)
+                .SetTextValue(WonEdit->text().trimmed().isEmpty()
+                                  ? std::string()
+                                  : QString::number(won, 'f', kAmountDecimals).toStdString());
+            table.FieldNamed(WinningsLostField)
+                .SetTextValue(LostEdit->text().trimmed().isEmpty()
+                                  ? std::string()
+                                  : QString::number(lost, 'f', kAmountDecimals).toStdString());
+            table.PostEdit();
+        }
+    } catch (...) {
+        DataSource1->SetHolding(false);
+        throw;
+    }
+    DataSource1->SetHolding(false);
+    modified_ = false;
+    DataSource1->Refresh();
+    return true;
+}
+
+void TWinningsForm::ShowTotals() {
+    const TWinningsTotals totals = ComputeWinningsTotals(table_);
+    WonLabel->setText(CurrencyText(totals.Won));
+    LostLabel->setText(CurrencyText(totals.Lost));
+}
+
+void TWinningsForm::AddButtonClick() {
+    Guarded([this] {
+        if (!SavePendingEntry())
+            return;
+        table_.AppendBlankRecord();
+        modified_ = false;
+        DataSource1->Refresh();
+        DateEdit->setFocus();
+    });
+}
+
+void TWinningsForm::SaveButtonClick() {
+    Guarded([this] {
+        if (!SavePendingEntry())
+            return;
+        ShowTotals();
+        AddButton->setFocus();
+    });
+}
+
+void TWinningsForm::AbortButtonClick() {
+    Guarded([this] {
+        if (table_.State() != tbl::TDataSetState::dsBrowse)
+            table_.CancelEdit();
+        modified_ = false;
+        DataSource1->Refresh();
+    });
+}
+
+void TWinningsForm::DeleteButtonClick() {
+    Guarded([this] {
+        if (table_.State() == tbl::TDataSetState::dsInsert) {
+            // The new entry is not in the file yet: dropping it is its deletion.
+            table_.CancelEdit();
+            modified_ = false;
+            DataSource1->Refresh();
+            return;
+        }
+        if (table_.RecNo() == 0 || table_.VisibleRecords().empty()) {
+            kit::ShowMessage(QStringLiteral("The winnings file has no entry to delete."));
+            return;
+        }
+        if (kit::AskYesNo(QStringLiteral("Are you sure you want to delete the entry on ") +
+                          DateEdit->text() + QStringLiteral("?")) != kit::Answer::Yes)
+            return;
+        if (table_.State() != tbl::TDataSetState::dsBrowse)
+            table_.CancelEdit();
+        modified_ = false;
+        Engine1.DeleteRecord();
+        Engine1.Pack();
+        DataSource1->Refresh();
+    });
+}
+
+void TWinningsForm::SpeedButton1Click() {
+    Guarded([this] {
+        TCalendarForm calendar(this);
+        std::int32_t shown = xb::kBlankDate;
+        if (xb::TextToJulian(DateEdit->text().toStdString(), shown) && shown != xb::kBlankDate)
+            calendar.SetDate(DecodeCalendarDate(shown));
+        if (kit::ExecModal(calendar) != QDialog::Accepted)
+            return;
+        const QString picked =
+            kit::DateToText(EncodeCalendarDate(calendar.Year(), calendar.Month(), calendar.Day()));
+        if (picked != DateEdit->text()) {
+            DateEdit->setText(picked);
+            modified_ = true;
+        }
+    });
+}
+
+void TWinningsForm::PrintButtonClick() {
+    Guarded([this] {
+        if (!SavePendingEntry())
+            return;
+        ReportSystem1.RunReport(this);
+    });
+}
+
+void TWinningsForm::HelpBtnClick() {
+    kit::ShowHelp(kEditorHelpTopic);
+}
+
+void TWinningsForm::GridRowActivated(int row) {
+    Guarded([this, row] {
+        const std::uint32_t recno = GridModel->RecordAt(row);
+        if (recno == 0 || !SavePendingEntry())
+            return;
+        Engine1.GoToRecord(recno);
+        DataSource1->Refresh();
+    });
+}
+
+void TWinningsForm::done(int result) {
+    if (modified_) {
+        const kit::Answer answer = kit::AskYesNoCancel(
+            QStringLiteral("Save the entry you changed before closing Edit Winnings?"));
+        if (answer == kit::Answer::Cancel)
+            return;
+        bool saved = answer == kit::Answer::No;
+        if (answer == kit::Answer::Yes)
+            Guarded([&] { saved = SavePendingEntry(); });
+        if (!saved)
+            return;
+    }
+    modified_ = false;
+    Guarded([this] {
+        if (table_.Active() && table_.State() != tbl::TDataSetState::dsBrowse)
+            table_.CancelEdit();
+    });
+    QDialog::done(result);
+}
+
+void WinningsFileCommand(TMainForm& main) {
+    Guarded([&] {
+        const QString path =
+            kit::PickSaveFile(&main, QStringLiteral("New Winnings File"), kit::ProgramFolder(),
+                              QStringLiteral("*.dbf"), kFilter, QStringLiteral("DBF"));
+        if (path.isEmpty())
+            return;
+        const QString refusal = WinningsFileRefusal(path, main.OpenTablePath());
+        if (!refusal.isEmpty())
+            throw EWinningsError(refusal);
+        CreateWinningsFile(main.Engine2, path);
+        kit::ShowMessage(
+            FileNamePart(path) +
+            QStringLiteral(" has been created. Select Winnings in the Edit menu to add") +
+            QStringLiteral(" your winnings to this file."));
+    });
+}
+
+void DeleteWinningsFileCommand(TMainForm& main) {
+    Guarded([&] {
+        const QString path =
+            kit::PickOpenFile(&main, QStringLiteral("Delete Winnings File"), kit::ProgramFolder(),
+                              QStringLiteral("*.dbf"), kFilter, QString());
+        if (path.isEmpty())
+            return;
+        const QString name = FileNamePart(path);
+        QString refusal = WinningsFileRefusal(path, main.OpenTablePath());
+        if (refusal.isEmpty()) {
+            // A table picked by mistake is left alone; one too damaged to open may go.
+            main.Table2.Close();
+            try {
+                OpenWinningsFile(main.Table2, main.Engine2, path);
+            } catch (const EWinningsError& error) {
+                refusal = error.Message();
+            } catch (const std::exception&) {
+            }
+            main.Table2.Close();
+        }
+        if (!refusal.isEmpty())
+            throw EWinningsError(refusal);
+        if (kit::AskYesNo(QStringLiteral("Are you sure you want to delete the file ") + name +
+                          QStringLiteral("?")) != kit::Answer::Yes)
+            return;
+        const QStringList failed = DeleteWinningsFiles(path);
+        if (failed.contains(name))
+            throw EWinningsError(QStringLiteral("Could not delete %1.").arg(name));
+        if (!failed.isEmpty())
+            throw EWinningsError(
+                QStringLiteral("%1 has been deleted, but its index %2 could not be deleted.")
+                    .arg(name, failed.join(", ")));
+        kit::ShowMessage(name + QStringLiteral(" has been deleted."));
+    });
+}
+
+void WinningsCommand(TMainForm& main) {
+    Guarded([&] {
+        const QString path =
+            kit::PickOpenFile(&main, QStringLiteral("Open Winnings File"), kit::ProgramFolder(),
+                              QStringLiteral("*.dbf"), kFilter, QString());
+        if (path.isEmpty())
+            return;
+        const QString refusal = WinningsFileRefusal(path, main.OpenTablePath());
+        if (!refusal.isEmpty())
+            throw EWinningsError(refusal);
+        OpenWinningsFile(main.Table2, main.Engine2, path);
+        struct CloseTable {
+            tbl::TTable& table;
+            ~CloseTable() { table.Close(); }
+        } closeTable{main.Table2};
+        main.Engine2.GoBottom();
+        TWinningsForm form(main.Table2, FileNamePart(path), &main);
+        kit::ExecModal(form);
+    });
+}
+
+} // namespace shell
