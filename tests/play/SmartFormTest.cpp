@@ -15,6 +15,7 @@
 #include "shell/DrawingFiles.h"
 #include "shell/HelpContext.h"
 #include "shell/Main.h"
+#include "tests/support/LayoutCheck.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -369,6 +370,27 @@ TEST_F(SmartFormTest, ImpossibleDrawAndBadBonusAreRefused) {
     EXPECT_EQ(form.CurrentPage(), 2);
     EXPECT_EQ(Messages(), List({"No Hot number of 12 or less is available for the month.",
                                 "Bonus number: 99 is not a number from 1 to 47."}));
+}
+
+TEST_F(SmartFormTest, EveryPageKeepsTheLayoutRule) {
+    WriteText(Wheels() + "W8.A05", "5\r\n8\r\n1\r\n3\r\n4\r\n0102030405\r\n");
+    for (const double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        const layoutcheck::ScopedFontScale font(scale);
+        for (const int method : {0, 1}) {
+            play::TSmartForm form(Lottery(8, 6, 1, 1, 59, 39), Analysis({0.4, 0.2, 0.2, 0.2}));
+            form.FormActivate();
+            form.Tickets->Item(method)->click();
+            QStringList failures;
+            for (int step = 0; step < 4 && form.CurrentPage() != form.ResultPage(); ++step) {
+                failures << layoutcheck::CheckLayout(form, false);
+                form.NextBtnClick();
+            }
+            ASSERT_EQ(form.CurrentPage(), form.ResultPage()) << Messages().join('|').toStdString();
+            failures << layoutcheck::CheckLayout(form, true);
+            EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+        }
+    }
 }
 
 TEST_F(SmartFormTest, HelpTopicsOfTheWindow) {
