@@ -301,6 +301,23 @@ TEST_F(SmartFormTest, WheelTicketsTakeTheListsInCategoryOrder) {
                     .contains(QStringLiteral("Numbers Played: 14 03 41 07 33 01 02 12")));
 }
 
+TEST_F(SmartFormTest, AWheelCountAboveItsListIsCappedWithTheMessage) {
+    WriteText(Wheels() + "W8.A06", "6\r\n8\r\n1\r\n3\r\n4\r\n010203040506\r\n");
+    TSmartAnalysis analysis = Analysis({0.375, 0.25, 0.25, 0.125});
+    analysis.Numbers[play::scHot] = List({"14", "03"});
+    play::TSmartForm form(Lottery(7, 6, 0, 1, 49), analysis);
+    form.FormActivate();
+    form.Tickets->Item(1)->click();
+    form.NextBtnClick();
+    form.NextBtnClick();
+    // Hot 3 of a list of 2: the message, then 2; the due count makes up the sum.
+    EXPECT_EQ(Messages(), List({"You have entered a value greater than the number of Hot "
+                                "numbers that are available."}));
+    EXPECT_EQ(Counts(form), List({"2", "2", "2", "2"}));
+    EXPECT_EQ(form.HotLabel->text(), QStringLiteral("14 03 "));
+    EXPECT_EQ(form.DueLabel->text(), QStringLiteral("12 30 "));
+}
+
 TEST_F(SmartFormTest, GameTypesOfTheirOwn) {
     // Lucky Day: tickets as drawn, the Sorted box gone.
     TSmartAnalysis analysis;
