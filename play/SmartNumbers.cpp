@@ -136,6 +136,41 @@ TPool MakePool(const QStringList& list, bool withGroupLetter) {
                          .arg(SmartCategoryName(category)));
 }
 
+// One number drawn from a category's pool for `slot` (all games but Daily Millions): a random
+// index 0..m, where 0 and a taken entry fail the attempt. On a Lucky Day ticket slot 1 (the
+// month) draws again while the entry is above 12, slot 2 (the day) while it is above 31.
+int DrawFromPool(TPool& pool, int slot, bool luckyDay, int category) {
+    const std::uint32_t choices = pool.Size() + 1;
+    const int bound = slot == 1 ? 12 : 31;
+    for (int attempts = 0; attempts < kDrawAttempts; ++attempts) {
+        std::uint32_t i = RandomBelow(choices);
+        if (luckyDay && slot <= 2)
+            while (i != 0 && pool.Values[i - 1] > bound && ++attempts < kDrawAttempts)
+                i = RandomBelow(choices);
+        if (i == 0 || pool.Taken[i - 1])
+            continue;
+        pool.Taken[i - 1] = 1;
+        return pool.Values[i - 1];
+    }
+    DrawGaveUp(category);
+}
+
+// One number of a Daily Millions category for `slot`: the R, W and B pools each draw an index
+// in turn until one is taken; only the group of the slot can take its entry.
+int DrawFromGroups(std::array<TPool, kSmartGroups>& groups, int slot, int category) {
+    for (int attempts = 0; attempts < kDrawAttempts; ++attempts) {
+        for (int g = 0; g < kSmartGroups; ++g) {
+            TPool& pool = groups[std::size_t(g)];
+            const std::uint32_t i = RandomBelow(pool.Size() + 1);
+            if (i != 0 && !pool.Taken[i - 1] && GroupOfSlot(slot) == g) {
+                pool.Taken[i - 1] = 1;
+                return pool.Values[i - 1];
+            }
+        }
+    }
+    DrawGaveUp(category);
+}
+
 } // namespace
 
 QString SmartCategoryName(int category) {
@@ -367,59 +402,17 @@ void MakeSmartTickets(const TSmartAnalysis& analysis, const shell::TLotteryInfo&
         for (int c = 0; c < kSmartCategories; ++c) {
             const int count = request.Counts[std::size_t(c)];
             if (!dm) {
-                TPool& pool = pools[std::size_t(c)];
-                pool.Refill();
-                const std::uint32_t choices = pool.Size() + 1;
-                for (int n = 0; n < count; ++n) {
-                    int attempts = 0;
-                    for (;;) {
-                        if (++attempts > kDrawAttempts)
-                            DrawGaveUp(c);
-                        std::uint32_t i = RandomBelow(choices);
-                        if (luckyDay) {
-                            while (next == 1 && i != 0 && pool.Values[i - 1] > 12 &&
-                                   ++attempts <= kDrawAttempts)
-                                i = RandomBelow(choices);
-                            while (next == 2 && i != 0 && pool.Values[i - 1] > 31 &&
-                                   ++attempts <= kDrawAttempts)
-                                i = RandomBelow(choices);
-                            if (attempts > kDrawAttempts)
-                                DrawGaveUp(c);
-                        }
-                        if (i == 0 || pool.Taken[i - 1])
-                            continue;
-                        pool.Taken[i - 1] = 1;
-                        slotValues[std::size_t(next)] = pool.Values[i - 1];
-                        ++next;
-                        break;
-                    }
-                }
+                pools[std::size_t(c)].Refill();
+                for (int n = 0; n < count; ++n, ++next)
+                    slotValues[std::size_t(next)] =
+                        DrawFromPool(pools[std::size_t(c)], next, luckyDay, c);
             } else {
-                auto& group = groupPools[std::size_t(c)];
-                for (auto& pool : group)
+                for (TPool& pool : groupPools[std::size_t(c)])
                     pool.Refill();
                 for (int n = 0; n < count; ++n) {
-                    int attempts = 0;
-                    for (;;) {
-                        if (++attempts > kDrawAttempts)
-                            DrawGaveUp(c);
-                        // Each group in turn draws an entry; only the group of the next slot
-                        // can take it.
-                        int taken = -1;
-                        for (int g = 0; g < kSmartGroups && taken < 0; ++g) {
-                            TPool& pool = group[std::size_t(g)];
-                            const std::uint32_t i = RandomBelow(pool.Size() + 1);
-                            if (i != 0 && !pool.Taken[i - 1] && GroupOfSlot(next) == g) {
-                                pool.Taken[i - 1] = 1;
-                                taken = pool.Values[i - 1];
-                            }
-                        }
-                        if (taken < 0)
-                            continue;
-                        slotValues[std::size_t(next)] = taken;
-                        next = next == 5 ? 2 : next == 6 ? 6 : next + 2;
-                        break;
-                    }
+                    slotValues[std::size_t(next)] =
+                        DrawFromGroups(groupPools[std::size_t(c)], next, c);
+                    next = next == 5 ? 2 : next == 6 ? 6 : next + 2;
                 }
             }
         }
