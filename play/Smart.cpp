@@ -9,7 +9,6 @@
 #include "shell/DrawingFiles.h"
 #include "shell/HelpContext.h"
 #include "shell/Main.h"
-#include "stats/ChartData.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -20,7 +19,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace play {
