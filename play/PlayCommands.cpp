@@ -8,6 +8,7 @@
 #include "play/Favorite.h"
 #include "play/Opwheel.h"
 #include "play/Random1.h"
+#include "play/Smart.h"
 #include "play/Wheel.h"
 #include "shell/DrawingFiles.h"
 #include "shell/Main.h"
@@ -146,6 +147,9 @@ void RegisterCommands(shell::TCommandTable& table) {
     table.Register(QStringLiteral("FavoriteNumbers1"),
                    [](shell::TMainForm& main) { RunFavoriteNumbers(&main, shell::LotteryInfo); });
     table.Register(QStringLiteral("CheckTickets1"), CheckTickets1Click);
+    table.Register(QStringLiteral("SmartPick1"), [](shell::TMainForm& main) {
+        RunSmartNumbers(&main, shell::LotteryInfo, main.Engine1);
+    });
 }
 
 } // namespace play

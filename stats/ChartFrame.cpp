@@ -96,24 +96,32 @@ void WalkRecentDrawings(tbl::TEngine& drawings, int count, int first, int last, 
     }
 }
 
+// Reads the values of the first `valueFields` of `fields` (positions first, first + 1, ...)
+// into `drawing`, overwriting what it held.
+void ReadDrawingValues(const QString& date, const std::vector<int>& fields, std::size_t valueFields,
+                       tbl::TTable& table, int first, TDrawing& drawing) {
+    drawing.Date = date;
+    drawing.Values.clear();
+    for (std::size_t i = 0; i < valueFields; ++i) {
+        const std::string text = table.Fields(fields[i]).TextValue();
+        const int quick = QuickPositionValue(text);
+        drawing.Values.push_back(
+            quick >= 0 ? quick
+                       : PositionValue(QString::fromStdString(text), drawing.Date, first + int(i)));
+    }
+}
+
 } // namespace
 
 void ForEachRecentDrawing(tbl::TEngine& drawings, int count, int first, int last,
                           const std::function<void(const TDrawing&)>& visit) {
     // One drawing object for the whole walk: its date and values are overwritten each step.
     TDrawing drawing;
+    drawing.Values.reserve(std::size_t(std::max(0, last - first + 1)));
     WalkRecentDrawings(
         drawings, count, first, last,
         [&](const QString& date, const std::vector<int>& fields, tbl::TTable& table) {
-            drawing.Date = date;
-            drawing.Values.clear();
-            for (std::size_t i = 0; i < fields.size(); ++i) {
-                const std::string text = table.Fields(fields[i]).TextValue();
-                const int quick = QuickPositionValue(text);
-                drawing.Values.push_back(quick >= 0 ? quick
-                                                    : PositionValue(QString::fromStdString(text),
-                                                                    drawing.Date, first + int(i)));
-            }
+            ReadDrawingValues(date, fields, fields.size(), table, first, drawing);
             visit(drawing);
         });
 }
@@ -137,6 +145,27 @@ std::vector<TDrawingTexts> LoadRecentDrawingTexts(tbl::TEngine& drawings, int co
             for (int field : fields)
                 drawing.Texts.push_back(table.Fields(field).TextValue().substr(0, 3));
             result.push_back(std::move(drawing));
+        });
+    return result;
+}
+
+TRecentDrawings LoadRecentDrawingsWithTexts(tbl::TEngine& drawings, int count, int first, int last,
+                                            int textLast) {
+    TRecentDrawings result;
+    result.Values.reserve(std::max(count, 0));
+    result.Texts.reserve(std::max(count, 0));
+    const std::size_t valueFields = std::size_t(std::max(0, last - first + 1));
+    WalkRecentDrawings(
+        drawings, count, first, std::max(last, textLast),
+        [&](const QString& date, const std::vector<int>& fields, tbl::TTable& table) {
+            TDrawing drawing;
+            ReadDrawingValues(date, fields, valueFields, table, first, drawing);
+            result.Values.push_back(std::move(drawing));
+            TDrawingTexts texts;
+            texts.Date = date;
+            for (std::size_t i = valueFields; i < fields.size(); ++i)
+                texts.Texts.push_back(table.Fields(fields[i]).TextValue().substr(0, 3));
+            result.Texts.push_back(std::move(texts));
         });
     return result;
 }

@@ -68,6 +68,16 @@ std::vector<TDrawingTexts> LoadRecentDrawingTexts(tbl::TEngine& drawings, int co
 // The chart table's numeric columns per record for a graph window, labelled by `labelField`.
 kit::TGraphData ReadChartTable(tbl::TTable& table, const std::string& labelField);
 
+// One walk for a caller that needs both: positions first..last of the `count` most recent
+// drawings as values (as LoadRecentDrawings) and positions last + 1..textLast as texts cut to
+// three characters (as LoadRecentDrawingTexts), both the newest first.
+struct TRecentDrawings {
+    std::vector<TDrawing> Values;
+    std::vector<TDrawingTexts> Texts;
+};
+TRecentDrawings LoadRecentDrawingsWithTexts(tbl::TEngine& drawings, int count, int first, int last,
+                                            int textLast);
+
 } // namespace stats
 
 #endif

@@ -4,8 +4,8 @@
 #include "shell/Main.h"
 #include "stats/Sequence.h"
 #include "stats/ShellCharts.h"
-#include "stats/Summary.h"
 #include "stats/Skip.h"
+#include "stats/Summary.h"
 
 namespace stats {
 
