@@ -40,10 +40,6 @@
 #include <ostream>
 #include <set>
 
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 using play::TSmartAnalysis;
