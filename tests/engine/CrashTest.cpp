@@ -201,6 +201,9 @@ TEST(KilledBetweenKeysAndCount, HidesTheRecordAndTheNextAppendTakesItsPlace) {
     EXPECT_EQ(engine.Count(), 6);
     EXPECT_EQ(walk(table, engine), (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 6}))
         << "record 6 is keyed once, by its own date";
+    engine.GoToRecord(3);
+    engine.DeleteRecord();
+    EXPECT_EQ(walk(table, engine), (std::vector<std::uint32_t>{1, 2, 4, 5, 6}));
     table.Close();
     tbl::Env().DriverPath.clear();
 }
