@@ -894,26 +894,42 @@ int TTable::FieldIndex(const std::string& name) const {
     return open_ ? open_->file.Layout().FindField(name) - 1 : -1;
 }
 
+namespace {
+
+// Which of records 1..count are deleted and hidden, read in blocks.
+std::vector<bool> DeletedRecords(detail::OpenTable& t, std::uint32_t count) {
+    std::vector<bool> deleted(std::size_t{count} + 1, false);
+    if (!Env().DeletedHidden) {
+        return deleted;
+    }
+    std::vector<std::uint8_t> buffer(std::size_t{t.wa.recordLength} * 256);
+    for (std::uint32_t first = 1; first <= count;) {
+        const std::uint32_t got =
+            t.file.ReadBlock(first, buffer.data(), static_cast<std::uint32_t>(buffer.size()));
+        if (got == 0) {
+            break;
+        }
+        for (std::uint32_t i = 0; i < got && first + i <= count; ++i) {
+            deleted[first + i] = xb::IsDeleted(buffer.data() + std::size_t{i} * t.wa.recordLength);
+        }
+        first += got;
+    }
+    return deleted;
+}
+
+} // namespace
+
 std::vector<std::uint32_t> TTable::VisibleRecords() {
     TableOps ops(*this);
     detail::OpenTable& t = ops.t;
     std::vector<std::uint32_t> result;
     const std::uint32_t count = t.Count();
     if (!ops.Ordered()) {
-        std::vector<std::uint8_t> buffer(std::size_t{t.wa.recordLength} * 256);
-        for (std::uint32_t first = 1; first <= count;) {
-            const std::uint32_t got =
-                t.file.ReadBlock(first, buffer.data(), static_cast<std::uint32_t>(buffer.size()));
-            if (got == 0) {
-                break;
+        const std::vector<bool> deleted = DeletedRecords(t, count);
+        for (std::uint32_t recno = 1; recno <= count; ++recno) {
+            if (!deleted[recno]) {
+                result.push_back(recno);
             }
-            for (std::uint32_t i = 0; i < got; ++i) {
-                const std::uint8_t* record = buffer.data() + std::size_t{i} * t.wa.recordLength;
-                if (!(Env().DeletedHidden && xb::IsDeleted(record))) {
-                    result.push_back(first + i);
-                }
-            }
-            first += got;
         }
         return result;
     }
@@ -939,6 +955,29 @@ std::vector<std::uint32_t> TTable::VisibleRecords() {
         }
     };
     try {
+        if (ops.Entries().dbfOrderRecnos != nullptr) {
+            // The driver lists the order's records at once; the engine hides what the walk
+            // would: records past the count and deleted ones.
+            std::vector<std::uint32_t> keyed(std::size_t{count} + 64);
+            std::uint32_t keys = 0;
+            for (;;) {
+                ops.CallEntry(ops.Entries().dbfOrderRecnos, "dbfOrderRecnos", keyed.data(),
+                              static_cast<std::uint32_t>(keyed.size()), &keys);
+                if (keys <= keyed.size()) {
+                    break;
+                }
+                keyed.resize(keys);
+            }
+            keyed.resize(keys);
+            const std::vector<bool> deleted = DeletedRecords(t, count);
+            for (const std::uint32_t recno : keyed) {
+                if (recno >= 1 && recno <= count && !deleted[recno]) {
+                    result.push_back(recno);
+                }
+            }
+            restore();
+            return result;
+        }
         ops.CallEntry(ops.Entries().dbfGoTop, "dbfGoTop");
         if (t.wa.eof == 0) {
             if (ops.Visible()) {

@@ -13,11 +13,14 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
 cmake --build "$build" -j "$jobs" >"$build/build.log" 2>&1 || { tail -40 "$build/build.log"; exit 1; }
+# The targets' tables and sort files live in a folder of this run, removed at the end.
+export TMPDIR="$build/tmp"
+rm -rf "$TMPDIR" && mkdir -p "$TMPDIR"
+trap 'rm -rf "$TMPDIR"' EXIT
 corpus="$build/corpus"
 rm -rf "$corpus"
 "$build/fuzz_seeds" "$corpus"
 "$build/fuzz_definition_seeds" "$corpus/definition"
-export TMPDIR="${TMPDIR:-/tmp}"
 status=0
 for target in index table definition; do
     regressions=("$root/fuzz/regressions/$target"/*)

@@ -453,6 +453,48 @@ template <typename... A, uint16_t (*Fn)(WORKAREA*, A...)> struct Guarded<Fn> {
     }
 };
 
+uint16_t EntryOrderRecnos(WORKAREA* wa, uint32_t* buffer, uint32_t capacity, uint32_t* count) {
+    *count = 0;
+    NSXTAG* tag = RequireControlling(wa);
+    if (!tag || !Flush(wa))
+        return 0;
+    TagOperation op(wa, tag);
+    if (!op.ok())
+        return 0;
+    tag->keyNumber = 0;
+    const bool scoped = (wa->scopeTop && *wa->scopeTop) || (wa->scopeBottom && *wa->scopeBottom);
+    if (!scoped) {
+        // The whole tree, leaf by leaf, without decoding a key.
+        if (!NsxCollectRecnos(tag, buffer, capacity, count))
+            return 0;
+        if (tag->descending) {
+            const uint32_t n = *count < capacity ? *count : capacity;
+            for (uint32_t i = 0; i < n / 2; ++i) {
+                const uint32_t kept = buffer[i];
+                buffer[i] = buffer[n - 1 - i];
+                buffer[n - 1 - i] = kept;
+            }
+        }
+        return 1;
+    }
+    // Within a scope: key by key from its top.
+    if (!GoEnd(wa, true))
+        return 0;
+    const int32_t step = tag->descending ? -1 : 1;
+    ScopeKeys scope;
+    LoadScope(wa, tag, &scope);
+    uint32_t n = 0;
+    for (bool more = !wa->eof; more && tag->recno != 0 && InScope(tag, scope, tag->curKey);
+         more = NsxKeySkip(tag, step, 1) != 0) {
+        if (n < capacity)
+            buffer[n] = tag->recno;
+        ++n;
+    }
+    *count = n;
+    tag->depth = -1;
+    return 1;
+}
+
 NSXENTRIES MakeEntries() {
     NSXENTRIES e;
     std::memset(&e, 0, sizeof e);
@@ -471,6 +513,7 @@ NSXENTRIES MakeEntries() {
     e.dbfSkip = Guarded<EntrySkip>::Call;
     e.dbfGoToRecordKey = Guarded<EntryGoToRecordKey>::Call;
     e.dbfRecordWritten = Guarded<NsxRecordWritten>::Call;
+    e.dbfOrderRecnos = Guarded<EntryOrderRecnos>::Call;
     e.NsxCustomKeyAddDrop = Guarded<NsxCustomKeyAddDrop>::Call;
     return e;
 }

@@ -310,6 +310,10 @@ void NsxGotoRelative(WORKAREA* wa, double fraction);
  * tag is empty or a page could not be read. */
 bool NsxGotoRelativeKey(NSXTAG* tag, double fraction);
 void NsxScopeRange(WORKAREA* wa);
+/* The record numbers of every key of the tag in tree order, the first `capacity` into
+ * buffer, without decoding a key; *count receives how many keys there are. False after
+ * raising an error (a damaged page, or more pages than the file holds). */
+bool NsxCollectRecnos(NSXTAG* tag, uint32_t* buffer, uint32_t capacity, uint32_t* count);
 /* Compares two keys the way the tag's tree is ordered. */
 int NsxCompareKeys(const NSXTAG* tag, const uint8_t* a, const uint8_t* b, uint16_t length);
 

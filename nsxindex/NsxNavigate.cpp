@@ -935,3 +935,74 @@ void NsxScopeRange(WORKAREA* wa) {
     wa->bof = bof;
     tag->depth = -1;
 }
+
+namespace {
+
+struct RecnoCollector {
+    uint32_t* buffer;
+    uint32_t capacity;
+    uint32_t count;
+    uint8_t* visited; /* a bit per page of the file: no page of a sound tree is met twice */
+
+    void Add(uint32_t recno) {
+        if (count < capacity)
+            buffer[count] = recno;
+        ++count;
+    }
+};
+
+/* In tree order: a leaf's entries; a branch's LeftChild subtree, then each entry followed
+ * by its child's subtree. */
+bool CollectSubtree(NSXTAG* tag, uint32_t page, int level, RecnoCollector* c) {
+    const uint32_t number = page / NSX_PAGE_SIZE;
+    if (level >= NSX_MAX_DEPTH || page >= tag->index->fileEnd ||
+        (c->visited[number / 8] & (1u << (number % 8))) != 0) {
+        Damaged(tag);
+        return false;
+    }
+    c->visited[number / 8] |= uint8_t(1u << (number % 8));
+    NSXPAGEBUF* buf = NsxTreePageRead(tag, page, 0);
+    if (!buf)
+        return false;
+    const uint16_t count = NsxPageCount(buf->page);
+    if (NsxPageIsLeaf(buf->page)) {
+        // The page was checked whole when read: every entry lies within BytesUsed.
+        const uint8_t width = NsxLeafWidth(buf->page);
+        uint32_t offset = NSX_LEAF_ENTRIES;
+        for (uint16_t i = 0; i < count; ++i) {
+            c->Add(NsxLeafRecno(buf->page + offset, width));
+            offset += NsxLeafEntryLength(buf->page + offset, width);
+        }
+        ReleaseCounted(tag, buf);
+        return true;
+    }
+    uint32_t children[NSX_BRANCH_ROOM / 8 + 1];
+    uint32_t recnos[NSX_BRANCH_ROOM / 8 + 1];
+    for (uint16_t i = 0; i <= count; ++i) {
+        children[i] = NsxBranchChild(buf->page, tag->keyLength, i);
+        recnos[i] = i > 0 ? NsxBranchRecno(buf->page, tag->keyLength, i) : 0;
+    }
+    ReleaseCounted(tag, buf);
+    for (uint16_t i = 0; i <= count; ++i) {
+        if (i > 0)
+            c->Add(recnos[i]);
+        if (!CollectSubtree(tag, children[i], level + 1, c))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool NsxCollectRecnos(NSXTAG* tag, uint32_t* buffer, uint32_t capacity, uint32_t* count) {
+    tag->depth = -1;
+    *count = 0;
+    uint8_t* visited = static_cast<uint8_t*>(NsxAlloc(PageBudget(tag) / 8 + 1));
+    if (!visited)
+        return false;
+    RecnoCollector c{buffer, capacity, 0, visited};
+    const bool ok = CollectSubtree(tag, tag->rootPage, 0, &c);
+    NsxFree(visited);
+    *count = c.count;
+    return ok;
+}

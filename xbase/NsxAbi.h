@@ -258,7 +258,13 @@ typedef struct NSXENTRIES {
      * a rewrite replaces the key of wa->savedRecord by the key of wa->record where they
      * differ. */
     uint16_t (*dbfRecordWritten)(WORKAREA* wa, uint32_t recno, uint16_t appended);   /* 57 */
-    void* slot58_74[17];
+    /* The record numbers of the controlling order's keys in reading order (within the
+     * scope) into buffer; *count receives how many keys there are (when that is more than
+     * `capacity`, the buffer's content is undefined: call again with room for them). The
+     * order's position is left undefined. */
+    uint16_t (*dbfOrderRecnos)(WORKAREA* wa, uint32_t* buffer, uint32_t capacity,
+                               uint32_t* count);                                    /* 58 */
+    void* slot59_74[16];
     uint16_t (*NsxCustomKeyAddDrop)(WORKAREA* wa, const char* tag, uint16_t add);    /* 75 */
     void* slot76_79[4];
 } NSXENTRIES;
@@ -276,6 +282,7 @@ static_assert(offsetof(NSXENTRIES, dbfSeek) == 8 + 6 * sizeof(void*));
 static_assert(offsetof(NSXENTRIES, dbfOrderListAdd) == 8 + 46 * sizeof(void*));
 static_assert(offsetof(NSXENTRIES, dbfOrderInfo) == 8 + 52 * sizeof(void*));
 static_assert(offsetof(NSXENTRIES, dbfRecordWritten) == 8 + 57 * sizeof(void*));
+static_assert(offsetof(NSXENTRIES, dbfOrderRecnos) == 8 + 58 * sizeof(void*));
 static_assert(offsetof(NSXENTRIES, NsxCustomKeyAddDrop) == 8 + 75 * sizeof(void*));
 static_assert(sizeof(NSXENTRIES) == 8 + NSX_ENTRY_SLOTS * sizeof(void*));
 static_assert(offsetof(DBITEM, value) == 8);

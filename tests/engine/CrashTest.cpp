@@ -116,7 +116,10 @@ protected:
             if (pid == 0) {
                 AppendUntilKilled(seed * 1000 + unsigned(kill));
             }
-            std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 15000));
+            // Later kills come later on average, so that even a slow machine sees whole
+            // sessions of appends before some of them.
+            const unsigned span = 15000 + 1000 * unsigned(kill);
+            std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % span));
             ::kill(pid, SIGKILL);
             int status = 0;
             ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -198,6 +201,9 @@ TEST(KilledBetweenKeysAndCount, HidesTheRecordAndTheNextAppendTakesItsPlace) {
     EXPECT_EQ(engine.Count(), 6);
     EXPECT_EQ(walk(table, engine), (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 6}))
         << "record 6 is keyed once, by its own date";
+    engine.GoToRecord(3);
+    engine.DeleteRecord();
+    EXPECT_EQ(walk(table, engine), (std::vector<std::uint32_t>{1, 2, 4, 5, 6}));
     table.Close();
     tbl::Env().DriverPath.clear();
 }

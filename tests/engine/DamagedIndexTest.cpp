@@ -228,6 +228,9 @@ TEST_F(DamagedIndex, DamagedLeafIsReportedByEveryWayIntoIt) {
                 });
                 break;
             }
+            if (way != Way::Top) {
+                ExpectFormatError([&] { table.VisibleRecords(); }); // the grid's rows
+            }
             table.Close();
             EXPECT_EQ(ReadAll(Index()), bytes) << "nothing is written to a damaged file";
         }
@@ -301,6 +304,7 @@ TEST_F(DamagedIndex, BranchesSharingChildPagesAreReportedNotWalkedWithoutEnd) {
         engine.GoBottom();
         engine.OrderRecNo();
     });
+    ExpectFormatError([&] { table.VisibleRecords(); });
     table.Close();
     EXPECT_EQ(ReadAll(Index()), bytes);
 }

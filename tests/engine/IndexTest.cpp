@@ -289,3 +289,31 @@ TEST_F(IndexedTable, OrderOutOfRangeIsTheDriversError) {
 }
 
 } // namespace
+
+namespace {
+
+// The grid's rows follow the order exactly as a walk does: descending, with a deleted
+// record hidden.
+TEST_F(IndexedTable, GridRowsAreTheWalkOfTheOrder) {
+    table.Close();
+    table.Exclusive = true;
+    table.Open();
+    ASSERT_TRUE(engine.IndexTag("", "NEWEST", "DRAWDATE", 0, true, ""));
+    for (int day = 10; day < 40; ++day) {
+        AppendDrawing(table, "02/" + std::to_string(day % 28 + 1) + "/2003", {"09"});
+    }
+    engine.GoToRecord(5);
+    engine.DeleteRecord();
+    table.Close();
+    table.Exclusive = false;
+    table.Open();
+    ASSERT_TRUE(engine.SetOrder(1));
+    std::vector<std::uint32_t> walked;
+    for (engine.GoTop(); !engine.Eof(); engine.Skip(1)) {
+        walked.push_back(engine.RecNo());
+    }
+    EXPECT_EQ(walked.size(), 32u);
+    EXPECT_EQ(table.VisibleRecords(), walked);
+}
+
+} // namespace
