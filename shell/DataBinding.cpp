@@ -1,5 +1,9 @@
 #include "shell/DataBinding.h"
 
+#include "kit/Dialogs.h"
+
+#include <QTimer>
+
 #include <QLineEdit>
 #include <algorithm>
 
@@ -103,8 +107,14 @@ void TTableModel::Reload() {
     beginResetModel();
     records_.clear();
     rows_.clear();
-    if (table_ != nullptr && table_->Active() && suspended_ == 0)
-        records_ = table_->VisibleRecords();
+    if (table_ != nullptr && table_->Active() && suspended_ == 0) {
+        try {
+            records_ = table_->VisibleRecords();
+            errorShown_ = false;
+        } catch (const std::exception& error) {
+            ReportReadError(error);
+        }
+    }
     for (std::size_t row = 0; row < records_.size(); ++row)
         rows_.insert(records_[row], static_cast<int>(row));
     pendingShown_ = WantsPendingRow();
@@ -220,9 +230,23 @@ QVariant TTableModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount() ||
         index.column() >= columnCount())
         return {};
-    if (index.row() == StoredRows()) // the record being appended
-        return QString::fromStdString(table_->Fields(index.column()).TextValue());
-    return QString::fromStdString(table_->RecordFieldText(records_[index.row()], index.column()));
+    try {
+        if (index.row() == StoredRows()) // the record being appended
+            return QString::fromStdString(table_->Fields(index.column()).TextValue());
+        return QString::fromStdString(
+            table_->RecordFieldText(records_[index.row()], index.column()));
+    } catch (const std::exception& error) {
+        ReportReadError(error);
+        return {};
+    }
+}
+
+void TTableModel::ReportReadError(const std::exception& error) const {
+    if (errorShown_)
+        return;
+    errorShown_ = true;
+    const QString message = QString::fromUtf8(error.what());
+    QTimer::singleShot(0, [message] { kit::ShowMessage(message); });
 }
 
 QVariant TTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -116,6 +116,11 @@ signals:
     void CurrentRowChanged(int row);
 
 private:
+    // A read of the table that failed (a damaged table or index): the rows stay as far as
+    // they were read, and the error reaches the user as a message once the event at hand is
+    // over, since it cannot be thrown through the view that asked.
+    void ReportReadError(const std::exception& error) const;
+
     void OnTableEvent(tbl::TDataEvent event);
     void PlaceCurrent(int position);
     bool WantsPendingRow() const;
@@ -130,6 +135,7 @@ private:
     std::function<int()> expectedPost_;
     bool showsPending_ = false;
     bool pendingShown_ = false;
+    mutable bool errorShown_ = false; // one message per failure, not one per cell
 };
 
 } // namespace shell

@@ -579,9 +579,16 @@ bool TMainForm::OpenDrawingFile(const QString& folder, const QString& tableFile,
     const QString previousFile = Table1.Active() ? CurrentDrawingFile : QString();
     QString failure;
     try {
-        const TBusyCursor busy;
-        const TOpenedSet opened = OpenDrawingSet(Table1, Engine1, folder, tableFile);
-        ShowOpenedSet(opened, tableFile, route);
+        QString notice;
+        {
+            const TBusyCursor busy;
+            const TOpenedSet opened = OpenDrawingSet(Table1, Engine1, folder, tableFile);
+            ShowOpenedSet(opened, tableFile, route);
+            notice = QString::fromStdString(Table1.OpenNotice());
+        }
+        // An index a killed process left half changed was rebuilt while the set opened.
+        if (!notice.isEmpty())
+            kit::ShowMessage(notice);
         return true;
     } catch (const ELotteryInfoError& error) {
         failure = error.Message();
