@@ -9,6 +9,7 @@ PACKAGES := g++ cmake make qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-d
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 FUZZ_SECONDS ?= 60
+FUZZ_SEED ?= 0
 
 .PHONY: run test build deps configure clean bench fuzz
 
@@ -42,7 +43,7 @@ bench: deps
 # The fuzz targets (clang, libFuzzer): the corpus of past findings, then FUZZ_SECONDS of
 # fuzzing per target.
 fuzz: deps
-	JOBS=$(JOBS) bash fuzz/run.sh $(FUZZ_SECONDS)
+	JOBS=$(JOBS) FUZZ_SEED=$(FUZZ_SEED) bash fuzz/run.sh $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD_DIR) build-bench build-fuzz

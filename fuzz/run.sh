@@ -7,6 +7,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
+# A fixed seed (FUZZ_SEED) repeats a run's inputs; 0 lets libFuzzer pick one.
+seed="${FUZZ_SEED:-0}"
 build="$root/build-fuzz"
 jobs="${JOBS:-3}"
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -31,7 +33,7 @@ for target in index table definition; do
     fi
     mkdir -p "$build/findings/$target" "$build/work/$target"
     echo "fuzz_$target: ${seconds} s"
-    if ! "$build/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    if ! "$build/fuzz_$target" -seed="$seed" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="$build/findings/$target/" "$build/work/$target" "$corpus/$target" \
         >"$build/$target.log" 2>&1; then
         echo "fuzz_$target: a finding in $build/findings/$target"
