@@ -625,4 +625,15 @@ bool ShowPrintSetup(QWidget* parent) {
     return true;
 }
 
+void PrintProgramHeaderLine(TBaseReport& report) {
+    report.SetMarginTop(0.5);
+    report.CursorHome();
+    report.SelectFont(QStringLiteral("Times New Roman"), 12);
+    report.SetBoldStyle(true);
+    report.PrintCentredAt(report.PaperWidth() / 2, QStringLiteral("Sortilan"));
+    report.PrintRightAt(report.SectionRightEdge(),
+                        QStringLiteral("Page ") + QString::number(report.PageNumber()));
+    report.PrintLeftAt(report.SectionLeftEdge(), report.TodayText());
+}
+
 } // namespace kit

@@ -225,4 +225,9 @@ QString FileNameOfTitle(const QString& title);
 // Returns whether the user chose OK.
 bool ShowPrintSetup(QWidget* parent = nullptr);
 
+// The first line of every printout's page header: top margin 0.5 inch, cursor home, "Times
+// New Roman" 12 bold, "Sortilan" centred, "Page n" at the right edge and today's date at the
+// left edge. The cursor stays on that line, bold on.
+void PrintProgramHeaderLine(TBaseReport& report);
+
 } // namespace kit

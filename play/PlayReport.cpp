@@ -14,14 +14,7 @@ constexpr double kBodyTop = 1.5;   // inches from the top of the paper, at least
 } // namespace
 
 void PrintPlayPageHeader(kit::TBaseReport& report, const std::function<void()>& ownLines) {
-    report.SetMarginTop(0.5);
-    report.CursorHome();
-    report.SelectFont(QStringLiteral("Times New Roman"), 12);
-    report.SetBoldStyle(true);
-    report.PrintCentredAt(report.PaperWidth() * 0.5, QStringLiteral("Sortilan"));
-    report.PrintRightAt(report.SectionRightEdge(),
-                        QStringLiteral("Page ") + QString::number(report.PageNumber()));
-    report.PrintLeftAt(report.SectionLeftEdge(), report.TodayText());
+    kit::PrintProgramHeaderLine(report);
     report.NextLine();
     report.NextLine();
     report.NextLine();

@@ -43,14 +43,7 @@ QStringList WrapToWidth(const kit::TBaseReport& report, const QString& text, dou
 void PrintSearchListHeader(kit::TBaseReport& report, const QString& description,
                            const QString& numbersLabel, const QString& drawingsLabel) {
     const QString serif = QStringLiteral("Times New Roman");
-    report.SetMarginTop(0.5);
-    report.CursorHome();
-    report.SelectFont(serif, 12);
-    report.SetBoldStyle(true);
-    report.PrintCentredAt(report.PaperWidth() / 2, QStringLiteral("Sortilan"));
-    report.PrintRightAt(report.SectionRightEdge(),
-                        QStringLiteral("Page ") + QString::number(report.PageNumber()));
-    report.PrintLeftAt(report.SectionLeftEdge(), report.TodayText());
+    kit::PrintProgramHeaderLine(report);
     report.NextLine();
     report.NextLine();
     report.NextLine();

@@ -226,14 +226,7 @@ void AddWinningsTabStops(kit::TBaseReport& report, kit::TTabJustify comment) {
 } // namespace
 
 void PrintWinningsHeader(kit::TBaseReport& report, const QString& fileName) {
-    report.SetMarginTop(0.5);
-    report.CursorHome();
-    report.SelectFont(QStringLiteral("Times New Roman"), 12);
-    report.SetBoldStyle(true);
-    report.PrintCentredAt(report.PaperWidth() / 2, QStringLiteral("Sortilan"));
-    report.PrintRightAt(report.SectionRightEdge(),
-                        QStringLiteral("Page ") + QString::number(report.PageNumber()));
-    report.PrintLeftAt(report.SectionLeftEdge(), report.TodayText());
+    kit::PrintProgramHeaderLine(report);
     report.NextLine();
     report.NextLine();
     report.NextLine();

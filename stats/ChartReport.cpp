@@ -6,15 +6,8 @@ namespace stats {
 
 void ChartPrintHeader(kit::TBaseReport& report, const std::function<void()>& ownLines,
                       double bodyTop) {
-    report.SetMarginTop(0.5);
     report.SetMarginBottom(0.5);
-    report.CursorHome();
-    report.SelectFont(QStringLiteral("Times New Roman"), 12);
-    report.SetBoldStyle(true);
-    report.PrintCentredAt(report.PaperWidth() * 0.5, QStringLiteral("Sortilan"));
-    report.PrintRightAt(report.SectionRightEdge(),
-                        QStringLiteral("Page ") + QString::number(report.PageNumber()));
-    report.PrintLeftAt(report.SectionLeftEdge(), report.TodayText());
+    kit::PrintProgramHeaderLine(report);
     report.NextLine();
     report.NextLine();
     ownLines();
