@@ -4,6 +4,7 @@
 #include "kit/ProgramFolder.h"
 
 #include <QApplication>
+#include <QDir>
 
 namespace stats {
 
@@ -22,7 +23,8 @@ bool RecreateChartTable(tbl::TEngine& engine, tbl::TTable& table,
             made = engine.CreateExec();
         }
         if (made) {
-            table.DatabaseName = kit::ProgramFolder().toStdString();
+            // Without its trailing "/", so the engine's messages show single separators.
+            table.DatabaseName = QDir::cleanPath(kit::ProgramFolder()).toStdString();
             table.TableName = kChartTableName;
             table.Open();
         }
