@@ -1,8 +1,12 @@
 #include "kit/Dialogs.h"
 
+#include "kit/Help.h"
+
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 
 namespace kit {
@@ -46,8 +50,9 @@ Answer Ask(const QString& text, QMessageBox::StandardButtons buttons, Answer onE
     return FromButton(result);
 }
 
-QString RecordedFile(const QString& title) {
+QString RecordedFile(const QString& title, int helpContext) {
     activeRecorder->pickerTitles.push_back(title);
+    activeRecorder->pickerHelpContexts.push_back(helpContext);
     if (activeRecorder->files.empty())
         return {};
     QString path = activeRecorder->files.front();
@@ -77,8 +82,10 @@ QString QtFilter(const QString& filter) {
 
 QString PickFile(QWidget* parent, const QString& title, const QString& folder,
                  const QString& fileName, const QString& filter, const QString& defaultExt,
-                 QFileDialog::AcceptMode mode) {
+                 QFileDialog::AcceptMode mode, int helpContext) {
     QFileDialog dialog(parent, title, folder, QtFilter(filter));
+    if (helpContext > 0)
+        AddFileDialogHelp(dialog, helpContext);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
@@ -135,17 +142,32 @@ int ExecModal(QDialog& dialog) {
 }
 
 QString PickOpenFile(QWidget* parent, const QString& title, const QString& folder,
-                     const QString& fileName, const QString& filter, const QString& defaultExt) {
+                     const QString& fileName, const QString& filter, const QString& defaultExt,
+                     int helpContext) {
     if (activeRecorder)
-        return RecordedFile(title);
-    return PickFile(parent, title, folder, fileName, filter, defaultExt, QFileDialog::AcceptOpen);
+        return RecordedFile(title, helpContext);
+    return PickFile(parent, title, folder, fileName, filter, defaultExt, QFileDialog::AcceptOpen,
+                    helpContext);
 }
 
 QString PickSaveFile(QWidget* parent, const QString& title, const QString& folder,
-                     const QString& fileName, const QString& filter, const QString& defaultExt) {
+                     const QString& fileName, const QString& filter, const QString& defaultExt,
+                     int helpContext) {
     if (activeRecorder)
-        return RecordedFile(title);
-    return PickFile(parent, title, folder, fileName, filter, defaultExt, QFileDialog::AcceptSave);
+        return RecordedFile(title, helpContext);
+    return PickFile(parent, title, folder, fileName, filter, defaultExt, QFileDialog::AcceptSave,
+                    helpContext);
+}
+
+void AddFileDialogHelp(QFileDialog& dialog, int helpContext) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    if (buttons == nullptr)
+        return;
+    QPushButton* help = buttons->addButton(QDialogButtonBox::Help);
+    help->setObjectName(QStringLiteral("HelpBtn"));
+    QObject::connect(buttons, &QDialogButtonBox::helpRequested, &dialog,
+                     [helpContext] { ShowHelp(helpContext); });
 }
 
 } // namespace kit

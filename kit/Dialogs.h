@@ -10,6 +10,7 @@
 #include <vector>
 
 class QDialog;
+class QFileDialog;
 class QWidget;
 
 namespace kit {
@@ -28,11 +29,17 @@ int ExecModal(QDialog& dialog);
 // is left to the filter); an empty result means the user cancelled. The open picker accepts
 // only a file that exists. `filter` is Qt's ("Text (*.x);;Other (*.y)") or pairs separated by
 // "|" ("Lotto Data Files (*.DBF)|*.dbf"). defaultExt (without the dot) is added to a typed name
-// that has no extension.
+// that has no extension. A picker with a help context has a Help button that shows that topic.
 QString PickOpenFile(QWidget* parent, const QString& title, const QString& folder,
-                     const QString& fileName, const QString& filter, const QString& defaultExt);
+                     const QString& fileName, const QString& filter, const QString& defaultExt,
+                     int helpContext = 0);
 QString PickSaveFile(QWidget* parent, const QString& title, const QString& folder,
-                     const QString& fileName, const QString& filter, const QString& defaultExt);
+                     const QString& fileName, const QString& filter, const QString& defaultExt,
+                     int helpContext = 0);
+
+// Gives a file dialog a Help button showing topic `helpContext` of the main help file (the
+// dialog is shown as Qt's own, which can hold the button).
+void AddFileDialogHelp(QFileDialog& dialog, int helpContext);
 
 // Test hook: while a DialogRecorder lives, no box or dialog blocks. Messages are recorded
 // (text and kind); information boxes answer Ok, confirmations take the next answer from
@@ -56,6 +63,7 @@ public:
     std::function<int(QDialog&)> onModal; // default: returns QDialog::Rejected
     int modalCount = 0;                   // dialogs passed to ExecModal
     std::vector<QString> pickerTitles;    // titles of the file pickers asked for
+    std::vector<int> pickerHelpContexts;  // their help contexts (0: none)
 
 private:
     DialogRecorder* previous_;

@@ -499,7 +499,7 @@ void TCheckForm::HelpBtnClick() {
 void CheckTickets1Click(shell::TMainForm& main) {
     const QString path = kit::PickOpenFile(
         &main, QStringLiteral("Check Ticket File"), kit::ProgramFolder(), QStringLiteral("*.tic"),
-        QStringLiteral("Ticket Files (*.TIC)|*.tic"), QStringLiteral("tic"));
+        QStringLiteral("Ticket Files (*.TIC)|*.tic"), QStringLiteral("tic"), 151);
     if (path.isEmpty())
         return;
     QString refusal;

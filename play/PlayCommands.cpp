@@ -113,7 +113,7 @@ const QString kTicketFilter = QStringLiteral("Ticket Files (*.TIC)|*.tic");
 void Tickets1Click(shell::TMainForm& main) {
     const QString path =
         kit::PickOpenFile(&main, QStringLiteral("Edit Ticket File"), kit::ProgramFolder(),
-                          QStringLiteral("*.tic"), kTicketFilter, QStringLiteral("tic"));
+                          QStringLiteral("*.tic"), kTicketFilter, QStringLiteral("tic"), 150);
     if (path.isEmpty())
         return;
     // A file that cannot be read whole is refused: no part of it can be saved over it.
@@ -129,7 +129,7 @@ void Tickets1Click(shell::TMainForm& main) {
 void DeletePickorGameFile1Click(shell::TMainForm& main) {
     const QString path =
         kit::PickOpenFile(&main, QStringLiteral("Delete Ticket File"), kit::ProgramFolder(),
-                          QStringLiteral("*.tic"), kTicketFilter, QStringLiteral("tic"));
+                          QStringLiteral("*.tic"), kTicketFilter, QStringLiteral("tic"), 123);
     if (!path.isEmpty())
         DeleteConfirmed(path, QFileInfo(path).fileName());
 }

@@ -762,7 +762,7 @@ void TMainForm::DeleteLottoFile1Click() {
     DataDirectory = kit::DataDirectory();
     const QString picked = kit::PickOpenFile(
         this, QStringLiteral("Delete Drawing File"), DataDirectory, QStringLiteral("*.dbf"),
-        QStringLiteral("Lotto Database Files (*.DBF *.dbf)"), QStringLiteral("DBF"));
+        QStringLiteral("Lotto Database Files (*.DBF *.dbf)"), QStringLiteral("DBF"), 122);
     if (picked.isEmpty())
         return;
     const QString path = QDir::cleanPath(picked);

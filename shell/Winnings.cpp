@@ -676,7 +676,7 @@ void WinningsFileCommand(TMainForm& main) {
     Guarded([&] {
         const QString path =
             kit::PickSaveFile(&main, QStringLiteral("New Winnings File"), kit::ProgramFolder(),
-                              QStringLiteral("*.dbf"), kFilter, QStringLiteral("DBF"));
+                              QStringLiteral("*.dbf"), kFilter, QStringLiteral("DBF"), 120);
         if (path.isEmpty())
             return;
         const QString refusal = WinningsFileRefusal(path, main.OpenTablePath());
@@ -694,7 +694,7 @@ void DeleteWinningsFileCommand(TMainForm& main) {
     Guarded([&] {
         const QString path =
             kit::PickOpenFile(&main, QStringLiteral("Delete Winnings File"), kit::ProgramFolder(),
-                              QStringLiteral("*.dbf"), kFilter, QString());
+                              QStringLiteral("*.dbf"), kFilter, QString(), 125);
         if (path.isEmpty())
             return;
         const QString name = FileNamePart(path);
@@ -730,7 +730,7 @@ void WinningsCommand(TMainForm& main) {
     Guarded([&] {
         const QString path =
             kit::PickOpenFile(&main, QStringLiteral("Open Winnings File"), kit::ProgramFolder(),
-                              QStringLiteral("*.dbf"), kFilter, QString());
+                              QStringLiteral("*.dbf"), kFilter, QString(), 148);
         if (path.isEmpty())
             return;
         const QString refusal = WinningsFileRefusal(path, main.OpenTablePath());

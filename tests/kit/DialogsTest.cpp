@@ -1,4 +1,5 @@
 #include "kit/Dialogs.h"
+#include "kit/Help.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -216,6 +217,32 @@ TEST_F(RealPickerTest, SavePickerOffersTheNameAndAddsTheDefaultExtension) {
     EXPECT_EQ(picked, temp.path() + "/week1.tic");
     EXPECT_EQ(offered, "tickets.tic");
     EXPECT_EQ(filters, (QStringList{"Ticket Files (*.tic)", "All Files (*)"}));
+}
+
+} // namespace
+
+namespace {
+
+// A picker with a help context has a Help button that shows its topic.
+TEST(FileDialogHelpTest, HelpButtonShowsTheTopic) {
+    kit::HelpRecorder help;
+    QFileDialog dialog(nullptr, QStringLiteral("Edit Ticket File"));
+    kit::AddFileDialogHelp(dialog, 150);
+    auto* button = dialog.findChild<QAbstractButton*>(QStringLiteral("HelpBtn"));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    ASSERT_EQ(help.requests.size(), 1u);
+    EXPECT_EQ(help.requests[0].context, 150);
+}
+
+TEST(FileDialogHelpTest, RecorderNotesThePickersHelpContext) {
+    DialogRecorder recorder;
+    kit::PickOpenFile(nullptr, QStringLiteral("Delete Ticket File"), QDir::tempPath(),
+                      QStringLiteral("*.tic"), QStringLiteral("Ticket Files (*.TIC)|*.tic"),
+                      QStringLiteral("tic"), 123);
+    kit::PickSaveFile(nullptr, QStringLiteral("Save"), QDir::tempPath(), QString(), QString(),
+                      QString());
+    EXPECT_EQ(recorder.pickerHelpContexts, (std::vector<int>{123, 0}));
 }
 
 } // namespace
