@@ -1,25 +1,12 @@
 #include "engine/Cp1252.h"
 
-#include <array>
+#include "xbase/CodePage.h"
+
 #include <cstdint>
 
 namespace tbl {
 
 namespace {
-
-// Code points of bytes 0x80..0x9F; 0 marks the five bytes the code page leaves unassigned.
-constexpr std::array<char32_t, 32> kHigh{
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-char32_t ToCodePoint(unsigned char byte) {
-    if (byte >= 0x80 && byte < 0xA0) {
-        const char32_t cp = kHigh[byte - 0x80];
-        return cp == 0 ? 0xFFFD : cp;
-    }
-    return byte;
-}
 
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -32,18 +19,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
-}
-
-char FromCodePoint(char32_t cp) {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
-        return static_cast<char>(cp);
-    }
-    for (std::size_t i = 0; i < kHigh.size(); ++i) {
-        if (kHigh[i] != 0 && kHigh[i] == cp) {
-            return static_cast<char>(0x80 + i);
-        }
-    }
-    return '?';
 }
 
 } // namespace
@@ -86,7 +61,7 @@ std::string Utf8ToCp1252(const std::string& utf8) {
             ++i;
             continue;
         }
-        out += FromCodePoint(cp);
+        out += xb::Cp1252Byte(cp);
         i += extra + 1;
     }
     return out;
@@ -96,7 +71,7 @@ std::string Cp1252ToUtf8(const std::string& cp1252) {
     std::string out;
     out.reserve(cp1252.size());
     for (const char c : cp1252) {
-        AppendUtf8(out, ToCodePoint(static_cast<unsigned char>(c)));
+        AppendUtf8(out, xb::Cp1252CodePoint(static_cast<unsigned char>(c)));
     }
     return out;
 }
