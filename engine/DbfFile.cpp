@@ -2,6 +2,7 @@
 
 #include "engine/Messages.h"
 #include "engine/TblEngine.h"
+#include "xbase/Coding.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,25 +27,10 @@ constexpr std::size_t kWriteBehindBytes = 64 * 1024;
 // Sequential reads fetch this many bytes of records at once.
 constexpr std::size_t kReadAheadBytes = 64 * 1024;
 
-std::uint16_t Get16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-std::uint32_t Get32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-void Put16(std::uint8_t* p, std::uint16_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void Put32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-    }
-}
+using xb::Get16;
+using xb::Get32;
+using xb::Put16;
+using xb::Put32;
 
 void PutToday(std::uint8_t* p) {
     const std::time_t now = std::time(nullptr);

@@ -329,12 +329,12 @@ int NsxIndexOpen(WORKAREA* wa, const char* name, int32_t* reported) {
         NsxRaise(NSX_ERR_READ);
         return 0;
     }
-    if (!NsxHeaderPageValid(page) || NsxGet32(page + NSX_HDR_FILEEND) > uint64_t(length)) {
+    if (!NsxHeaderPageValid(page) || xb::Get32(page + NSX_HDR_FILEEND) > uint64_t(length)) {
         g_engine->FileClose(handle);
         NsxRaiseText(NSX_ERR_FORMAT, path);
         return 0;
     }
-    const uint16_t tagCount = NsxGet16(page + NSX_HDR_TAGCOUNT);
+    const uint16_t tagCount = xb::Get16(page + NSX_HDR_TAGCOUNT);
     if (tagCount == 0) {
         g_engine->FileClose(handle);
         return 1;
@@ -348,11 +348,11 @@ int NsxIndexOpen(WORKAREA* wa, const char* name, int32_t* reported) {
         return 0;
     }
     ix->wa = wa;
-    ix->signature = NsxGet16(page + NSX_HDR_SIGNATURE);
+    ix->signature = xb::Get16(page + NSX_HDR_SIGNATURE);
     ix->tagCount = tagCount;
-    ix->updateCount = NsxGet16(page + NSX_HDR_UPDATECOUNT);
-    ix->freePageHead = NsxGet32(page + NSX_HDR_FREEPAGEHEAD);
-    ix->fileEnd = NsxGet32(page + NSX_HDR_FILEEND);
+    ix->updateCount = xb::Get16(page + NSX_HDR_UPDATECOUNT);
+    ix->freePageHead = xb::Get32(page + NSX_HDR_FREEPAGEHEAD);
+    ix->fileEnd = xb::Get32(page + NSX_HDR_FILEEND);
     ix->lastUpdateSeen = ix->updateCount;
     if (ix->updateCount & 1)
         wa->indexSuspect = 1;
@@ -373,7 +373,7 @@ int NsxIndexOpen(WORKAREA* wa, const char* name, int32_t* reported) {
         char dirName[NSX_TAGNAME_WRITTEN + 1];
         std::memcpy(dirName, entry + NSX_TAGENTRY_NAME, NSX_TAGNAME_WRITTEN);
         dirName[NSX_TAGNAME_WRITTEN] = 0;
-        const uint32_t headerPage = NsxGet32(entry + NSX_TAGENTRY_PAGE);
+        const uint32_t headerPage = xb::Get32(entry + NSX_TAGENTRY_PAGE);
         NSXTAG* tag = static_cast<NSXTAG*>(NsxAlloc(sizeof(NSXTAG)));
         if (!tag) {
             ok = false;
@@ -454,11 +454,11 @@ void NsxTagHeaderBytes(const NSXTAG* tag, uint8_t* out) {
     std::memset(out, 0, NSX_TAGHDR_COPY);
     out[NSX_TAGHDR_SIGNATURE] = tag->signature;
     out[NSX_TAGHDR_FLAGS] = tag->flags;
-    NsxPut32(out + NSX_TAGHDR_ROOTPAGE, tag->rootPage);
-    NsxPut16(out + NSX_TAGHDR_KEYTYPE, tag->keyType);
-    NsxPut16(out + NSX_TAGHDR_KEYLENGTH, tag->keyLength);
-    NsxPut16(out + NSX_TAGHDR_UNIQUE, tag->unique);
-    NsxPut16(out + NSX_TAGHDR_DESCENDING, tag->descending);
+    xb::Put32(out + NSX_TAGHDR_ROOTPAGE, tag->rootPage);
+    xb::Put16(out + NSX_TAGHDR_KEYTYPE, tag->keyType);
+    xb::Put16(out + NSX_TAGHDR_KEYLENGTH, tag->keyLength);
+    xb::Put16(out + NSX_TAGHDR_UNIQUE, tag->unique);
+    xb::Put16(out + NSX_TAGHDR_DESCENDING, tag->descending);
 }
 
 int NsxTagLoad(NSXTAG* tag, NSXINDEX* ix, uint32_t headerPage, const char* dirName) {
@@ -477,11 +477,11 @@ int NsxTagLoad(NSXTAG* tag, NSXINDEX* ix, uint32_t headerPage, const char* dirNa
     }
     tag->signature = page[NSX_TAGHDR_SIGNATURE];
     tag->flags = page[NSX_TAGHDR_FLAGS];
-    tag->rootPage = NsxGet32(page + NSX_TAGHDR_ROOTPAGE);
-    tag->keyType = NsxGet16(page + NSX_TAGHDR_KEYTYPE);
-    tag->keyLength = NsxGet16(page + NSX_TAGHDR_KEYLENGTH);
-    tag->unique = NsxGet16(page + NSX_TAGHDR_UNIQUE);
-    tag->descending = NsxGet16(page + NSX_TAGHDR_DESCENDING);
+    tag->rootPage = xb::Get32(page + NSX_TAGHDR_ROOTPAGE);
+    tag->keyType = xb::Get16(page + NSX_TAGHDR_KEYTYPE);
+    tag->keyLength = xb::Get16(page + NSX_TAGHDR_KEYLENGTH);
+    tag->unique = xb::Get16(page + NSX_TAGHDR_UNIQUE);
+    tag->descending = xb::Get16(page + NSX_TAGHDR_DESCENDING);
 
     size_t n = 0;
     while (n < sizeof tag->name - 1 && dirName[n])
@@ -739,7 +739,7 @@ bool NsxMarkInChange(NSXINDEX* ix) {
         return true;
     uint8_t bytes[2];
     const uint16_t odd = NsxNextOdd(ix->updateCount);
-    NsxPut16(bytes, odd);
+    xb::Put16(bytes, odd);
     if (g_engine->FileWrite(ix->handle, NSX_HDR_UPDATECOUNT, bytes, 2) != 2) {
         NsxRaise(NSX_ERR_WRITE);
         return false;
@@ -838,7 +838,7 @@ uint32_t NsxPageAlloc(NSXINDEX* ix, NSXTAG* tag, NSXPAGEBUF** out) {
             b = NsxPageRead(ix, offset, 1, tag);
         ix->headerDirty = 1;
         if (b) {
-            ix->freePageHead = NsxGet32(b->page + NSX_FREE_NEXT);
+            ix->freePageHead = xb::Get32(b->page + NSX_FREE_NEXT);
             std::memset(b->page, 0, sizeof b->page);
             b->dirty = 1;
             b->checked = 1;
@@ -865,7 +865,7 @@ int NsxPageRelease(NSXINDEX* ix, uint32_t offset, NSXTAG* tag) {
     NSXPAGEBUF* b = NsxPageRead(ix, offset, 1, tag);
     if (!b)
         return 1;
-    NsxPut32(b->page + NSX_FREE_NEXT, ix->freePageHead);
+    xb::Put32(b->page + NSX_FREE_NEXT, ix->freePageHead);
     if (!NsxPageWrite(ix, b))
         return 1;
     b->pinned = 0;
@@ -876,9 +876,9 @@ int NsxPageRelease(NSXINDEX* ix, uint32_t offset, NSXTAG* tag) {
 
 bool NsxHeaderWrite(NSXINDEX* ix) {
     uint8_t bytes[10];
-    NsxPut16(bytes, ix->updateCount);
-    NsxPut32(bytes + 2, ix->freePageHead);
-    NsxPut32(bytes + 6, ix->fileEnd);
+    xb::Put16(bytes, ix->updateCount);
+    xb::Put32(bytes + 2, ix->freePageHead);
+    xb::Put32(bytes + 6, ix->fileEnd);
     if (g_engine->FileWrite(ix->handle, NSX_HDR_UPDATECOUNT, bytes, 10) != 10) {
         NsxRaise(NSX_ERR_WRITE);
         return false;
@@ -905,8 +905,8 @@ int NsxIndexLock(NSXTAG* tag) {
         NsxRaiseText(NSX_ERR_READ_HEADER, ix->path);
         return 1;
     }
-    const uint16_t updateCount = NsxGet16(bytes);
-    const uint32_t fileEnd = NsxGet32(bytes + 6);
+    const uint16_t updateCount = xb::Get16(bytes);
+    const uint32_t fileEnd = xb::Get32(bytes + 6);
     // Under the lock no other process is writing: an odd counter is a change that a
     // process killed while writing it left half done.
     if ((updateCount & 1) != 0 || fileEnd % NSX_PAGE_SIZE != 0 || fileEnd < NSX_PAGE_SIZE ||
@@ -917,7 +917,7 @@ int NsxIndexLock(NSXTAG* tag) {
         return 1;
     }
     ix->updateCount = updateCount;
-    ix->freePageHead = NsxGet32(bytes + 2);
+    ix->freePageHead = xb::Get32(bytes + 2);
     ix->fileEnd = fileEnd;
     if (updateCount != ix->lastUpdateSeen) {
         // Another process committed: everything cached for the file is stale and is

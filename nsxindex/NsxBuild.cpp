@@ -107,7 +107,7 @@ void StartLeaf(NSXBUILD* b) {
     leaf[NSX_LEAF_FLAGS] = NSX_PAGE_LEAF;
     leaf[NSX_LEAF_RECNOWIDTH] = b->recnoWidth;
     NsxSetPageCount(leaf, 0);
-    NsxPut16(leaf + NSX_LEAF_BYTESUSED, NSX_LEAF_ENTRIES);
+    xb::Put16(leaf + NSX_LEAF_BYTESUSED, NSX_LEAF_ENTRIES);
 }
 
 // Points the branch at `level` to the page just written below it: its LeftChild when it has
@@ -116,9 +116,9 @@ void LinkChild(NSXBUILD* b, uint16_t level, uint32_t child) {
     uint8_t* page = Level(b, level);
     const uint16_t count = NsxPageCount(page);
     if (count == 0) {
-        NsxPut32(page + NSX_BRANCH_LEFTCHILD, child);
+        xb::Put32(page + NSX_BRANCH_LEFTCHILD, child);
     } else {
-        NsxPut32(NsxBranchEntry(page, b->keyLength, count) + NSX_BRANCHKEY_CHILD, child);
+        xb::Put32(NsxBranchEntry(page, b->keyLength, count) + NSX_BRANCHKEY_CHILD, child);
     }
 }
 
@@ -242,7 +242,7 @@ void SetDirectoryEntry(uint8_t* header, uint16_t index, const char* name, uint32
     uint8_t* entry = header + NSX_HDR_DIRECTORY + index * NSX_TAGENTRY_SIZE;
     std::memset(entry + NSX_TAGENTRY_NAME, 0, NSX_TAGNAME_WRITTEN);
     std::memcpy(entry + NSX_TAGENTRY_NAME, name, std::strlen(name));
-    NsxPut32(entry + NSX_TAGENTRY_PAGE, page);
+    xb::Put32(entry + NSX_TAGENTRY_PAGE, page);
 }
 
 bool WriteWhole(int64_t handle, uint64_t offset, const uint8_t* page) {
@@ -287,7 +287,7 @@ bool ReadHeader(NSXINDEX* ix, uint8_t* header) {
         NsxRaise(NSX_ERR_READ);
         return false;
     }
-    if (!NsxHeaderPageValid(header) || NsxGet16(header + NSX_HDR_TAGCOUNT) > NSX_MAX_TAGS) {
+    if (!NsxHeaderPageValid(header) || xb::Get16(header + NSX_HDR_TAGCOUNT) > NSX_MAX_TAGS) {
         NsxRaiseText(NSX_ERR_FORMAT, ix->path);
         return false;
     }
@@ -349,10 +349,10 @@ NSXINDEX* OpenEmptyIndex(WORKAREA* wa, const char* path) {
         return nullptr;
     }
     ix->signature = NSX_HEADER_SIGNATURE;
-    ix->updateCount = NsxGet16(header + NSX_HDR_UPDATECOUNT);
+    ix->updateCount = xb::Get16(header + NSX_HDR_UPDATECOUNT);
     ix->lastUpdateSeen = ix->updateCount;
-    ix->freePageHead = NsxGet32(header + NSX_HDR_FREEPAGEHEAD);
-    ix->fileEnd = NsxGet32(header + NSX_HDR_FILEEND);
+    ix->freePageHead = xb::Get32(header + NSX_HDR_FREEPAGEHEAD);
+    ix->fileEnd = xb::Get32(header + NSX_HDR_FILEEND);
     ix->firstOrder = uint16_t(wa->orderCount + 1);
     return ix;
 }
@@ -484,7 +484,7 @@ bool PlanCreate(NSXINDEX* ix, const NSXTAG* tag, uint8_t* header, CreatePlan* pl
     if (!ReadHeader(ix, header)) {
         return false;
     }
-    plan->diskTags = NsxGet16(header + NSX_HDR_TAGCOUNT);
+    plan->diskTags = xb::Get16(header + NSX_HDR_TAGCOUNT);
     plan->directorySlot = -1;
     for (uint16_t i = 0; i < plan->diskTags; ++i) {
         char name[NSX_TAGNAME_WRITTEN + 1];
@@ -516,7 +516,7 @@ bool PlanCreate(NSXINDEX* ix, const NSXTAG* tag, uint8_t* header, CreatePlan* pl
     } else {
         const uint8_t* entry = header + NSX_HDR_DIRECTORY + plan->directorySlot * NSX_TAGENTRY_SIZE;
         plan->placement = Placement::Switch;
-        plan->headerPage = NsxGet32(entry + NSX_TAGENTRY_PAGE);
+        plan->headerPage = xb::Get32(entry + NSX_TAGENTRY_PAGE);
         plan->treeStart = fileEnd;
         if (plan->headerPage % NSX_PAGE_SIZE != 0 || plan->headerPage < NSX_PAGE_SIZE ||
             plan->headerPage >= fileEnd) {
@@ -537,17 +537,17 @@ bool PublishInExistingFile(NSXINDEX* ix, NSXTAG* tag, const CreatePlan& plan, ui
                            uint32_t root, bool* headerRewritten) {
     uint8_t page[NSX_PAGE_SIZE];
     TagHeaderPage(tag, tag->keyText, tag->forText, page);
-    NsxPut32(header + NSX_HDR_FREEPAGEHEAD, NSX_NO_PAGE);
-    NsxPut32(header + NSX_HDR_FILEEND, root + NSX_PAGE_SIZE);
+    xb::Put32(header + NSX_HDR_FREEPAGEHEAD, NSX_NO_PAGE);
+    xb::Put32(header + NSX_HDR_FILEEND, root + NSX_PAGE_SIZE);
     if (ix->shared) {
-        NsxPut16(header + NSX_HDR_UPDATECOUNT, NsxNextEven(ix->updateCount));
+        xb::Put16(header + NSX_HDR_UPDATECOUNT, NsxNextEven(ix->updateCount));
     }
     if (!Sync(ix->handle)) {
         return false;
     }
     if (plan.placement == Placement::Append) {
         // The tag header page first: until the directory names it, it is unused space.
-        NsxPut16(header + NSX_HDR_TAGCOUNT, uint16_t(plan.diskTags + 1));
+        xb::Put16(header + NSX_HDR_TAGCOUNT, uint16_t(plan.diskTags + 1));
         SetDirectoryEntry(header, plan.diskTags, tag->name, plan.headerPage);
         if (!WriteWhole(ix->handle, plan.headerPage, page) || !Sync(ix->handle) ||
             !WriteWhole(ix->handle, 0, header)) {
@@ -568,11 +568,11 @@ bool PublishInExistingFile(NSXINDEX* ix, NSXTAG* tag, const CreatePlan& plan, ui
 }
 
 void TakeHeaderCopy(NSXINDEX* ix, const uint8_t* header) {
-    ix->updateCount = NsxGet16(header + NSX_HDR_UPDATECOUNT);
+    ix->updateCount = xb::Get16(header + NSX_HDR_UPDATECOUNT);
     ix->inChange = ix->updateCount & 1;
     ix->lastUpdateSeen = ix->updateCount;
-    ix->freePageHead = NsxGet32(header + NSX_HDR_FREEPAGEHEAD);
-    ix->fileEnd = NsxGet32(header + NSX_HDR_FILEEND);
+    ix->freePageHead = xb::Get32(header + NSX_HDR_FREEPAGEHEAD);
+    ix->fileEnd = xb::Get32(header + NSX_HDR_FILEEND);
     ix->headerDirty = 0;
 }
 
@@ -583,12 +583,12 @@ bool ReplaceByNewFile(NSXINDEX* ix, NSXTAG* tag, int64_t handle, const char* new
     uint8_t page[NSX_PAGE_SIZE];
     TagHeaderPage(tag, tag->keyText, tag->forText, page);
     SetDirectoryEntry(header, slot, tag->name, NSX_PAGE_SIZE);
-    NsxPut32(header + NSX_HDR_FREEPAGEHEAD, NSX_NO_PAGE);
-    NsxPut32(header + NSX_HDR_FILEEND, root + NSX_PAGE_SIZE);
+    xb::Put32(header + NSX_HDR_FREEPAGEHEAD, NSX_NO_PAGE);
+    xb::Put32(header + NSX_HDR_FILEEND, root + NSX_PAGE_SIZE);
     // The rebuilt file is whole: its counter is even even when the old one's was not.
-    const uint16_t count = NsxGet16(header + NSX_HDR_UPDATECOUNT);
+    const uint16_t count = xb::Get16(header + NSX_HDR_UPDATECOUNT);
     if (count & 1)
-        NsxPut16(header + NSX_HDR_UPDATECOUNT, NsxNextEven(count));
+        xb::Put16(header + NSX_HDR_UPDATECOUNT, NsxNextEven(count));
     if (!WriteWhole(handle, NSX_PAGE_SIZE, page) || !WriteWhole(handle, 0, header) ||
         !Sync(handle)) {
         return false;
@@ -608,9 +608,9 @@ NSXTAG* CreateInNewFile(WORKAREA* wa, NSXTAG* tag, const char* path, int64_t han
                         uint32_t recordCount) {
     auto* ix = static_cast<NSXINDEX*>(NsxAlloc(sizeof(NSXINDEX)));
     uint8_t header[NSX_PAGE_SIZE] = {};
-    NsxPut16(header + NSX_HDR_SIGNATURE, NSX_HEADER_SIGNATURE);
-    NsxPut32(header + NSX_HDR_FREEPAGEHEAD, NSX_NO_PAGE);
-    NsxPut32(header + NSX_HDR_FILEEND, NSX_PAGE_SIZE);
+    xb::Put16(header + NSX_HDR_SIGNATURE, NSX_HEADER_SIGNATURE);
+    xb::Put32(header + NSX_HDR_FREEPAGEHEAD, NSX_NO_PAGE);
+    xb::Put32(header + NSX_HDR_FILEEND, NSX_PAGE_SIZE);
     bool ok = ix != nullptr && WriteWhole(handle, 0, header);
     uint32_t root = 0;
     if (ok) {
@@ -625,9 +625,9 @@ NSXTAG* CreateInNewFile(WORKAREA* wa, NSXTAG* tag, const char* path, int64_t han
         tag->rootPage = root;
         uint8_t page[NSX_PAGE_SIZE];
         TagHeaderPage(tag, tag->keyText, tag->forText, page);
-        NsxPut16(header + NSX_HDR_TAGCOUNT, 1);
+        xb::Put16(header + NSX_HDR_TAGCOUNT, 1);
         SetDirectoryEntry(header, 0, tag->name, NSX_PAGE_SIZE);
-        NsxPut32(header + NSX_HDR_FILEEND, root + NSX_PAGE_SIZE);
+        xb::Put32(header + NSX_HDR_FILEEND, root + NSX_PAGE_SIZE);
         ok = WriteWhole(handle, NSX_PAGE_SIZE, page) && WriteWhole(handle, 0, header) &&
              Sync(handle);
     }
@@ -881,7 +881,7 @@ int NsxBuildWrite(NSXBUILD* build) {
                 }
                 ++taken;
             }
-            const uint32_t recno = NsxGet32(build->current + build->keyLength);
+            const uint32_t recno = xb::Get32(build->current + build->keyLength);
             if (NsxBuildAddKey(build, build->current, recno, item == nullptr) != 0) {
                 NsxRaise(NSX_ERR_KEY_POINTER);
                 return -1;
@@ -929,14 +929,14 @@ int NsxBuildAddKey(NSXBUILD* build, const uint8_t* key, uint32_t recno, bool las
                 return -1;
             }
             std::memcpy(build->prevKey, key, keyLength);
-            NsxPut32(build->prevKey + keyLength, recno);
+            xb::Put32(build->prevKey + keyLength, recno);
             return 0;
         }
         // The last key does not fit: the leaf's last key goes up instead, and the last key
         // starts the final leaf, so that leaf is never empty.
         NsxSetPageCount(leaf, uint16_t(count - 1));
-        NsxPut16(leaf + NSX_LEAF_BYTESUSED, uint16_t(used - build->lastEntrySize));
-        if (NsxBuildPushKey(build, build->prevKey, NsxGet32(build->prevKey + keyLength)) != 0) {
+        xb::Put16(leaf + NSX_LEAF_BYTESUSED, uint16_t(used - build->lastEntrySize));
+        if (NsxBuildPushKey(build, build->prevKey, xb::Get32(build->prevKey + keyLength)) != 0) {
             return -1;
         }
         count = 0;
@@ -947,11 +947,11 @@ int NsxBuildAddKey(NSXBUILD* build, const uint8_t* key, uint32_t recno, bool las
     used = NsxLeafBytesUsed(leaf);
     const uint16_t size = NsxLeafEncode(leaf + used, build->prevKey, key, keyLength, recno,
                                         build->recnoWidth, build->tag->fill);
-    NsxPut16(leaf + NSX_LEAF_BYTESUSED, uint16_t(used + size));
+    xb::Put16(leaf + NSX_LEAF_BYTESUSED, uint16_t(used + size));
     NsxSetPageCount(leaf, uint16_t(NsxPageCount(leaf) + 1));
     build->lastEntrySize = size;
     std::memmove(build->prevKey, key, keyLength);
-    NsxPut32(build->prevKey + keyLength, recno);
+    xb::Put32(build->prevKey + keyLength, recno);
     return 0;
 }
 
@@ -990,8 +990,8 @@ int NsxBuildPushKey(NSXBUILD* build, const uint8_t* key, uint32_t recno) {
     uint8_t* page = Level(build, level);
     const uint16_t count = NsxPageCount(page);
     uint8_t* entry = NsxBranchEntry(page, build->keyLength, uint16_t(count + 1));
-    NsxPut32(entry + NSX_BRANCHKEY_CHILD, uint32_t(build->nextPage));
-    NsxPut32(entry + NSX_BRANCHKEY_RECNO, recno);
+    xb::Put32(entry + NSX_BRANCHKEY_CHILD, uint32_t(build->nextPage));
+    xb::Put32(entry + NSX_BRANCHKEY_RECNO, recno);
     std::memmove(entry + NSX_BRANCHKEY_KEY, key, build->keyLength);
     NsxSetPageCount(page, uint16_t(count + 1));
     if (level > build->highest) {
@@ -1179,7 +1179,7 @@ bool ReindexFile(WORKAREA* wa, NSXINDEX* ix, uint32_t recordCount) {
     if (!ReadHeader(ix, header)) {
         return false;
     }
-    const uint16_t count = NsxGet16(header + NSX_HDR_TAGCOUNT);
+    const uint16_t count = xb::Get16(header + NSX_HDR_TAGCOUNT);
     RebuiltTag tags[NSX_MAX_TAGS] = {};
     char newPath[NSX_PATH_MAX];
     const int64_t target = CreateBeside(ix->path, newPath);
@@ -1201,7 +1201,7 @@ bool ReindexFile(WORKAREA* wa, NSXINDEX* ix, uint32_t recordCount) {
         } else {
             t.tag = static_cast<NSXTAG*>(NsxAlloc(sizeof(NSXTAG)));
             t.loadedHere = t.tag != nullptr;
-            ok = t.tag && NsxTagLoad(t.tag, ix, NsxGet32(entry + NSX_TAGENTRY_PAGE), name) == 0;
+            ok = t.tag && NsxTagLoad(t.tag, ix, xb::Get32(entry + NSX_TAGENTRY_PAGE), name) == 0;
             if (ok) {
                 CopyText(t.tag->name, sizeof t.tag->name, name);
             }
@@ -1227,7 +1227,7 @@ bool ReindexFile(WORKAREA* wa, NSXINDEX* ix, uint32_t recordCount) {
         TagHeaderPage(t.tag, t.tag->keyText, t.tag->forText, page);
         t.tag->rootPage = oldRoot;
         ok = WriteWhole(target, t.headerPage, page);
-        NsxPut32(entry + NSX_TAGENTRY_PAGE, t.headerPage);
+        xb::Put32(entry + NSX_TAGENTRY_PAGE, t.headerPage);
         headerPage = uint64_t(t.root) + NSX_PAGE_SIZE;
     }
     const uint64_t fileEnd = headerPage + NSX_PAGE_SIZE;
@@ -1238,8 +1238,8 @@ bool ReindexFile(WORKAREA* wa, NSXINDEX* ix, uint32_t recordCount) {
     if (ok) {
         // The page after the last root holds nothing; FileEnd lies behind it.
         const uint8_t empty[NSX_PAGE_SIZE] = {};
-        NsxPut32(header + NSX_HDR_FREEPAGEHEAD, NSX_NO_PAGE);
-        NsxPut32(header + NSX_HDR_FILEEND, uint32_t(fileEnd));
+        xb::Put32(header + NSX_HDR_FREEPAGEHEAD, NSX_NO_PAGE);
+        xb::Put32(header + NSX_HDR_FILEEND, uint32_t(fileEnd));
         ok = WriteWhole(target, headerPage, empty) && WriteWhole(target, 0, header) && Sync(target);
     }
     if (ok && g_engine->FileRename(newPath, ix->path) != 0) {

@@ -117,7 +117,7 @@ uint16_t NsxLeafDecode(const uint8_t* entry, uint32_t room, uint8_t* keyBuf, uin
 }
 
 uint32_t NsxLeafRecno(const uint8_t* entry, uint8_t width) {
-    return width < 3 ? NsxGet16(entry) : NsxGet24(entry);
+    return width < 3 ? xb::Get16(entry) : xb::Get24(entry);
 }
 
 void NsxDoubleToKey(double value, uint8_t* key) {
@@ -239,7 +239,7 @@ bool NsxKeyLengthFits(uint16_t keyType, uint16_t keyLength) {
 }
 
 bool NsxHeaderPageValid(const uint8_t* page) {
-    const uint16_t signature = NsxGet16(page + NSX_HDR_SIGNATURE);
+    const uint16_t signature = xb::Get16(page + NSX_HDR_SIGNATURE);
     if ((signature & 0x69) != 0x69 && signature != 0)
         return false;
     bool allZero = true;
@@ -247,8 +247,8 @@ bool NsxHeaderPageValid(const uint8_t* page) {
         allZero = page[i] == 0;
     if (allZero)
         return false;
-    const uint32_t fileEnd = NsxGet32(page + NSX_HDR_FILEEND);
-    return NsxGet16(page + NSX_HDR_TAGCOUNT) <= NSX_MAX_TAGS && fileEnd % NSX_PAGE_SIZE == 0 &&
+    const uint32_t fileEnd = xb::Get32(page + NSX_HDR_FILEEND);
+    return xb::Get16(page + NSX_HDR_TAGCOUNT) <= NSX_MAX_TAGS && fileEnd % NSX_PAGE_SIZE == 0 &&
            fileEnd >= NSX_PAGE_SIZE && fileEnd <= NSX_FILEEND_LIMIT;
 }
 

@@ -6,6 +6,8 @@
 #ifndef SORTILAN_NSXINDEX_NSXFORMAT_H
 #define SORTILAN_NSXINDEX_NSXFORMAT_H
 
+#include "xbase/Coding.h"
+
 #include <cstdint>
 
 /* ---------------------------------------------------------------------------------------
@@ -114,36 +116,17 @@ constexpr int NSX_ERR_EXPRESSION = 6800;    /* "XBase expression evaluation erro
 constexpr int NSX_ERR_FOR_LOGICAL =
     7800; /* "XBase expression type must evaluate as LOGICAL (FOR conditions)" */
 
-/* Little-endian access to page images. */
-inline uint16_t NsxGet16(const uint8_t* p) {
-    return uint16_t(p[0] | (p[1] << 8));
-}
-inline uint32_t NsxGet24(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
-}
-inline uint32_t NsxGet32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-inline void NsxPut16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-inline void NsxPut32(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
+/* Little-endian access to page images: xb::Get16 .. xb::Put32 (xbase/Coding.h). */
 
 /* Page accessors. */
 inline bool NsxPageIsLeaf(const uint8_t* page) {
     return (page[0] & NSX_PAGE_LEAF) != 0;
 }
 inline uint16_t NsxPageCount(const uint8_t* page) {
-    return NsxGet16(page + 2);
+    return xb::Get16(page + 2);
 }
 inline void NsxSetPageCount(uint8_t* page, uint16_t n) {
-    NsxPut16(page + 2, n);
+    xb::Put16(page + 2, n);
 }
 inline uint16_t NsxBranchEntrySize(uint16_t keyLength) {
     return uint16_t(keyLength + 8);
@@ -160,11 +143,11 @@ inline const uint8_t* NsxBranchEntry(const uint8_t* page, uint16_t keyLength, ui
 }
 /* Child under index i of a branch (0 = LeftChild). */
 inline uint32_t NsxBranchChild(const uint8_t* page, uint16_t keyLength, uint16_t i) {
-    return i == 0 ? NsxGet32(page + NSX_BRANCH_LEFTCHILD)
-                  : NsxGet32(NsxBranchEntry(page, keyLength, i) + NSX_BRANCHKEY_CHILD);
+    return i == 0 ? xb::Get32(page + NSX_BRANCH_LEFTCHILD)
+                  : xb::Get32(NsxBranchEntry(page, keyLength, i) + NSX_BRANCHKEY_CHILD);
 }
 inline uint32_t NsxBranchRecno(const uint8_t* page, uint16_t keyLength, uint16_t i) {
-    return NsxGet32(NsxBranchEntry(page, keyLength, i) + NSX_BRANCHKEY_RECNO);
+    return xb::Get32(NsxBranchEntry(page, keyLength, i) + NSX_BRANCHKEY_RECNO);
 }
 inline const uint8_t* NsxBranchKey(const uint8_t* page, uint16_t keyLength, uint16_t i) {
     return NsxBranchEntry(page, keyLength, i) + NSX_BRANCHKEY_KEY;
@@ -173,7 +156,7 @@ inline uint8_t NsxLeafWidth(const uint8_t* page) {
     return page[NSX_LEAF_RECNOWIDTH];
 }
 inline uint16_t NsxLeafBytesUsed(const uint8_t* page) {
-    return NsxGet16(page + NSX_LEAF_BYTESUSED);
+    return xb::Get16(page + NSX_LEAF_BYTESUSED);
 }
 
 /* ---------------------------------------------------------------------------------------

@@ -71,8 +71,8 @@ uint32_t DecodeEntries(const NSXTAG* tag, const uint8_t* page, uint8_t* key, uin
 
 void PutBranchEntry(uint8_t* dest, uint16_t keyLength, uint32_t child, uint32_t recno,
                     const uint8_t* key) {
-    NsxPut32(dest + NSX_BRANCHKEY_CHILD, child);
-    NsxPut32(dest + NSX_BRANCHKEY_RECNO, recno);
+    xb::Put32(dest + NSX_BRANCHKEY_CHILD, child);
+    xb::Put32(dest + NSX_BRANCHKEY_RECNO, recno);
     std::memcpy(dest + NSX_BRANCHKEY_KEY, key, keyLength);
 }
 
@@ -83,7 +83,7 @@ void WriteBranch(uint8_t* page, uint8_t flags, uint32_t leftChild, const uint8_t
     page[NSX_BRANCH_FLAGS] = flags;
     page[NSX_BRANCH_WIDTH] = kBranchWidthByte;
     NsxSetPageCount(page, count);
-    NsxPut32(page + NSX_BRANCH_LEFTCHILD, leftChild);
+    xb::Put32(page + NSX_BRANCH_LEFTCHILD, leftChild);
     std::memcpy(page + NSX_BRANCH_ENTRIES, entries, size_t(count) * entrySize);
 }
 
@@ -93,7 +93,7 @@ void WriteLeaf(uint8_t* page, uint8_t flags, uint8_t width, const uint8_t* entri
     page[NSX_LEAF_FLAGS] = flags;
     page[NSX_LEAF_RECNOWIDTH] = width;
     NsxSetPageCount(page, count);
-    NsxPut16(page + NSX_LEAF_BYTESUSED, uint16_t(NSX_LEAF_ENTRIES + bytes));
+    xb::Put16(page + NSX_LEAF_BYTESUSED, uint16_t(NSX_LEAF_ENTRIES + bytes));
     std::memcpy(page + NSX_LEAF_ENTRIES, entries, bytes);
 }
 
@@ -306,10 +306,10 @@ bool BranchInsert(NSXTAG* tag, int lvl, NSXPAGEBUF* b, uint16_t h, const uint8_t
     const uint16_t rightCount = uint16_t(total - keep - 1);
     uint32_t rightOffset = 0;
     NSXPAGEBUF* right = pages->Next(&rightOffset);
-    WriteBranch(right->page, 0, NsxGet32(middle + NSX_BRANCHKEY_CHILD), middle + size, rightCount,
+    WriteBranch(right->page, 0, xb::Get32(middle + NSX_BRANCHKEY_CHILD), middle + size, rightCount,
                 size);
-    NsxPut32(middle + NSX_BRANCHKEY_CHILD, rightOffset);
-    const uint32_t leftChild = NsxGet32(page + NSX_BRANCH_LEFTCHILD);
+    xb::Put32(middle + NSX_BRANCHKEY_CHILD, rightOffset);
+    const uint32_t leftChild = xb::Get32(page + NSX_BRANCH_LEFTCHILD);
     if (lvl == 0) {
         // The root stays where it is: its left half moves to a new page below it.
         uint32_t leftOffset = 0;
@@ -608,7 +608,7 @@ int InsertAtPosition(NSXTAG* tag, const uint8_t* key, uint32_t recno, const uint
     }
     std::memmove(page + offset + length, page + offset, used - offset);
     std::memcpy(page + offset, entry, length);
-    NsxPut16(page + NSX_LEAF_BYTESUSED, uint16_t(used + length));
+    xb::Put16(page + NSX_LEAF_BYTESUSED, uint16_t(used + length));
     NsxSetPageCount(page, uint16_t(count + 1));
     tag->path[d].count = uint16_t(count + 1);
     tag->path[d].index = at;
@@ -624,7 +624,7 @@ void EmptyRoot(NSXTAG* tag, NSXPAGEBUF* root) {
     std::memset(root->page, 0, NSX_PAGE_SIZE);
     root->page[NSX_LEAF_FLAGS] = NSX_PAGE_ROOT | NSX_PAGE_LEAF;
     root->page[NSX_LEAF_RECNOWIDTH] = NeededWidth(tag, 0);
-    NsxPut16(root->page + NSX_LEAF_BYTESUSED, uint16_t(NSX_LEAF_ENTRIES));
+    xb::Put16(root->page + NSX_LEAF_BYTESUSED, uint16_t(NSX_LEAF_ENTRIES));
 }
 
 /* Releases a page of the tree; false when it could not be pushed on the free chain. */
@@ -655,7 +655,7 @@ int FixAfterRelease(NSXTAG* tag, int lvl) {
             const uint32_t child = NsxBranchChild(b->page, kl, 1);
             std::memcpy(key, NsxBranchKey(b->page, kl, 1), kl);
             const uint32_t recno = NsxBranchRecno(b->page, kl, 1);
-            NsxPut32(b->page + NSX_BRANCH_LEFTCHILD, child);
+            xb::Put32(b->page + NSX_BRANCH_LEFTCHILD, child);
             RemoveBranchEntry(b->page, kl, 1);
             tag->depth = lvl;
             tag->path[lvl].index = 0;
@@ -722,7 +722,7 @@ int DeleteBranchEntry(NSXTAG* tag, NSXPAGEBUF* branch) {
         return 1;
     uint8_t* entry = NsxBranchEntry(branch->page, kl, e);
     if (r == 0) {
-        NsxPut32(entry + NSX_BRANCHKEY_RECNO, successorRecno);
+        xb::Put32(entry + NSX_BRANCHKEY_RECNO, successorRecno);
         std::memcpy(entry + NSX_BRANCHKEY_KEY, successor, kl);
         return 0;
     }
@@ -736,13 +736,13 @@ int DeleteBranchEntry(NSXTAG* tag, NSXPAGEBUF* branch) {
         if (count > 0) {
             // The successor takes the branch entry first, so that the key moved down below
             // is coded against the key that will precede it.
-            NsxPut32(entry + NSX_BRANCHKEY_RECNO, successorRecno);
+            xb::Put32(entry + NSX_BRANCHKEY_RECNO, successorRecno);
             std::memcpy(entry + NSX_BRANCHKEY_KEY, successor, kl);
             const uint32_t child = NsxBranchChild(buf->page, kl, 1);
             uint8_t key[kKeyMax];
             std::memcpy(key, NsxBranchKey(buf->page, kl, 1), kl);
             const uint32_t recno = NsxBranchRecno(buf->page, kl, 1);
-            NsxPut32(buf->page + NSX_BRANCH_LEFTCHILD, child);
+            xb::Put32(buf->page + NSX_BRANCH_LEFTCHILD, child);
             RemoveBranchEntry(buf->page, kl, 1);
             tag->depth = lvl;
             tag->path[lvl].index = 0;
@@ -1059,7 +1059,7 @@ int NsxLeafRemove(NSXTAG* tag, NSXPAGEBUF* leafBuf, uint8_t* key, uint32_t* recn
     std::memmove(page + offset + recodedLength, page + end, used - end);
     std::memcpy(page + offset, recoded, recodedLength);
     std::memset(page + newUsed, 0, used > newUsed ? used - newUsed : 0);
-    NsxPut16(page + NSX_LEAF_BYTESUSED, uint16_t(newUsed));
+    xb::Put16(page + NSX_LEAF_BYTESUSED, uint16_t(newUsed));
     NsxSetPageCount(page, uint16_t(count - 1));
     tag->path[d].count = uint16_t(count - 1);
     return count == 1 ? 1 : 0;

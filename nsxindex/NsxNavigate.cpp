@@ -244,10 +244,10 @@ bool StepBackWithinLeaf(NSXTAG* tag, const NSXPAGEBUF* buf, uint16_t to) {
     }
     uint8_t* snap = tag->leafKeys;
     const uint16_t count = NsxPageCount(buf->page);
-    if (NsxGet32(snap + kSnapPage) != buf->offset ||
+    if (xb::Get32(snap + kSnapPage) != buf->offset ||
         std::memcmp(snap + kSnapImage, buf->page, NSX_PAGE_SIZE) != 0 ||
         std::memcmp(snap + kSnapPred, pred, kl) != 0) {
-        NsxPut32(snap + kSnapPage, 0);
+        xb::Put32(snap + kSnapPage, 0);
         if (count > kLeafEntriesMax) {
             Damaged(tag);
             return false;
@@ -265,18 +265,18 @@ bool StepBackWithinLeaf(NSXTAG* tag, const NSXPAGEBUF* buf, uint16_t to) {
                 return false;
             }
             std::memcpy(snap + SnapKeys(kl) + size_t(i) * kl, tag->curKey, kl);
-            NsxPut16(snap + SnapOffsets(kl) + i * 2u, uint16_t(offset));
-            NsxPut32(snap + SnapRecnos(kl) + i * 4u, NsxLeafRecno(buf->page + offset, width));
+            xb::Put16(snap + SnapOffsets(kl) + i * 2u, uint16_t(offset));
+            xb::Put32(snap + SnapRecnos(kl) + i * 4u, NsxLeafRecno(buf->page + offset, width));
             offset += length;
         }
         std::memcpy(snap + kSnapImage, buf->page, NSX_PAGE_SIZE);
         std::memcpy(snap + kSnapPred, pred, kl);
-        NsxPut32(snap + kSnapPage, buf->offset);
+        xb::Put32(snap + kSnapPage, buf->offset);
     }
     const size_t i = size_t(to) - 1;
     std::memcpy(tag->curKey, snap + SnapKeys(kl) + i * kl, kl);
-    tag->leafOffset = NsxGet16(snap + SnapOffsets(kl) + i * 2);
-    tag->recno = NsxGet32(snap + SnapRecnos(kl) + i * 4);
+    tag->leafOffset = xb::Get16(snap + SnapOffsets(kl) + i * 2);
+    tag->recno = xb::Get32(snap + SnapRecnos(kl) + i * 4);
     tag->path[tag->depth].index = to;
     return true;
 }

@@ -21,7 +21,7 @@ protected:
         builder.WriteTo(f.index);
     }
 
-    uint16_t FileUpdateCount() const { return NsxGet16(ReadFileBytes(f.index).data() + 4); }
+    uint16_t FileUpdateCount() const { return xb::Get16(ReadFileBytes(f.index).data() + 4); }
 
     IndexFixture f;
     NsxFileBuilder builder;
@@ -96,9 +96,9 @@ TEST_F(Access, ExclusiveCommitWritesTheHeaderBytes) {
     ASSERT_EQ(NsxPageRelease(tag->index, offset, tag), 0);
     ASSERT_EQ(NsxIndexUnlock(f.wa, tag, 1), 0);
     const std::vector<uint8_t> file = ReadFileBytes(f.index);
-    EXPECT_EQ(NsxGet16(file.data() + 4), 2);
-    EXPECT_EQ(NsxGet32(file.data() + 6), offset) << "FreePageHead";
-    EXPECT_EQ(NsxGet32(file.data() + 10), offset + 1024) << "FileEnd";
+    EXPECT_EQ(xb::Get16(file.data() + 4), 2);
+    EXPECT_EQ(xb::Get32(file.data() + 6), offset) << "FreePageHead";
+    EXPECT_EQ(xb::Get32(file.data() + 10), offset + 1024) << "FileEnd";
     EXPECT_TRUE(f.Verify().empty());
 }
 
@@ -151,7 +151,7 @@ TEST_F(Access, FreeChainIsCheckedBeforeUse) {
     EXPECT_EQ(ix->freePageHead, NSX_NO_PAGE);
     // A chain whose next link leaves the file ends there: the next page is appended.
     ASSERT_EQ(NsxPageRelease(ix, fileEnd, tag), 0);
-    NsxPut32(page->page + NSX_FREE_NEXT, 0x12345);
+    xb::Put32(page->page + NSX_FREE_NEXT, 0x12345);
     ASSERT_EQ(NsxPageWrite(ix, page), 1);
     EXPECT_EQ(NsxPageAlloc(ix, tag, &page), fileEnd);
     const uint32_t end = ix->fileEnd;
@@ -209,7 +209,7 @@ TEST_F(Access, CacheKeepsItsLimitAndNeverEvictsPinnedOnes) {
     for (NSXPAGEBUF* b = tag->cache; b; b = b->next)
         b->dirty = b != tag->cache;
     NsxPageUnpinAll(tag);
-    const uint32_t leaf = NsxGet32(builder.Page(builder.RootOf(0)).data() + 4);
+    const uint32_t leaf = xb::Get32(builder.Page(builder.RootOf(0)).data() + 4);
     NsxPageRead(ix, leaf, 0, tag);
     EXPECT_EQ(count(), 47);
     ASSERT_EQ(NsxPageFlush(tag, 1), 1);
@@ -224,8 +224,8 @@ TEST_F(Access, CloseOfAnExclusiveFileWritesChangedHeaderFields) {
     ASSERT_EQ(NsxPageRelease(tag->index, offset, tag), 0);
     ASSERT_EQ(GetFuncTable()->dbfOrderListClear(f.wa), 1);
     const std::vector<uint8_t> file = ReadFileBytes(f.index);
-    EXPECT_EQ(NsxGet32(file.data() + 6), offset);
-    EXPECT_EQ(NsxGet32(file.data() + 10), offset + 1024);
+    EXPECT_EQ(xb::Get32(file.data() + 6), offset);
+    EXPECT_EQ(xb::Get32(file.data() + 10), offset + 1024);
     EXPECT_TRUE(f.Verify().empty());
 }
 

@@ -942,7 +942,7 @@ TEST_F(CreateTest, FileEndNeverPassesTheLastAddressablePage) {
     engine.Close(wa);
     // The same file, its FileEnd moved to the last page the format can address.
     std::vector<uint8_t> file = nsxtest::ReadFileBytes(index);
-    NsxPut32(&file[10], 0xFFFFF400u);
+    xb::Put32(&file[10], 0xFFFFF400u);
     nsxtest::WriteFileBytes(index, file);
     ASSERT_EQ(::truncate(index.c_str(), off_t(0xFFFFF400u)), 0);
     Open();

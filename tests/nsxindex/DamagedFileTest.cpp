@@ -29,7 +29,7 @@ void PrintTo(const Damage& d, std::ostream* os) {
 constexpr uint32_t kTagHeader = 0x400;
 
 uint32_t Child(const Bytes& f, uint32_t branch, int i) {
-    return NsxGet32(f.data() + branch + (i == 0 ? 4 : 8 + (i - 1) * 16));
+    return xb::Get32(f.data() + branch + (i == 0 ? 4 : 8 + (i - 1) * 16));
 }
 
 const Damage kDamages[] = {
@@ -40,21 +40,21 @@ const Damage kDamages[] = {
     {"all-zero header page", NSX_ERR_FORMAT, true,
      [](Bytes& f, uint32_t) { std::fill(f.begin(), f.begin() + 1024, uint8_t(0)); }},
     {"bad header signature", NSX_ERR_FORMAT, true, [](Bytes& f, uint32_t) { f[0] = 0x12; }},
-    {"TagCount 64", NSX_ERR_FORMAT, true, [](Bytes& f, uint32_t) { NsxPut16(f.data() + 2, 64); }},
+    {"TagCount 64", NSX_ERR_FORMAT, true, [](Bytes& f, uint32_t) { xb::Put16(f.data() + 2, 64); }},
     {"FileEnd beyond the file", NSX_ERR_FORMAT, true,
-     [](Bytes& f, uint32_t) { NsxPut32(f.data() + 10, uint32_t(f.size() + 1024)); }},
+     [](Bytes& f, uint32_t) { xb::Put32(f.data() + 10, uint32_t(f.size() + 1024)); }},
     {"FileEnd unaligned", NSX_ERR_FORMAT, true,
-     [](Bytes& f, uint32_t) { NsxPut32(f.data() + 10, 0x801); }},
+     [](Bytes& f, uint32_t) { xb::Put32(f.data() + 10, 0x801); }},
     {"tag header page beyond FileEnd", NSX_ERR_FORMAT, true,
-     [](Bytes& f, uint32_t) { NsxPut32(f.data() + 14 + 12, uint32_t(f.size())); }},
+     [](Bytes& f, uint32_t) { xb::Put32(f.data() + 14 + 12, uint32_t(f.size())); }},
     {"tag header page unaligned", NSX_ERR_FORMAT, true,
-     [](Bytes& f, uint32_t) { NsxPut32(f.data() + 14 + 12, 0x401); }},
+     [](Bytes& f, uint32_t) { xb::Put32(f.data() + 14 + 12, 0x401); }},
     {"bad tag header signature", NSX_ERR_FORMAT, true,
      [](Bytes& f, uint32_t) { f[kTagHeader] = 0; }},
     {"key length unfit for a date key", NSX_ERR_FORMAT, true,
-     [](Bytes& f, uint32_t) { NsxPut16(f.data() + kTagHeader + 8, 9); }},
+     [](Bytes& f, uint32_t) { xb::Put16(f.data() + kTagHeader + 8, 9); }},
     {"key length 0", NSX_ERR_FORMAT, true,
-     [](Bytes& f, uint32_t) { NsxPut16(f.data() + kTagHeader + 8, 0); }},
+     [](Bytes& f, uint32_t) { xb::Put16(f.data() + kTagHeader + 8, 0); }},
     {"key expression without its terminating zero", NSX_ERR_FORMAT, true,
      [](Bytes& f, uint32_t) {
          std::fill(f.begin() + kTagHeader + 14, f.begin() + kTagHeader + 270, 'A');
@@ -66,29 +66,29 @@ const Damage kDamages[] = {
     {"key expression that does not compile", NSX_ERR_EXPRESSION, true,
      [](Bytes& f, uint32_t) { std::memcpy(f.data() + kTagHeader + 14, "NOSUCH(", 8); }},
     {"root page 0", NSX_ERR_FORMAT, true,
-     [](Bytes& f, uint32_t) { NsxPut32(f.data() + kTagHeader + 2, 0); }},
+     [](Bytes& f, uint32_t) { xb::Put32(f.data() + kTagHeader + 2, 0); }},
     {"root page unaligned", NSX_ERR_FORMAT, true,
-     [](Bytes& f, uint32_t root) { NsxPut32(f.data() + kTagHeader + 2, root + 1); }},
+     [](Bytes& f, uint32_t root) { xb::Put32(f.data() + kTagHeader + 2, root + 1); }},
     {"root page is the tag header", NSX_ERR_FORMAT, true,
-     [](Bytes& f, uint32_t) { NsxPut32(f.data() + kTagHeader + 2, kTagHeader); }},
+     [](Bytes& f, uint32_t) { xb::Put32(f.data() + kTagHeader + 2, kTagHeader); }},
     {"branch count above capacity", NSX_ERR_FORMAT, false,
-     [](Bytes& f, uint32_t root) { NsxPut16(f.data() + root + 2, 64); }},
+     [](Bytes& f, uint32_t root) { xb::Put16(f.data() + root + 2, 64); }},
     {"child pointer 0", NSX_ERR_FORMAT, false,
-     [](Bytes& f, uint32_t root) { NsxPut32(f.data() + root + 4, 0); }},
+     [](Bytes& f, uint32_t root) { xb::Put32(f.data() + root + 4, 0); }},
     {"child pointer unaligned", NSX_ERR_FORMAT, false,
-     [](Bytes& f, uint32_t root) { NsxPut32(f.data() + root + 4, Child(f, root, 0) + 3); }},
+     [](Bytes& f, uint32_t root) { xb::Put32(f.data() + root + 4, Child(f, root, 0) + 3); }},
     {"child pointer beyond FileEnd", NSX_ERR_FORMAT, false,
-     [](Bytes& f, uint32_t root) { NsxPut32(f.data() + root + 4, uint32_t(f.size())); }},
+     [](Bytes& f, uint32_t root) { xb::Put32(f.data() + root + 4, uint32_t(f.size())); }},
     {"child pointer back to the root", NSX_ERR_FORMAT, false,
-     [](Bytes& f, uint32_t root) { NsxPut32(f.data() + root + 4, root); }},
+     [](Bytes& f, uint32_t root) { xb::Put32(f.data() + root + 4, root); }},
     {"child pointer to the tag header", NSX_ERR_FORMAT, false,
-     [](Bytes& f, uint32_t root) { NsxPut32(f.data() + root + 4, kTagHeader); }},
+     [](Bytes& f, uint32_t root) { xb::Put32(f.data() + root + 4, kTagHeader); }},
     {"leaf BytesUsed above 1024", NSX_ERR_FORMAT, false,
-     [](Bytes& f, uint32_t root) { NsxPut16(f.data() + Child(f, root, 0) + 4, 1100); }},
+     [](Bytes& f, uint32_t root) { xb::Put16(f.data() + Child(f, root, 0) + 4, 1100); }},
     {"leaf RecnoWidth 4", NSX_ERR_FORMAT, false,
      [](Bytes& f, uint32_t root) { f[Child(f, root, 0) + 1] = 4; }},
     {"leaf count beyond its entries", NSX_ERR_FORMAT, false,
-     [](Bytes& f, uint32_t root) { NsxPut16(f.data() + Child(f, root, 0) + 2, 300); }},
+     [](Bytes& f, uint32_t root) { xb::Put16(f.data() + Child(f, root, 0) + 2, 300); }},
     {"leaf entry length beyond BytesUsed", NSX_ERR_FORMAT, false,
      [](Bytes& f, uint32_t root) { f[Child(f, root, 0) + 6 + 2] = 250; }},
     {"leaf entry prefix beyond the key", NSX_ERR_FORMAT, false,
@@ -188,13 +188,13 @@ TEST(NsxDamage, TreeDeeperThanFortyLevelsIsRefused) {
     bytes[child] = NSX_PAGE_LEAF;
     for (int i = 0; i < 45; ++i) {
         Bytes page(1024, 0);
-        NsxPut32(page.data() + 4, child);
+        xb::Put32(page.data() + 4, child);
         child = uint32_t(bytes.size());
         bytes.insert(bytes.end(), page.begin(), page.end());
     }
     bytes[child] = NSX_PAGE_ROOT;
-    NsxPut32(bytes.data() + 10, uint32_t(bytes.size()));
-    NsxPut32(bytes.data() + kTagHeader + 2, child);
+    xb::Put32(bytes.data() + 10, uint32_t(bytes.size()));
+    xb::Put32(bytes.data() + kTagHeader + 2, child);
     WriteFileBytes(f.index, bytes);
     ASSERT_FALSE(NsxVerifyBytes(bytes).empty());
     ASSERT_TRUE(f.OpenIndex());

@@ -89,7 +89,7 @@ protected:
         const uint8_t* root = file.data() + tag->rootPage;
         shape.rootIsLeaf = NsxPageIsLeaf(root);
         shape.rootCount = NsxPageCount(root);
-        shape.freeHead = NsxGet32(file.data() + NSX_HDR_FREEPAGEHEAD);
+        shape.freeHead = xb::Get32(file.data() + NSX_HDR_FREEPAGEHEAD);
         WalkShape(file, tag->rootPage, tag->keyLength, &shape);
         return shape;
     }

@@ -266,11 +266,11 @@ TEST(NsxNavigate, BranchWithoutEntriesLeadsToItsLeftChild) {
     std::vector<uint8_t> bytes = b.Bytes();
     std::vector<uint8_t> root(1024, 0);
     root[0] = NSX_PAGE_ROOT;
-    NsxPut32(root.data() + 4, b.RootOf(0));
+    xb::Put32(root.data() + 4, b.RootOf(0));
     const uint32_t rootOffset = uint32_t(bytes.size());
     bytes.insert(bytes.end(), root.begin(), root.end());
-    NsxPut32(bytes.data() + 10, uint32_t(bytes.size()));
-    NsxPut32(bytes.data() + 0x400 + 2, rootOffset);
+    xb::Put32(bytes.data() + 10, uint32_t(bytes.size()));
+    xb::Put32(bytes.data() + 0x400 + 2, rootOffset);
     WriteFileBytes(f.index, bytes);
     ASSERT_TRUE(f.Verify().empty());
     ASSERT_TRUE(f.OpenIndex());

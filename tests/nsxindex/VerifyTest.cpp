@@ -17,7 +17,7 @@ struct Broken {
 };
 
 uint32_t Child(const Bytes& f, uint32_t branch, int i) {
-    return NsxGet32(f.data() + branch + (i == 0 ? 4 : 8 + (i - 1) * 16));
+    return xb::Get32(f.data() + branch + (i == 0 ? 4 : 8 + (i - 1) * 16));
 }
 
 TEST(NsxVerify, ReportsEachBrokenRule) {
@@ -41,36 +41,36 @@ TEST(NsxVerify, ReportsEachBrokenRule) {
     const Broken cases[] = {
         {"keys out of order", "key order", [](Bytes& f, uint32_t r) { f[r + 8 + 8] ^= 0x40; }},
         {"record number out of range", "out of range",
-         [](Bytes& f, uint32_t r) { NsxPut32(f.data() + r + 8 + 4, 31); }},
+         [](Bytes& f, uint32_t r) { xb::Put32(f.data() + r + 8 + 4, 31); }},
         {"record keyed twice", "more than one key",
          [](Bytes& f, uint32_t r) {
-             NsxPut32(f.data() + r + 8 + 4, NsxGet32(f.data() + r + 24 + 4));
+             xb::Put32(f.data() + r + 8 + 4, xb::Get32(f.data() + r + 24 + 4));
          }},
         {"a page reached twice", "reached twice",
-         [](Bytes& f, uint32_t r) { NsxPut32(f.data() + r + 8, Child(f, r, 0)); }},
+         [](Bytes& f, uint32_t r) { xb::Put32(f.data() + r + 8, Child(f, r, 0)); }},
         {"a leaf's entries end before BytesUsed", "entries end",
          [](Bytes& f, uint32_t r) {
              const uint32_t leaf = Child(f, r, 0);
-             NsxPut16(f.data() + leaf + 4, uint16_t(NsxGet16(f.data() + leaf + 4) + 1));
+             xb::Put16(f.data() + leaf + 4, uint16_t(xb::Get16(f.data() + leaf + 4) + 1));
          }},
         {"leaf without the root flag at the root", "root flag",
          [](Bytes& f, uint32_t r) { f[r] = 0; }},
         {"free chain into the tree", "free chain",
-         [](Bytes& f, uint32_t r) { NsxPut32(f.data() + 6, Child(f, r, 1)); }},
+         [](Bytes& f, uint32_t r) { xb::Put32(f.data() + 6, Child(f, r, 1)); }},
         {"free chain loops", "loops",
          [](Bytes& f, uint32_t) {
              const uint32_t end = uint32_t(f.size());
              f.resize(f.size() + 1024, 0);
-             NsxPut32(f.data() + 10, uint32_t(f.size()));
-             NsxPut32(f.data() + 6, end);
-             NsxPut32(f.data() + end + 6, end);
+             xb::Put32(f.data() + 10, uint32_t(f.size()));
+             xb::Put32(f.data() + 6, end);
+             xb::Put32(f.data() + end + 6, end);
          }},
         {"branch over capacity", "more entries",
-         [](Bytes& f, uint32_t r) { NsxPut16(f.data() + r + 2, 70); }},
+         [](Bytes& f, uint32_t r) { xb::Put16(f.data() + r + 2, 70); }},
         {"record missing", "has no key",
          [](Bytes& f, uint32_t r) {
              // Drop the second separator from the root: its record then has no key.
-             NsxPut16(f.data() + r + 2, 1);
+             xb::Put16(f.data() + r + 2, 1);
          }},
     };
     for (const Broken& c : cases) {

@@ -229,7 +229,7 @@ TEST_F(WriteContractTest, ExclusiveChangesAreWrittenAtCloseAndAFailureThereIsRep
     // Only the odd update counter is written (once, before the first change), so that a
     // process killed before the close leaves an index known not to agree with its table.
     EXPECT_EQ(f.engine.writes, writesBefore + 1) << "nothing else is written while the keys fit";
-    EXPECT_EQ(NsxGet16(nsxtest::ReadFileBytes(f.index).data() + 4) & 1, 1);
+    EXPECT_EQ(xb::Get16(nsxtest::ReadFileBytes(f.index).data() + 4) & 1, 1);
     f.engine.failWritesAfter = f.engine.writes;
     EXPECT_EQ(E()->dbfOrderListClear(f.wa), 0);
     EXPECT_TRUE(f.engine.HasError(NSX_ERR_WRITE));

@@ -51,8 +51,8 @@ uint32_t NsxFileBuilder::Subtree(const TagSpec& spec, const std::vector<TestKey>
             used += length;
             prev = keys[i].key;
         }
-        NsxPut16(page.data() + 2, uint16_t(hi - lo));
-        NsxPut16(page.data() + 4, uint16_t(used));
+        xb::Put16(page.data() + 2, uint16_t(hi - lo));
+        xb::Put16(page.data() + 4, uint16_t(used));
         pages_[offset / 1024] = page;
         return offset;
     }
@@ -75,12 +75,12 @@ uint32_t NsxFileBuilder::Subtree(const TagSpec& spec, const std::vector<TestKey>
             separatorAt.push_back(end);
         start = end + 1;
     }
-    NsxPut16(page.data() + 2, uint16_t(seps));
-    NsxPut32(page.data() + 4, children[0]);
+    xb::Put16(page.data() + 2, uint16_t(seps));
+    xb::Put32(page.data() + 4, children[0]);
     for (size_t i = 0; i < seps; ++i) {
         uint8_t* e = page.data() + 8 + i * (kl + 8u);
-        NsxPut32(e, children[i + 1]);
-        NsxPut32(e + 4, keys[separatorAt[i]].recno);
+        xb::Put32(e, children[i + 1]);
+        xb::Put32(e + 4, keys[separatorAt[i]].recno);
         std::memcpy(e + 8, keys[separatorAt[i]].key.data(), kl);
     }
     pages_[offset / 1024] = page;
@@ -97,16 +97,16 @@ uint32_t NsxFileBuilder::AddTag(const TagSpec& spec, std::vector<TestKey> keys) 
     std::vector<uint8_t>& h = pages_[headerPage / 1024];
     h[0] = NSX_TAG_SIGNATURE;
     h[1] = spec.flags;
-    NsxPut32(h.data() + 2, root);
-    NsxPut16(h.data() + 6, spec.keyType);
-    NsxPut16(h.data() + 8, spec.keyLength);
-    NsxPut16(h.data() + 10, spec.unique);
-    NsxPut16(h.data() + 12, spec.descending);
+    xb::Put32(h.data() + 2, root);
+    xb::Put16(h.data() + 6, spec.keyType);
+    xb::Put16(h.data() + 8, spec.keyLength);
+    xb::Put16(h.data() + 10, spec.unique);
+    xb::Put16(h.data() + 12, spec.descending);
     std::memcpy(h.data() + 14, spec.keyExpr.c_str(), spec.keyExpr.size() + 1);
     std::memcpy(h.data() + 270, spec.forExpr.c_str(), spec.forExpr.size() + 1);
     uint8_t* entry = pages_[0].data() + 14 + tagCount_ * 16;
     std::memcpy(entry, spec.name.c_str(), std::min<size_t>(spec.name.size(), 10));
-    NsxPut32(entry + 12, headerPage);
+    xb::Put32(entry + 12, headerPage);
     ++tagCount_;
     return headerPage;
 }
@@ -115,11 +115,11 @@ std::vector<uint8_t> NsxFileBuilder::Bytes() const {
     std::vector<uint8_t> bytes;
     for (const auto& p : pages_)
         bytes.insert(bytes.end(), p.begin(), p.end());
-    NsxPut16(bytes.data(), NSX_HEADER_SIGNATURE);
-    NsxPut16(bytes.data() + 2, tagCount_);
-    NsxPut16(bytes.data() + 4, 0);
-    NsxPut32(bytes.data() + 6, NSX_NO_PAGE);
-    NsxPut32(bytes.data() + 10, uint32_t(bytes.size()));
+    xb::Put16(bytes.data(), NSX_HEADER_SIGNATURE);
+    xb::Put16(bytes.data() + 2, tagCount_);
+    xb::Put16(bytes.data() + 4, 0);
+    xb::Put32(bytes.data() + 6, NSX_NO_PAGE);
+    xb::Put32(bytes.data() + 10, uint32_t(bytes.size()));
     return bytes;
 }
 

@@ -153,10 +153,10 @@ void Verifier::Tag(uint32_t headerPage, const std::string& name, VerifiedTag* ou
         Problem(name + ": tag header signature");
     if (h[NSX_TAGHDR_FLAGS] & ~(NSX_TAG_CUSTOM | NSX_TAG_CALLERKEY))
         Problem(name + ": unknown tag flags");
-    out->keyType = NsxGet16(h + NSX_TAGHDR_KEYTYPE);
-    out->keyLength = NsxGet16(h + NSX_TAGHDR_KEYLENGTH);
-    const uint16_t unique = NsxGet16(h + NSX_TAGHDR_UNIQUE);
-    const uint16_t descending = NsxGet16(h + NSX_TAGHDR_DESCENDING);
+    out->keyType = xb::Get16(h + NSX_TAGHDR_KEYTYPE);
+    out->keyLength = xb::Get16(h + NSX_TAGHDR_KEYLENGTH);
+    const uint16_t unique = xb::Get16(h + NSX_TAGHDR_UNIQUE);
+    const uint16_t descending = xb::Get16(h + NSX_TAGHDR_DESCENDING);
     if (unique > 1 || descending > 1)
         Problem(name + ": Unique or Descending not 0 or 1");
     const uint16_t kt = out->keyType;
@@ -178,7 +178,7 @@ void Verifier::Tag(uint32_t headerPage, const std::string& name, VerifiedTag* ou
     std::vector<uint8_t> prev(kl, 0);
     uint32_t prevRecno = 0;
     bool havePrev = false;
-    Walk(NsxGet32(h + NSX_TAGHDR_ROOTPAGE), 0, true, out, prev, prevRecno, havePrev, unique);
+    Walk(xb::Get32(h + NSX_TAGHDR_ROOTPAGE), 0, true, out, prev, prevRecno, havePrev, unique);
     if (options_.everyRecord) {
         for (uint32_t r = 1; r <= options_.recordCount; ++r) {
             if (!recnoSeen_[r]) {
@@ -204,7 +204,7 @@ void Verifier::FreeChain(uint32_t head) {
             Problem("free chain: loops at page " + Hex(page));
             return;
         }
-        page = NsxGet32(Page(page) + NSX_FREE_NEXT);
+        page = xb::Get32(Page(page) + NSX_FREE_NEXT);
     }
 }
 
@@ -214,10 +214,10 @@ std::vector<std::string> Verifier::Run(std::vector<VerifiedTag>* tags) {
         return problems_;
     }
     const uint8_t* h = file_.data();
-    if (NsxGet16(h + NSX_HDR_SIGNATURE) != NSX_HEADER_SIGNATURE)
+    if (xb::Get16(h + NSX_HDR_SIGNATURE) != NSX_HEADER_SIGNATURE)
         Problem("header signature");
-    const uint16_t tagCount = NsxGet16(h + NSX_HDR_TAGCOUNT);
-    fileEnd_ = NsxGet32(h + NSX_HDR_FILEEND);
+    const uint16_t tagCount = xb::Get16(h + NSX_HDR_TAGCOUNT);
+    fileEnd_ = xb::Get32(h + NSX_HDR_FILEEND);
     if (fileEnd_ % NSX_PAGE_SIZE || fileEnd_ < NSX_PAGE_SIZE || fileEnd_ > file_.size()) {
         Problem("FileEnd " + Hex(fileEnd_) + " unaligned or beyond the file");
         return problems_;
@@ -238,7 +238,7 @@ std::vector<std::string> Verifier::Run(std::vector<VerifiedTag>* tags) {
             if (c >= 'a' && c <= 'z')
                 Problem("directory entry " + std::to_string(i) + ": name not upper case");
         }
-        const uint32_t page = NsxGet32(e + NSX_TAGENTRY_PAGE);
+        const uint32_t page = xb::Get32(e + NSX_TAGENTRY_PAGE);
         if (page < NSX_PAGE_SIZE || !PageInFile(page)) {
             Problem(name + ": tag header page " + Hex(page) + " out of range or unaligned");
             continue;
@@ -255,7 +255,7 @@ std::vector<std::string> Verifier::Run(std::vector<VerifiedTag>* tags) {
         if (tags)
             tags->push_back(std::move(tag));
     }
-    FreeChain(NsxGet32(h + NSX_HDR_FREEPAGEHEAD));
+    FreeChain(xb::Get32(h + NSX_HDR_FREEPAGEHEAD));
     return problems_;
 }
 
