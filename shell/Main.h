@@ -276,8 +276,6 @@ private:
     void CreateMenus();
     void CreateToolbar();
     void CreateStatusBar();
-    QAction* AddCommand(QMenu* menu, const char* name, const QString& caption,
-                        const QKeySequence& shortcut, void (TMainForm::*handler)());
     void SetCommandEnabled(QAction* command, bool enabled);
     void SetSpeedButtonEnabled(int number, bool enabled);
     void ShowOpenedSet(const TOpenedSet& opened, const QString& tableFile, TOpenRoute route);
