@@ -49,6 +49,11 @@ TBonusForm::TBonusForm(QWidget* parent) : QDialog(parent) {
     InstallContextHelp(this);
 }
 
+TBonusForm::~TBonusForm() {
+    if (BonusForm == this)
+        BonusForm = nullptr;
+}
+
 int TBonusForm::ItemIndex() const {
     return group_->checkedId();
 }

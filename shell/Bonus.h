@@ -18,6 +18,8 @@ class TBonusForm : public QDialog {
     Q_OBJECT
 public:
     explicit TBonusForm(QWidget* parent = nullptr);
+    // The dialog of the run forgets it when it goes with its owner.
+    ~TBonusForm() override;
 
     // The radio group's selected item: 0 "Use Regular Numbers Only", 1 "Use Regular and
     // Bonus Numbers", 2 "Use Bonus Numbers Only".

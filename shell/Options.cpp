@@ -70,6 +70,11 @@ TPrintOptions::TPrintOptions(QWidget* parent) : QDialog(parent) {
     InstallContextHelp(this);
 }
 
+TPrintOptions::~TPrintOptions() {
+    if (PrintOptions == this)
+        PrintOptions = nullptr;
+}
+
 int TPrintOptions::DrawingCount() const {
     if (Engine == nullptr || Engine->Table() == nullptr || !Engine->Table()->Active())
         return 0;

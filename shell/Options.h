@@ -21,6 +21,8 @@ class TPrintOptions : public QDialog {
     Q_OBJECT
 public:
     explicit TPrintOptions(QWidget* parent = nullptr);
+    // The dialog of the run forgets it when it goes with its owner.
+    ~TPrintOptions() override;
 
     // The open drawing table whose number of drawings To starts with (none: 0).
     tbl::TEngine* Engine = nullptr;

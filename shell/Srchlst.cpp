@@ -143,6 +143,11 @@ TSrchListForm::TSrchListForm(QWidget* parent) : QDialog(parent) {
     InstallContextHelp(this);
 }
 
+TSrchListForm::~TSrchListForm() {
+    if (SrchListForm == this)
+        SrchListForm = nullptr;
+}
+
 void TSrchListForm::ShowSearch(const QString& numbersLabel, const QString& drawingsLabel,
                                const QStringList& lines, const QString& description,
                                int numbersDrawn) {

@@ -30,6 +30,8 @@ class TSrchListForm : public QDialog {
     Q_OBJECT
 public:
     explicit TSrchListForm(QWidget* parent = nullptr);
+    // The dialog of the run forgets it when it goes with its owner.
+    ~TSrchListForm() override;
 
     // Fills the labels and the list with one search's results; the lottery's description and
     // numbers drawn are kept for the report.
