@@ -8,6 +8,7 @@
 #include "xbase/NsxAbi.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace tbl::detail {
@@ -38,6 +39,10 @@ struct OpenTable {
     // Positions past the last record.
     void SetEof();
 };
+
+// The bare name of a table's production index beside it (the table's name with the extension
+// NSX, found in any letter case); empty when there is none.
+std::string ProductionIndexName(const std::string& tablePath);
 
 } // namespace tbl::detail
 

@@ -273,4 +273,14 @@ TEST(FacadeCreate, DefinitionErrorsAreRefused) {
     EXPECT_TRUE(engine.CreateExec());
 }
 
+// A table named without an extension is made like any other (its stale-index check once
+// failed on the missing dot).
+TEST(FacadeCreate, NameWithoutExtension) {
+    TempFolder folder;
+    tbl::TEngine engine;
+    ASSERT_TRUE(engine.CreateNew(folder.File("WINNINGS"), 3, 1));
+    ASSERT_TRUE(engine.CreateField("A", "C", 2, 0));
+    EXPECT_TRUE(engine.CreateExec());
+}
+
 } // namespace

@@ -1,0 +1,495 @@
+// TField and TTable: a table as the program sees it (open and close, the fields, the current
+// record and its edit, the records shown in the controlling order) over its open table.
+#include "engine/TblEngine.h"
+
+#include "engine/TableOps.h"
+
+#include "engine/Cp1252.h"
+#include "engine/Driver.h"
+#include "engine/FileLayer.h"
+#include "engine/Messages.h"
+#include "engine/OpenTable.h"
+#include "xbase/Numbers.h"
+#include "xbase/RecordLayout.h"
+#include "xbase/XbDate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+namespace tbl {
+
+using namespace detail;
+
+// ---------------------------------------------------------------------------------------
+// TField
+
+const std::string& TField::FieldName() const {
+    return table_->FieldDef(index_).Name;
+}
+char TField::DataType() const {
+    return table_->FieldDef(index_).Type;
+}
+int TField::Size() const {
+    return table_->FieldDef(index_).Width;
+}
+int TField::Decimals() const {
+    return table_->FieldDef(index_).Decimals;
+}
+
+std::string TField::TextValue() const {
+    detail::OpenTable& t = table_->Impl();
+    return FieldTextValue(t.record.data(), t.file.Layout().fields.at(index_));
+}
+
+double TField::FloatValue() const {
+    detail::OpenTable& t = table_->Impl();
+    const xb::Field& field = t.file.Layout().fields.at(index_);
+    if (field.type == 'D') {
+        return xb::ReadDate(t.record.data(), field);
+    }
+    return xb::ParseNumber(xb::FieldBytes(t.record.data(), field));
+}
+
+bool TField::IsNull() const {
+    detail::OpenTable& t = table_->Impl();
+    return IsBlank(xb::FieldBytes(t.record.data(), t.file.Layout().fields.at(index_)));
+}
+
+void TField::SetTextValue(const std::string& text) {
+    TableOps ops(*table_);
+    ops.ForChange();
+    StoreFieldText(ops.t.record.data(), ops.t.file.Layout().fields.at(index_), text);
+    ops.Notify(TDataEvent::deRecordChanged);
+}
+
+void TField::SetFloatValue(double value) {
+    TableOps ops(*table_);
+    const xb::Field& field = ops.t.file.Layout().fields.at(index_);
+    ops.ForChange();
+    if (field.type == 'N') {
+        if (!xb::WriteNumber(ops.t.record.data(), field, value)) {
+            BadValue(xb::FormatFixed(value, field.decimals), field);
+        }
+    } else {
+        StoreFieldText(ops.t.record.data(), field, xb::FormatFixed(value, field.decimals));
+    }
+    ops.Notify(TDataEvent::deRecordChanged);
+}
+
+// ---------------------------------------------------------------------------------------
+// TTable
+
+TTable::TTable() = default;
+
+TTable::~TTable() {
+    // Observers and binders may already be gone; they hear nothing of the destruction.
+    observers_.clear();
+    binders_.clear();
+    try {
+        Close();
+    } catch (const EEngineError&) {
+        // Closing never fails the destruction of the table object.
+        open_.reset();
+    }
+}
+
+bool TTable::Active() const {
+    return open_ != nullptr;
+}
+
+void TTable::SetActive(bool active) {
+    if (active) {
+        Open();
+    } else {
+        Close();
+    }
+}
+
+std::string TTable::FullPath() const {
+    const std::string folder = DatabaseName.empty() ? "." : DatabaseName;
+    std::string name = files::NameOf(TableName);
+    const std::string sub = files::FolderOf(TableName);
+    const std::string dir = TableName.find('/') == std::string::npos
+                                ? folder
+                                : (TableName[0] == '/' ? sub : folder + "/" + sub);
+    std::string found = files::FindNoCase(dir, name);
+    if (found.empty() && name.find('.') == std::string::npos) {
+        found = files::FindNoCase(dir, name + ".DBF");
+        if (found.empty()) {
+            name += ".DBF";
+        }
+    }
+    return dir + "/" + (found.empty() ? name : found);
+}
+
+detail::OpenTable& TTable::Impl() {
+    if (!open_) {
+        ThrowEngineError(errClosedDataSet);
+    }
+    return *open_;
+}
+
+void TTable::Open() {
+    if (open_) {
+        return;
+    }
+    openNotice_.clear();
+    OpenFile(true);
+}
+
+void TTable::OpenFile(bool mayRebuild) {
+    auto table = std::make_unique<detail::OpenTable>();
+    const files::OpenMode mode = ReadOnly    ? files::OpenMode::ReadOnly
+                                 : Exclusive ? files::OpenMode::Exclusive
+                                             : files::OpenMode::Shared;
+    const std::string path = FullPath();
+    table->file.Open(path, mode, EnvLockRules());
+    table->Attach();
+    open_ = std::move(table);
+    try {
+        if (!ProductionIndexName(path).empty()) {
+            // The driver names the production index itself; the file layer finds it in any
+            // letter case.
+            TableOps ops(*this);
+            DBORDERINFO info{};
+            info.item[0].value.text = nullptr;
+            ops.CallEntry(ops.Entries().dbfOrderListAdd, "dbfOrderListAdd", &info);
+            open_->wa.hasProductionIndex = 1;
+            if (open_->wa.indexSuspect != 0) {
+                open_->wa.indexSuspect = 0;
+                if (!mayRebuild || ReadOnly) {
+                    ThrowEngineError(800, path);
+                }
+                if (mode == files::OpenMode::Exclusive) {
+                    ops.CallEntry(ops.Entries().dbfOrderListRebuild, "dbfOrderListRebuild");
+                } else {
+                    // The rebuild needs the table alone: opened exclusive for it, then
+                    // shared again. Another opener makes that fail with its error.
+                    Close();
+                    Exclusive = true;
+                    try {
+                        OpenFile(true);
+                    } catch (...) {
+                        Exclusive = false;
+                        throw;
+                    }
+                    Close();
+                    Exclusive = false;
+                    OpenFile(false);
+                    return;
+                }
+                openNotice_ = "The index of " + files::NameOf(path) +
+                              " did not agree with the table after the program stopped " +
+                              "while writing it, and was rebuilt.";
+            }
+        }
+        TableOps ops(*this);
+        ops.Top();
+    } catch (...) {
+        Close();
+        throw;
+    }
+    Notify(TDataEvent::deOpened);
+}
+
+void TTable::Close() {
+    if (!open_) {
+        return;
+    }
+    std::unique_ptr<detail::OpenTable> table = std::move(open_);
+    // Buffered records reach the file before the index files are closed; the table is
+    // closed either way and a failure is reported afterwards.
+    std::exception_ptr failure;
+    try {
+        table->file.Flush();
+    } catch (const EEngineError&) {
+        failure = std::current_exception();
+    }
+    if (table->HasOrders()) {
+        const NSXENTRIES* entries = nullptr;
+        try {
+            entries = &driver::Entries();
+        } catch (const EEngineError&) {
+            entries = nullptr;
+        }
+        if (entries != nullptr && entries->dbfOrderListClear != nullptr) {
+            // An exclusive table's index pages are written here: a failure is reported.
+            ClearRaisedErrors();
+            const std::uint16_t result = entries->dbfOrderListClear(&table->wa);
+            try {
+                driver::CheckResult(result, "dbfOrderListClear");
+            } catch (const EEngineError&) {
+                if (!failure) {
+                    failure = std::current_exception();
+                }
+            }
+            ClearRaisedErrors();
+        }
+    }
+    table->file.Close();
+    Notify(TDataEvent::deClosed);
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+TDataSetState TTable::State() const {
+    return open_ ? open_->state : TDataSetState::dsInactive;
+}
+
+void TTable::AppendBlankRecord() {
+    TableOps(*this).BeginInsert();
+}
+void TTable::EditRecord() {
+    TableOps(*this).BeginEdit();
+}
+void TTable::PostEdit() {
+    TableOps(*this).Post();
+}
+void TTable::CancelEdit() {
+    TableOps(*this).Cancel();
+}
+
+void TTable::UpdateFromControls() {
+    Impl();
+    const auto binders = binders_;
+    for (const auto& [id, binder] : binders) {
+        binder(*this);
+    }
+}
+
+void TTable::FirstRecord() {
+    TableOps ops(*this);
+    ops.Top();
+    ops.t.bofFlag = true;
+}
+
+void TTable::NextRecord() {
+    TableOps(*this).Skip(1);
+}
+
+bool TTable::Bof() const {
+    return open_ ? open_->bofFlag : true;
+}
+bool TTable::Eof() const {
+    return open_ ? open_->eofFlag : true;
+}
+
+std::uint32_t TTable::RecNo() const {
+    if (!open_ || open_->wa.eof != 0 || open_->state == TDataSetState::dsInsert) {
+        return 0;
+    }
+    return open_->wa.recno;
+}
+
+std::uint32_t TTable::RecordCount() const {
+    return open_ ? open_->Count() : 0;
+}
+
+TBookmark TTable::TakeBookmark() {
+    return RecNo();
+}
+
+void TTable::ReturnToBookmark(TBookmark bookmark) {
+    if (bookmark != 0) {
+        TableOps(*this).GoTo(bookmark);
+    }
+}
+
+void TTable::ReleaseBookmark(TBookmark) {}
+
+void TTable::SuspendControls() {
+    ++suspended_;
+}
+
+void TTable::ResumeControls() {
+    if (suspended_ > 0 && --suspended_ == 0) {
+        Notify(TDataEvent::deDataChanged);
+    }
+}
+
+bool TTable::ControlsSuspended() const {
+    return suspended_ > 0;
+}
+
+int TTable::FieldCount() const {
+    return open_ ? static_cast<int>(open_->file.Layout().fields.size()) : 0;
+}
+
+const TFieldDef& TTable::FieldDef(int index) const {
+    if (!open_) {
+        ThrowEngineError(errClosedDataSet);
+    }
+    if (open_->defs.empty()) {
+        for (const xb::Field& field : open_->file.Layout().fields) {
+            open_->defs.push_back(TFieldDef{field.name, field.type, field.width, field.decimals});
+        }
+    }
+    if (index < 0 || static_cast<std::size_t>(index) >= open_->defs.size()) {
+        ThrowEngineError(errFieldNotFound, std::to_string(index));
+    }
+    return open_->defs[static_cast<std::size_t>(index)];
+}
+
+TField TTable::Fields(int index) {
+    FieldDef(index);
+    return TField(this, index);
+}
+
+TField TTable::FieldNamed(const std::string& name) {
+    const int index = FieldIndex(name);
+    if (index < 0) {
+        Impl();
+        ThrowEngineError(errFieldNotFound, name);
+    }
+    return TField(this, index);
+}
+
+int TTable::FieldIndex(const std::string& name) const {
+    return open_ ? open_->file.Layout().FindField(name) - 1 : -1;
+}
+
+namespace {
+
+// Which of records 1..count are deleted and hidden, read in blocks.
+std::vector<bool> DeletedRecords(detail::OpenTable& t, std::uint32_t count) {
+    std::vector<bool> deleted(std::size_t{count} + 1, false);
+    if (!Env().DeletedHidden) {
+        return deleted;
+    }
+    std::vector<std::uint8_t> buffer(std::size_t{t.wa.recordLength} * 256);
+    for (std::uint32_t first = 1; first <= count;) {
+        const std::uint32_t got =
+            t.file.ReadBlock(first, buffer.data(), static_cast<std::uint32_t>(buffer.size()));
+        if (got == 0) {
+            break;
+        }
+        for (std::uint32_t i = 0; i < got && first + i <= count; ++i) {
+            deleted[first + i] = xb::IsDeleted(buffer.data() + std::size_t{i} * t.wa.recordLength);
+        }
+        first += got;
+    }
+    return deleted;
+}
+
+} // namespace
+
+std::vector<std::uint32_t> TTable::VisibleRecords() {
+    TableOps ops(*this);
+    detail::OpenTable& t = ops.t;
+    std::vector<std::uint32_t> result;
+    const std::uint32_t count = t.Count();
+    if (!ops.Ordered()) {
+        const std::vector<bool> deleted = DeletedRecords(t, count);
+        for (std::uint32_t recno = 1; recno <= count; ++recno) {
+            if (!deleted[recno]) {
+                result.push_back(recno);
+            }
+        }
+        return result;
+    }
+    // Walk the order on a copy of the position, then put everything back.
+    const std::vector<std::uint8_t> record = t.record;
+    const std::vector<std::uint8_t> saved = t.saved;
+    const std::uint32_t recno = t.wa.recno;
+    const std::uint16_t eof = t.wa.eof;
+    const TDataSetState state = t.state;
+    const bool eofFlag = t.eofFlag;
+    const bool bofFlag = t.bofFlag;
+    t.state = TDataSetState::dsBrowse;
+    const auto restore = [&] {
+        t.record = record;
+        t.saved = saved;
+        t.wa.recno = recno;
+        t.wa.eof = eof;
+        t.state = state;
+        t.eofFlag = eofFlag;
+        t.bofFlag = bofFlag;
+        if (eof == 0 && recno != 0) {
+            ops.SyncOrder();
+        }
+    };
+    try {
+        if (ops.Entries().dbfOrderRecnos != nullptr) {
+            // The driver lists the order's records at once; the engine hides what the walk
+            // would: records past the count and deleted ones.
+            std::vector<std::uint32_t> keyed(std::size_t{count} + 64);
+            std::uint32_t keys = 0;
+            for (;;) {
+                ops.CallEntry(ops.Entries().dbfOrderRecnos, "dbfOrderRecnos", keyed.data(),
+                              static_cast<std::uint32_t>(keyed.size()), &keys);
+                if (keys <= keyed.size()) {
+                    break;
+                }
+                keyed.resize(keys);
+            }
+            keyed.resize(keys);
+            const std::vector<bool> deleted = DeletedRecords(t, count);
+            for (const std::uint32_t recno : keyed) {
+                if (recno >= 1 && recno <= count && !deleted[recno]) {
+                    result.push_back(recno);
+                }
+            }
+            restore();
+            return result;
+        }
+        ops.CallEntry(ops.Entries().dbfGoTop, "dbfGoTop");
+        if (t.wa.eof == 0) {
+            if (ops.Visible()) {
+                result.push_back(t.wa.recno);
+            }
+            while (ops.OrderedStep(1)) {
+                result.push_back(t.wa.recno);
+            }
+        }
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    return result;
+}
+
+std::string TTable::RecordFieldText(std::uint32_t recno, int field) {
+    detail::OpenTable& t = Impl();
+    FieldDef(field);
+    t.file.BeginOperation();
+    std::vector<std::uint8_t> record(t.wa.recordLength);
+    if (!t.file.ReadRecord(recno, record.data())) {
+        return {};
+    }
+    return FieldTextValue(record.data(), t.file.Layout().fields.at(field));
+}
+
+int TTable::AddObserver(Observer observer) {
+    observers_.emplace_back(nextId_, std::move(observer));
+    return nextId_++;
+}
+
+void TTable::RemoveObserver(int id) {
+    std::erase_if(observers_, [id](const auto& entry) { return entry.first == id; });
+}
+
+int TTable::AddBinder(Binder binder) {
+    binders_.emplace_back(nextId_, std::move(binder));
+    return nextId_++;
+}
+
+void TTable::RemoveBinder(int id) {
+    std::erase_if(binders_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void TTable::Notify(TDataEvent event) {
+    if (suspended_ > 0 && event != TDataEvent::deOpened && event != TDataEvent::deClosed) {
+        return;
+    }
+    const auto observers = observers_;
+    for (const auto& [id, observer] : observers) {
+        observer(event);
+    }
+}
+
+} // namespace tbl
