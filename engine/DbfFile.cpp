@@ -18,7 +18,6 @@ namespace tbl {
 
 namespace {
 
-constexpr std::size_t kDescriptorSize = 32;
 // Some writers leave room after the terminator (up to the 263-byte backlink of later
 // versions); a longer gap is not a header.
 constexpr std::size_t kMaxHeaderSlack = 264;
@@ -89,10 +88,10 @@ bool ParseDbfHeader(const std::vector<std::uint8_t>& bytes, std::uint64_t fileLe
     }
     const std::uint8_t* h = bytes.data();
     DbfHeaderInfo parsed;
-    parsed.version = h[0];
-    parsed.recordCount = Get32(h + 4);
-    parsed.headerLength = Get16(h + 8);
-    parsed.recordLength = Get16(h + 10);
+    parsed.version = h[kVersionOffset];
+    parsed.recordCount = Get32(h + kRecordCountOffset);
+    parsed.headerLength = Get16(h + kHeaderLengthOffset);
+    parsed.recordLength = Get16(h + kRecordLengthOffset);
     parsed.productionIndex = h[kProductionFlagOffset] == 0x01;
     if (parsed.version != kDbfVersion) {
         problem = "not a dBASE III table";
@@ -119,12 +118,12 @@ bool ParseDbfHeader(const std::vector<std::uint8_t>& bytes, std::uint64_t fileLe
         const std::uint8_t* d = h + at;
         const std::size_t nameLength = ::strnlen(reinterpret_cast<const char*>(d), 11);
         const std::string name(reinterpret_cast<const char*>(d), nameLength);
-        const char type = static_cast<char>(d[11]);
+        const char type = static_cast<char>(d[kDescriptorTypeOffset]);
         if (type != 'C' && type != 'N' && type != 'D' && type != 'L') {
             problem = std::string("unknown field type '") + type + "' of field " + name;
             return false;
         }
-        if (!fields.AddField(name, type, d[16], d[17])) {
+        if (!fields.AddField(name, type, d[kDescriptorWidthOffset], d[kDescriptorDecimalsOffset])) {
             problem = "field " + name + " has an invalid name or size";
             return false;
         }
@@ -157,18 +156,18 @@ std::vector<std::uint8_t> BuildDbfHeader(const xb::RecordLayout& layout, std::ui
                                          bool productionIndex) {
     const std::size_t length = kDescriptorSize * (layout.fields.size() + 1) + 1;
     std::vector<std::uint8_t> h(length, 0);
-    h[0] = kDbfVersion;
-    PutToday(h.data() + 1);
-    Put32(h.data() + 4, recordCount);
-    Put16(h.data() + 8, static_cast<std::uint16_t>(length));
-    Put16(h.data() + 10, layout.recordLength);
+    h[kVersionOffset] = kDbfVersion;
+    PutToday(h.data() + kUpdateDateOffset);
+    Put32(h.data() + kRecordCountOffset, recordCount);
+    Put16(h.data() + kHeaderLengthOffset, static_cast<std::uint16_t>(length));
+    Put16(h.data() + kRecordLengthOffset, layout.recordLength);
     h[kProductionFlagOffset] = productionIndex ? 0x01 : 0x00;
     std::size_t at = kDescriptorSize;
     for (const xb::Field& field : layout.fields) {
         std::memcpy(h.data() + at, field.name.data(), std::min<std::size_t>(field.name.size(), 10));
-        h[at + 11] = static_cast<std::uint8_t>(field.type);
-        h[at + 16] = field.width;
-        h[at + 17] = field.decimals;
+        h[at + kDescriptorTypeOffset] = static_cast<std::uint8_t>(field.type);
+        h[at + kDescriptorWidthOffset] = field.width;
+        h[at + kDescriptorDecimalsOffset] = field.decimals;
         at += kDescriptorSize;
     }
     h[at] = kHeaderTerminator;
@@ -308,7 +307,7 @@ std::uint64_t DbfFile::RecordOffset(std::uint32_t recno) const {
 std::uint32_t DbfFile::RecordCount() {
     if (mode_ != files::OpenMode::Exclusive) {
         std::uint8_t count[4];
-        if (files::Read(handle_, 4, count, 4) != 4) {
+        if (files::Read(handle_, kRecordCountOffset, count, 4) != 4) {
             ThrowEngineError(errFileRead);
         }
         const std::uint32_t fresh = Get32(count);
@@ -440,15 +439,15 @@ void DbfFile::WriteRecord(std::uint32_t recno, const std::uint8_t* record) {
         // The header's last-update date, once per opening.
         std::uint8_t today[3];
         PutToday(today);
-        dated_ = files::Write(handle_, 1, today, 3) == 3;
+        dated_ = files::Write(handle_, kUpdateDateOffset, today, 3) == 3;
     }
 }
 
 void DbfFile::WriteHeaderCount(std::uint32_t count) {
     std::uint8_t part[8];
-    PutToday(part + 1);
+    PutToday(part + kUpdateDateOffset);
     part[0] = info_.version;
-    Put32(part + 4, count);
+    Put32(part + kRecordCountOffset, count);
     if (files::Write(handle_, 0, part, 8) != 8) {
         ThrowEngineError(errFileWrite);
     }
@@ -624,8 +623,8 @@ std::uint32_t DbfFile::Pack() {
             }
             std::uint8_t part[8];
             part[0] = info_.version;
-            PutToday(part + 1);
-            Put32(part + 4, kept);
+            PutToday(part + kUpdateDateOffset);
+            Put32(part + kRecordCountOffset, kept);
             return files::Write(out, 0, part, 8) == 8;
         },
         [this] {

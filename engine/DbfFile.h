@@ -19,7 +19,28 @@ namespace tbl {
 constexpr std::uint8_t kDbfVersion = 0x03;
 constexpr std::uint8_t kHeaderTerminator = 0x0D;
 constexpr std::uint8_t kEndMark = 0x1A;
+
+// The 32-byte table header, by offset:
+//   offset size  content
+//   0      1     version (0x03)
+//   1      3     last update: YY MM DD, YY = year - 1900
+//   4      4     record count (little-endian, as every number here)
+//   8      2     header length: this header, the descriptors and the terminator
+//   10     2     record length, the deletion flag included
+//   28     1     0x01 when the table has a production index
+constexpr std::size_t kVersionOffset = 0;
+constexpr std::size_t kUpdateDateOffset = 1;
+constexpr std::size_t kRecordCountOffset = 4;
+constexpr std::size_t kHeaderLengthOffset = 8;
+constexpr std::size_t kRecordLengthOffset = 10;
 constexpr std::size_t kProductionFlagOffset = 28;
+
+// A 32-byte field descriptor, by offset: the name (up to 10 characters, NUL-padded) at 0,
+// the type letter (C, N, D, L) at 11, the width at 16 and the decimals at 17.
+constexpr std::size_t kDescriptorSize = 32;
+constexpr std::size_t kDescriptorTypeOffset = 11;
+constexpr std::size_t kDescriptorWidthOffset = 16;
+constexpr std::size_t kDescriptorDecimalsOffset = 17;
 
 struct DbfHeaderInfo {
     std::uint8_t version = kDbfVersion;

@@ -1,7 +1,7 @@
 /*
- * Inner declarations of the NSX index driver: the on-disk layout of an index file as
- * offsets over page images, the in-memory records of an open file, tag and cached page,
- * and the inner functions of every unit of the driver.
+ * Inner declarations of the NSX index driver: the in-memory records of an open file, tag
+ * and cached page, and the inner functions of every unit of the driver. The on-disk layout
+ * of an index file, as offsets over page images, is NsxFormat.h's.
  *
  * Conventions: entries (NsxEntries.cpp) return 1 for success and 0 for failure; inner
  * functions return 0 for success or a record number with 0 meaning none, as each
