@@ -1,9 +1,12 @@
 #include "engine/TblEngine.h"
 #include "shell/DataBinding.h"
 
+#include <QAbstractItemModelTester>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -21,8 +24,12 @@ protected:
         table_.Open();
         model_.SetDataSet(&table_);
         QObject::connect(&model_, &QAbstractItemModel::modelReset, [this] { ++resets_; });
+        // Qt's own checks of the model's contract run on every change the tests make.
+        tester_ = std::make_unique<QAbstractItemModelTester>(
+            &model_, QAbstractItemModelTester::FailureReportingMode::Fatal);
     }
     void TearDown() override {
+        tester_.reset();
         model_.SetDataSet(nullptr);
         table_.Close();
     }
@@ -36,6 +43,7 @@ protected:
     tbl::TTable table_;
     tbl::TEngine engine_{&table_};
     shell::TTableModel model_;
+    std::unique_ptr<QAbstractItemModelTester> tester_;
     int resets_ = 0;
 };
 
