@@ -157,6 +157,7 @@ void TStatsForm::FormActivate() {
                     control->show();
             for (QListWidget* list : {FrequencyList, HitIndexList, HotList, ColdList})
                 list->clear();
+            result_ = TStatsResult();
             if (!source_.DrawingEngine)
                 throw EChartError(QStringLiteral("No drawing file is open."));
             p1Width_ = source_.DrawingEngine->FieldWidth("P1");
@@ -216,6 +217,7 @@ void TStatsForm::ComputeGroupsOrCards(TChartPath path, bool writeRecords) {
 }
 
 void TStatsForm::ShowResult(const TStatsResult& result, bool writeRecords) {
+    result_ = result;
     HotList->addItems(result.HotList);
     ColdList->addItems(result.ColdList);
     FrequencyList->addItems(result.FrequencyList);
@@ -248,11 +250,11 @@ void TStatsForm::HelpBtnClick() {
 TStatsReportData TStatsForm::ReportData() const {
     TStatsReportData data;
     data.Description = source_.Settings.Lottery.Description;
-    data.FrequencyList = Lines(FrequencyList);
-    data.HitIndexList = Lines(HitIndexList);
-    data.HotList = Lines(HotList);
-    data.ColdList = Lines(ColdList);
-    data.AverageCaption = AverageLabel->text();
+    data.FrequencyList = result_.FrequencyList;
+    data.HitIndexList = result_.HitIndexList;
+    data.HotList = result_.HotList;
+    data.ColdList = result_.ColdList;
+    data.AverageCaption = result_.AverageCaption;
     data.Rows = StatsReportRows(source_.Settings.Lottery, mode_, p1Width_);
     data.DrawingCutoff = source_.Settings.DrawingCutoffCount;
     data.HotCutoff = source_.Settings.HotCutoffCount;

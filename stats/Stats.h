@@ -70,6 +70,7 @@ private:
     TChartSource source_;
     TBonusMode mode_ = bmRegularOnly;
     int p1Width_ = 2;
+    TStatsResult result_; // what the lists show and the report prints
     bool activated_ = false;
 };
 
