@@ -84,7 +84,24 @@ constexpr uint32_t NSX_BRANCHKEY_RECNO = 4; /* u32 */
 constexpr uint32_t NSX_BRANCHKEY_KEY = 8;   /* KeyLength bytes */
 constexpr uint32_t NSX_BRANCH_ROOM = 1015;  /* bytes for entries */
 
-/* Leaf page (NSXLEAFPAGE) and its entries (NSXLEAFKEY). */
+/* Leaf page (NSXLEAFPAGE) and its entries (NSXLEAFKEY).
+ *
+ * A leaf entry, w being the page's RecnoWidth (2 or 3), coded against the key before it:
+ *
+ *   offset  size       content
+ *   0       w          record number, low byte first
+ *   w       1          L, the entry's length; L = w + 1 means "the same key as before" and
+ *                      nothing follows
+ *   w + 1   1          P, the bytes the key shares with the key before it
+ *   w + 2   L - w - 2  the key from byte P on: raw when it is exactly KeyLength - P bytes,
+ *                      else coded: trailing fill bytes left out, a run of three or more equal
+ *                      bytes (with at least four bytes left) as FF n b, a lone FF as FF 01,
+ *                      any other byte as itself
+ *
+ * Examples (date keys of 8 bytes, w = 2): "20240105" of record 7 after "20240101" shares 7
+ * bytes and is 07 00 05 07 35; the same key again for record 8 is 08 00 03. Against no key
+ * before it, "AAAAAB  " (fill blank) of record 1 is 01 00 08 00 FF 05 41 42.
+ */
 constexpr uint32_t NSX_LEAF_FLAGS = 0;      /* byte */
 constexpr uint32_t NSX_LEAF_RECNOWIDTH = 1; /* byte, 2 or 3 */
 constexpr uint32_t NSX_LEAF_KEYCOUNT = 2;   /* u16 */
