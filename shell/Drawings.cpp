@@ -211,6 +211,21 @@ QString PackFailedMessage(const QString& date, const QString& reason) {
         .arg(date, reason);
 }
 
+QString UnsavedDrawingQuestion(const QString& dateText) {
+    const QString date = dateText.trimmed();
+    return IsBlankDateText(date)
+               ? QStringLiteral("The new drawing has not been saved. Do you want to save it?")
+               : QStringLiteral("The drawing on %1 has not been saved. Do you want to save it?")
+                     .arg(date);
+}
+
+QString DeleteDrawingQuestion(const QString& dateText) {
+    const QString date = dateText.trimmed();
+    return IsBlankDateText(date)
+               ? QStringLiteral("Are you sure you want to delete the new drawing?")
+               : QStringLiteral("Are you sure you want to delete the drawing on %1?").arg(date);
+}
+
 int DrawingListColumns(int numbersDrawn) {
     if (numbersDrawn == 3 || numbersDrawn == 4)
         return 3;
@@ -779,13 +794,7 @@ void TDrawingsForm::DropPendingDrawing() {
 bool TDrawingsForm::ResolvePendingDrawing() {
     if (!HasPendingDrawing())
         return true;
-    const QString date = DateEdit->text().trimmed();
-    const QString question =
-        IsBlankDateText(date)
-            ? QStringLiteral("The new drawing has not been saved. Do you want to save it?")
-            : QStringLiteral("The drawing on %1 has not been saved. Do you want to save it?")
-                  .arg(date);
-    switch (kit::AskYesNoCancel(question)) {
+    switch (kit::AskYesNoCancel(UnsavedDrawingQuestion(DateEdit->text()))) {
     case kit::Answer::Yes:
         return SavePendingDrawing(false);
     case kit::Answer::No:
@@ -871,13 +880,7 @@ void TDrawingsForm::DeleteButtonClick() {
     Guarded([this] {
         if (addingDrawing_) {
             // The new drawing was never stored: deleting it drops it.
-            const QString date = DateEdit->text().trimmed();
-            const QString question =
-                IsBlankDateText(date)
-                    ? QStringLiteral("Are you sure you want to delete the new drawing?")
-                    : QStringLiteral("Are you sure you want to delete the drawing on %1?")
-                          .arg(date);
-            if (kit::AskYesNo(question) != kit::Answer::Yes)
+            if (kit::AskYesNo(DeleteDrawingQuestion(DateEdit->text())) != kit::Answer::Yes)
                 return;
             DropPendingDrawing();
             Focus(AddButton);
@@ -886,9 +889,7 @@ void TDrawingsForm::DeleteButtonClick() {
         if (drawings_ == 0 || table_.RecNo() == 0)
             return;
         const QString date = QString::fromStdString(engine_.FieldDateText(DateFieldName));
-        if (kit::AskYesNo(
-                QStringLiteral("Are you sure you want to delete the drawing on %1?").arg(date)) !=
-            kit::Answer::Yes)
+        if (kit::AskYesNo(DeleteDrawingQuestion(date)) != kit::Answer::Yes)
             return;
         DropPendingDrawing();
         const std::int32_t position = engine_.OrderRecNo();

@@ -80,6 +80,10 @@ TRepeat FindRepeatedNumber(const TLotteryInfo& info, const std::vector<TBoxText>
 
 // The message after a delete whose pack failed.
 QString PackFailedMessage(const QString& date, const QString& reason);
+// The editor's questions about the drawing whose date box holds `dateText` (a blank date is
+// "the new drawing"): before leaving it unsaved, and before deleting it.
+QString UnsavedDrawingQuestion(const QString& dateText);
+QString DeleteDrawingQuestion(const QString& dateText);
 
 // The drawing list: columns by the numbers drawn (3 for 3 or 4, 2 for 5 to 8, else 1), the
 // position printed before each line, and the rest of the line (date, two blanks, each number

@@ -1500,3 +1500,28 @@ TEST_F(DrawingListTest, FillsColumnsByTheNumbersDrawnThenPages) {
 }
 
 } // namespace
+
+namespace {
+
+// The editor's questions name the drawing by its date, or call it new while its date is blank.
+TEST(DrawingQuestionsTest, NameTheDrawingOrCallItNew) {
+    struct TCase {
+        const char* date;
+        const char* unsaved;
+        const char* remove;
+    };
+    const TCase cases[] = {
+        {"02/03/2024", "The drawing on 02/03/2024 has not been saved. Do you want to save it?",
+         "Are you sure you want to delete the drawing on 02/03/2024?"},
+        {"  /  /    ", "The new drawing has not been saved. Do you want to save it?",
+         "Are you sure you want to delete the new drawing?"},
+        {"", "The new drawing has not been saved. Do you want to save it?",
+         "Are you sure you want to delete the new drawing?"},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(shell::UnsavedDrawingQuestion(QLatin1String(c.date)), QLatin1String(c.unsaved));
+        EXPECT_EQ(shell::DeleteDrawingQuestion(QLatin1String(c.date)), QLatin1String(c.remove));
+    }
+}
+
+} // namespace
