@@ -91,20 +91,17 @@ bool IsTableCommand(const QByteArray& name) {
 
 void TMainForm::CreateMenus() {
     QMenuBar* bar = menuBar();
-    const auto addMenu = [this](QMenu* parent, QMenuBar* top, const char* name,
-                                const char* caption) {
-        QMenu* menu = top ? top->addMenu(QString::fromLatin1(caption))
-                          : parent->addMenu(QString::fromLatin1(caption));
+    const auto named = [](QMenu* menu, const char* name) {
         menu->setObjectName(QString::fromLatin1(name));
         return menu;
     };
-    File1 = addMenu(nullptr, bar, "File1", "&File");
-    New1 = addMenu(File1, nullptr, "New1", "&New");
-    Edit1 = addMenu(nullptr, bar, "Edit1", "&Edit");
-    Statistics1 = addMenu(nullptr, bar, "Statistics1", "&Statistics");
-    Play1 = addMenu(nullptr, bar, "Play1", "&Play");
-    Options1 = addMenu(nullptr, bar, "Options1", "&Options");
-    Help1 = addMenu(nullptr, bar, "Help1", "&Help");
+    File1 = named(bar->addMenu(QStringLiteral("&File")), "File1");
+    New1 = named(File1->addMenu(QStringLiteral("&New")), "New1");
+    Edit1 = named(bar->addMenu(QStringLiteral("&Edit")), "Edit1");
+    Statistics1 = named(bar->addMenu(QStringLiteral("&Statistics")), "Statistics1");
+    Play1 = named(bar->addMenu(QStringLiteral("&Play")), "Play1");
+    Options1 = named(bar->addMenu(QStringLiteral("&Options")), "Options1");
+    Help1 = named(bar->addMenu(QStringLiteral("&Help")), "Help1");
     // New1 was added to File1 before File1's commands: its entries are placed first.
     for (const TMenuEntry& entry : kMenuEntries) {
         QMenu* menu = this->*entry.Menu;
