@@ -1,4 +1,6 @@
 #include "shell/Cal.h"
+#include "kit/Dialogs.h"
+#include <QLineEdit>
 
 #include "kit/Conversions.h"
 #include "kit/Help.h"
@@ -214,6 +216,21 @@ void TCalendarForm::HelpBtnClick() {
 void TCalendarForm::showEvent(QShowEvent* event) {
     FormActivate();
     QDialog::showEvent(event);
+}
+
+bool PickDateWithCalendar(QWidget* parent, QLineEdit& dateBox) {
+    TCalendarForm calendar(parent);
+    std::int32_t shown = xb::kBlankDate;
+    if (xb::TextToJulian(dateBox.text().toStdString(), shown) && shown != xb::kBlankDate)
+        calendar.SetDate(DecodeCalendarDate(shown));
+    if (kit::ExecModal(calendar) != QDialog::Accepted)
+        return false;
+    const QString picked =
+        kit::DateToText(EncodeCalendarDate(calendar.Year(), calendar.Month(), calendar.Day()));
+    if (picked == dateBox.text())
+        return false;
+    dateBox.setText(picked);
+    return true;
 }
 
 } // namespace shell

@@ -12,6 +12,8 @@ class QLabel;
 class QPushButton;
 class QToolButton;
 
+class QLineEdit;
+
 namespace shell {
 
 // A calendar date split into its parts.
@@ -88,6 +90,10 @@ protected:
 private:
     void ShowDate(TCalendarDate date);
 };
+
+// The calendar button beside a date box: the calendar opens on the box's date (or today when
+// the box holds none) and the day chosen goes into the box. True when the box's text changed.
+bool PickDateWithCalendar(QWidget* parent, QLineEdit& dateBox);
 
 } // namespace shell
 

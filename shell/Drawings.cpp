@@ -951,18 +951,8 @@ void TDrawingsForm::GridRowActivated(int row) {
 
 void TDrawingsForm::SpeedButton1Click() {
     Guarded([this] {
-        TCalendarForm calendar(this);
-        std::int32_t shown = xb::kBlankDate;
-        if (xb::TextToJulian(DateEdit->text().toStdString(), shown) && shown != xb::kBlankDate)
-            calendar.SetDate(DecodeCalendarDate(shown));
-        if (kit::ExecModal(calendar) != QDialog::Accepted)
-            return;
-        const QString picked =
-            kit::DateToText(EncodeCalendarDate(calendar.Year(), calendar.Month(), calendar.Day()));
-        if (picked != DateEdit->text()) {
-            DateEdit->setText(picked);
+        if (PickDateWithCalendar(this, *DateEdit))
             modified_ = true;
-        }
     });
 }
 

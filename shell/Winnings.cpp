@@ -608,25 +608,21 @@ void TWinningsForm::DeleteButtonClick() {
             table_.CancelEdit();
         modified_ = false;
         Engine1.DeleteRecord();
-        Engine1.Pack();
+        // The entry is deleted (and hidden) whether or not the file can be packed now.
+        const bool packed = Engine1.Pack();
         DataSource1->Refresh();
+        if (!packed)
+            kit::ShowMessage(QStringLiteral(
+                "The entry has been deleted, but the winnings file could not be packed. The "
+                "deleted entry stays hidden and is removed from the file the next time an entry "
+                "is deleted."));
     });
 }
 
 void TWinningsForm::SpeedButton1Click() {
     Guarded([this] {
-        TCalendarForm calendar(this);
-        std::int32_t shown = xb::kBlankDate;
-        if (xb::TextToJulian(DateEdit->text().toStdString(), shown) && shown != xb::kBlankDate)
-            calendar.SetDate(DecodeCalendarDate(shown));
-        if (kit::ExecModal(calendar) != QDialog::Accepted)
-            return;
-        const QString picked =
-            kit::DateToText(EncodeCalendarDate(calendar.Year(), calendar.Month(), calendar.Day()));
-        if (picked != DateEdit->text()) {
-            DateEdit->setText(picked);
+        if (PickDateWithCalendar(this, *DateEdit))
             modified_ = true;
-        }
     });
 }
 
