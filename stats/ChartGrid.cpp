@@ -263,6 +263,27 @@ void TChartGridForm::RunComputation(const std::function<void()>& compute) {
         kit::ShowMessage(failure);
 }
 
+bool TChartGridForm::BeginComputation(const QStringList& heads, TChartPath& path,
+                                      TBonusRange& range) {
+    TChartGridData grid;
+    grid.Heads = heads;
+    ShowGrid(grid);
+    if (!source_.DrawingEngine)
+        throw EChartError(QStringLiteral("No drawing file is open."));
+    path =
+        ChooseChartPath(source_.DrawingEngine->FieldWidth("P1"), source_.Settings.Lottery.GameType);
+    if (path == TChartPath::None)
+        return false;
+    range = TBonusRange();
+    if (path == TChartPath::Numbers) {
+        ShowBonusControls();
+        mode_ = source_.BonusMode();
+        range = BonusRange(mode_, source_.Settings.Lottery);
+        UseBonusLabel->setText(range.UseBonusCaption);
+    }
+    return true;
+}
+
 void TChartGridForm::ShowBonusControls() {
     if (ChartBonusControlsShown(source_.Settings.Lottery))
         for (QWidget* control :

@@ -113,6 +113,11 @@ protected:
     // as its message and the window keeps what was computed.
     void RunComputation(const std::function<void()>& compute);
     void ShowBonusControls();
+    // The start both grid charts share: the grid shows `heads`, then the way the open drawing
+    // file is read is chosen; on the number path the bonus controls are shown and the bonus
+    // option read, which gives the positions read (`range`). False when there is nothing to
+    // read; raises EChartError when no drawing file is open.
+    bool BeginComputation(const QStringList& heads, TChartPath& path, TBonusRange& range);
 
     void showEvent(QShowEvent* event) override;
 

@@ -127,22 +127,10 @@ void TSequenceForm::FormCreate() {
     RunComputation([this] {
         const TChartSettings& settings = source_.Settings;
         const bool tableReady = RecreateChartTable(Engine1, Table1, SequenceChartLayout());
-        TChartGridData heads;
-        heads.Heads = SequenceHeads();
-        ShowGrid(heads);
-        if (!source_.DrawingEngine)
-            throw EChartError(QStringLiteral("No drawing file is open."));
-        const TChartPath path =
-            ChooseChartPath(source_.DrawingEngine->FieldWidth("P1"), settings.Lottery.GameType);
-        if (path == TChartPath::None)
-            return;
+        TChartPath path = TChartPath::None;
         TBonusRange range;
-        if (path == TChartPath::Numbers) {
-            ShowBonusControls();
-            mode_ = source_.BonusMode();
-            range = BonusRange(mode_, settings.Lottery);
-            UseBonusLabel->setText(range.UseBonusCaption);
-        }
+        if (!BeginComputation(SequenceHeads(), path, range))
+            return;
         // Only the newest drawings the chart examines are read.
         const int count = SequenceDrawingsExamined(settings.DrawingCutoffCount,
                                                    std::max(settings.TotalDrawings, 0));

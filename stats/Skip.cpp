@@ -88,22 +88,10 @@ void TSkipForm::FormCreate() {
         const TChartSettings& settings = source_.Settings;
         const int count = StatsDrawingsNeeded(settings.DrawingCutoffCount, settings.TotalDrawings);
         const bool tableReady = RecreateChartTable(Engine1, Table1, SkipChartLayout(count));
-        TChartGridData heads;
-        heads.Heads = SkipHeads();
-        ShowGrid(heads);
-        if (!source_.DrawingEngine)
-            throw EChartError(QStringLiteral("No drawing file is open."));
-        const TChartPath path =
-            ChooseChartPath(source_.DrawingEngine->FieldWidth("P1"), settings.Lottery.GameType);
-        if (path == TChartPath::None)
-            return;
+        TChartPath path = TChartPath::None;
         TBonusRange range;
-        if (path == TChartPath::Numbers) {
-            ShowBonusControls();
-            mode_ = source_.BonusMode();
-            range = BonusRange(mode_, settings.Lottery);
-            UseBonusLabel->setText(range.UseBonusCaption);
-        }
+        if (!BeginComputation(SkipHeads(), path, range))
+            return;
         const TItemWindow window =
             LoadItemWindow(*source_.DrawingEngine, path, settings.Lottery, range, count);
         TSkipChart chart =
