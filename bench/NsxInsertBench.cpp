@@ -244,6 +244,30 @@ void BM_OrderRecNoAfterMove(benchmark::State& state) {
                    ", key number " + std::to_string(number));
 }
 
+// A cold key number: the table opened afresh (no page cached, no count kept), moved to a
+// record, and its key number asked for once.
+void BM_OrderRecNoCold(benchmark::State& state) {
+    tbl::TTable& table = OrderedTable();
+    const int where = int(state.range(0));
+    int32_t number = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        table.Close();
+        table.Open();
+        tbl::TEngine engine(&table);
+        engine.SetOrder(1);
+        const uint32_t n = uint32_t(engine.Count());
+        engine.GoToRecord(where == 0 ? 1 : where == 1 ? n / 2 : n - 1);
+        state.ResumeTiming();
+        number = engine.OrderRecNo();
+        benchmark::DoNotOptimize(number);
+    }
+    state.SetLabel(std::string(where == 0   ? "start"
+                               : where == 1 ? "middle"
+                                            : "end") +
+                   ", key number " + std::to_string(number));
+}
+
 BENCHMARK(BM_NsxAppend)
     ->ArgsProduct({{1, 0}, {0, 1}})
     ->Iterations(1)
@@ -258,6 +282,12 @@ BENCHMARK(BM_SqliteInsert)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrderRecNo)
     ->DenseRange(0, 2)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", Min)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OrderRecNoCold)
+    ->DenseRange(0, 2)
+    ->Iterations(5)
     ->Repetitions(3)
     ->ComputeStatistics("min", Min)
     ->Unit(benchmark::kMicrosecond);
