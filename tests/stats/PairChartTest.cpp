@@ -143,7 +143,7 @@ TEST(PairChartTest, BonusValuesAboveTheHighestNumberAreCountedNotListed) {
     EXPECT_EQ(Texts(chart.Lines), QStringList{"   02              (001)"});
 }
 
-// Counts and set counts wider than the Part's one-byte counters and three-digit texts.
+// Counts and set counts wider than one-byte counters and three-digit texts would hold.
 TEST(PairChartTest, CountsPast255AndSetCountsPast999StayWhole) {
     const std::vector<std::vector<int>> six(300, {1, 2, 3, 4, 5, 6});
     const TPairChart pairs = ComputePairChart(TPairKind::Pairs, Drawings(six), Lottery(1, 49));
