@@ -1,5 +1,6 @@
 #include "stats/ChartFrame.h"
 
+#include "kit/Conversions.h"
 #include "kit/Dialogs.h"
 #include "kit/ProgramFolder.h"
 
@@ -198,6 +199,19 @@ kit::TGraphData ReadChartTable(tbl::TTable& table, const std::string& labelField
     table.ReturnToBookmark(bookmark);
     table.ReleaseBookmark(bookmark);
     return data;
+}
+
+QString ChartComputationFailure(const std::function<void()>& compute) {
+    try {
+        compute();
+    } catch (const EChartError& error) {
+        return error.Message();
+    } catch (const kit::EConvertError& error) {
+        return error.Message();
+    } catch (const tbl::EEngineError& error) {
+        return QString::fromStdString(error.what());
+    }
+    return QString();
 }
 
 } // namespace stats

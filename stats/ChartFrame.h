@@ -78,6 +78,10 @@ struct TRecentDrawings {
 TRecentDrawings LoadRecentDrawingsWithTexts(tbl::TEngine& drawings, int count, int first, int last,
                                             int textLast);
 
+// Runs a chart's computation; the message of the chart, conversion or table error that
+// stopped it, or an empty text when it ran through.
+QString ChartComputationFailure(const std::function<void()>& compute);
+
 } // namespace stats
 
 #endif

@@ -248,15 +248,7 @@ void TChartGridForm::RunComputation(const std::function<void()>& compute) {
     QString failure;
     {
         TBusyCursor busy;
-        try {
-            compute();
-        } catch (const EChartError& error) {
-            failure = error.Message();
-        } catch (const kit::EConvertError& error) {
-            failure = error.Message();
-        } catch (const tbl::EEngineError& error) {
-            failure = QString::fromStdString(error.what());
-        }
+        failure = ChartComputationFailure(compute);
         Table1.Close();
     }
     if (!failure.isEmpty())

@@ -144,7 +144,7 @@ void TStatsForm::FormActivate() {
     QString failure;
     {
         TBusyCursor busy;
-        try {
+        failure = ChartComputationFailure([this] {
             const TChartSettings& settings = source_.Settings;
             const int drawings =
                 StatsDrawingsNeeded(settings.DrawingCutoffCount, settings.TotalDrawings);
@@ -167,13 +167,7 @@ void TStatsForm::FormActivate() {
                 ComputeNumbers(p1Width_, tableReady);
             else if (path != TChartPath::None)
                 ComputeGroupsOrCards(path, tableReady);
-        } catch (const EChartError& error) {
-            failure = error.Message();
-        } catch (const kit::EConvertError& error) {
-            failure = error.Message();
-        } catch (const tbl::EEngineError& error) {
-            failure = QString::fromStdString(error.what());
-        }
+        });
         Table1.Close();
     }
     if (!failure.isEmpty())

@@ -195,15 +195,7 @@ void TSummaryForm::FormCreate() {
         Table1.Exclusive = true;
         const bool tableMade =
             RecreateChartTable(Engine1, Table1, SummaryChartLayout(range.PositionCount()));
-        try {
-            Compute(tableMade);
-        } catch (const EChartError& error) {
-            failure = error.Message();
-        } catch (const kit::EConvertError& error) {
-            failure = error.Message();
-        } catch (const tbl::EEngineError& error) {
-            failure = QString::fromStdString(error.what());
-        }
+        failure = ChartComputationFailure([this, tableMade] { Compute(tableMade); });
         try {
             ReopenShared();
         } catch (const tbl::EEngineError& error) {
