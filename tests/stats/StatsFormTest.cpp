@@ -1,3 +1,5 @@
+#include "DrawingTableFixture.h"
+
 #include "engine/TblEngine.h"
 #include "kit/Dialogs.h"
 #include "kit/Help.h"
@@ -24,48 +26,12 @@ using namespace stats;
 
 namespace {
 
-struct Drawing {
-    const char* Date;
-    std::vector<const char*> Fields;
-};
+using Drawing = stats_test::Row;
 
 // A drawing table made by code in a temporary program folder, oldest drawing first, and a
 // statistics window on it.
-class StatsFormTest : public ::testing::Test {
+class StatsFormTest : public stats_test::DrawingTableFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        kit::SetProgramFolder(dir_.path() + "/");
-    }
-    void TearDown() override {
-        drawings_.Close();
-        kit::SetProgramFolder(QString());
-    }
-
-    void MakeTable(const QString& fileName, int fields, int width,
-                   const std::vector<Drawing>& rows) {
-        tbl::TEngine maker;
-        const std::string path = (dir_.path() + "/" + fileName).toStdString();
-        ASSERT_TRUE(maker.CreateNew(path, 3, fields + 1));
-        maker.CreateField("DRAWDATE", "D", 8, 0);
-        for (int p = 1; p <= fields; ++p)
-            maker.CreateField("P" + std::to_string(p), "C", width, 0);
-        ASSERT_TRUE(maker.CreateExec());
-        drawings_.DatabaseName = dir_.path().toStdString();
-        drawings_.TableName = fileName.toStdString();
-        drawings_.Open();
-        for (const Drawing& row : rows) {
-            drawings_.AppendBlankRecord();
-            engine_.ReplaceField("DRAWDATE", tbl::TEngine::rfDateText, row.Date);
-            for (std::size_t p = 0; p < row.Fields.size(); ++p)
-                engine_.ReplaceField("P" + std::to_string(p + 1), tbl::TEngine::rfText,
-                                     row.Fields[p]);
-            drawings_.PostEdit();
-        }
-        source_.Settings.TotalDrawings = int(rows.size());
-        source_.Settings.CurrentDrawingFile = fileName;
-    }
-
     void MakeLotto() {
         source_.Settings.Lottery.Description = "Test 6/49";
         source_.Settings.HotCutoffCount = 2;
@@ -87,47 +53,14 @@ protected:
         lottery.HighestBonus = 45;
         source_.Settings.HotCutoffCount = 1;
         source_.Settings.DrawingCutoffCount = 2;
-        source_.BonusMode = [this] { return mode_; };
-        source_.ShowBonusOptions = [this](QWidget*) { mode_ = chosenMode_; };
         MakeTable(fileName, 6, 2,
                   {{"02/01/2024", {"01", "02", "03", "04", "06", "07"}},
                    {"02/02/2024", {"05", "11", "16", "21", "26", "45"}},
                    {"02/03/2024", {"05", "10", "15", "20", "25", "07"}}});
     }
-
-    TChartSource Source() {
-        source_.DrawingEngine = &engine_;
-        return source_;
-    }
-
-    // The records of the chart table: field name -> text, per record.
-    std::vector<std::map<std::string, std::string>> ChartRecords() {
-        tbl::TTable chart;
-        chart.DatabaseName = dir_.path().toStdString();
-        chart.TableName = "TEMP.DBT";
-        chart.Open();
-        std::vector<std::map<std::string, std::string>> records;
-        for (std::uint32_t recno : chart.VisibleRecords()) {
-            std::map<std::string, std::string> fields;
-            for (int i = 0; i < chart.FieldCount(); ++i) {
-                const std::string text = chart.RecordFieldText(recno, i);
-                if (!text.empty())
-                    fields[chart.FieldDef(i).Name] = text;
-            }
-            records.push_back(fields);
-        }
-        return records;
-    }
-
-    QTemporaryDir dir_;
-    tbl::TTable drawings_;
-    tbl::TEngine engine_{&drawings_};
-    TChartSource source_;
-    TBonusMode mode_ = bmRegularOnly;
-    TBonusMode chosenMode_ = bmRegularOnly;
 };
 
-using Fields = std::map<std::string, std::string>;
+using stats_test::Fields;
 
 } // namespace
 
