@@ -1,8 +1,11 @@
+#include "DrawingTableFixture.h"
+
 #include "engine/TblEngine.h"
 #include "kit/Dialogs.h"
 #include "kit/Help.h"
 #include "kit/ProgramFolder.h"
 #include "shell/HelpContext.h"
+
 #include "stats/Pairs.h"
 
 #include <QApplication>
@@ -23,10 +26,7 @@ using namespace stats;
 
 namespace {
 
-struct Drawing {
-    const char* Date;
-    std::vector<const char*> Fields;
-};
+using Drawing = stats_test::Row;
 
 QByteArray FileBytes(const QString& path) {
     QFile file(path);
@@ -35,38 +35,11 @@ QByteArray FileBytes(const QString& path) {
 
 // A drawing table made by code in a temporary program folder, oldest drawing first, and the
 // source a pairs window reads.
-class PairFormTest : public ::testing::Test {
+class PairFormTest : public stats_test::DrawingTableFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        kit::SetProgramFolder(dir_.path() + "/");
-    }
-    void TearDown() override {
-        drawings_.Close();
-        kit::SetProgramFolder(QString());
-    }
-
     void MakeTable(int fields, int width, const std::vector<Drawing>& rows) {
-        tbl::TEngine maker;
-        ASSERT_TRUE(maker.CreateNew(TablePath().toStdString(), 3, fields + 1));
-        maker.CreateField("DRAWDATE", "D", 8, 0);
-        for (int p = 1; p <= fields; ++p)
-            maker.CreateField("P" + std::to_string(p), "C", width, 0);
-        ASSERT_TRUE(maker.CreateExec());
-        drawings_.DatabaseName = dir_.path().toStdString();
-        drawings_.TableName = "DRAW.DBF";
-        drawings_.Open();
-        for (const Drawing& row : rows) {
-            drawings_.AppendBlankRecord();
-            engine_.ReplaceField("DRAWDATE", tbl::TEngine::rfDateText, row.Date);
-            for (std::size_t p = 0; p < row.Fields.size(); ++p)
-                engine_.ReplaceField("P" + std::to_string(p + 1), tbl::TEngine::rfText,
-                                     row.Fields[p]);
-            drawings_.PostEdit();
-        }
-        source_.Settings.TotalDrawings = int(rows.size());
+        DrawingTableFixture::MakeTable("DRAW.DBF", fields, width, rows);
         source_.Settings.DrawingCutoffCount = int(rows.size());
-        source_.Settings.CurrentDrawingFile = "DRAW.DBF";
     }
     QString TablePath() const { return dir_.path() + "/DRAW.DBF"; }
 
@@ -99,16 +72,10 @@ protected:
     }
 
     TChartSource Source(bool triples = false) {
-        source_.DrawingEngine = &engine_;
         source_.PairsMode = triples ? 0 : 1;
         source_.TriplesMode = triples ? 1 : 0;
-        return source_;
+        return DrawingTableFixture::Source();
     }
-
-    QTemporaryDir dir_;
-    tbl::TTable drawings_;
-    tbl::TEngine engine_{&drawings_};
-    TChartSource source_;
 };
 
 } // namespace
