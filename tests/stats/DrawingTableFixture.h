@@ -4,9 +4,11 @@
 #define SORTILAN_TESTS_STATS_DRAWINGTABLEFIXTURE_H
 
 #include "engine/TblEngine.h"
+#include "kit/Dialogs.h"
 #include "kit/ProgramFolder.h"
 #include "stats/ChartFrame.h"
 
+#include <QDialog>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -92,6 +94,29 @@ protected:
     stats::TBonusMode mode_ = stats::bmRegularOnly;
     stats::TBonusMode chosenMode_ = stats::bmRegularOnly;
 };
+
+// Clicks Graph on a grid chart window and checks the graph window it opens modally: its
+// type, its title, and `rows` rows of 25 columns.
+template <typename TGraph, typename TForm>
+void ExpectGraphWindow(TForm& form, const char* title, int rows) {
+    kit::DialogRecorder recorder;
+    bool shown = false;
+    recorder.onModal = [&](QDialog& dialog) {
+        auto* graph = qobject_cast<TGraph*>(&dialog);
+        EXPECT_NE(graph, nullptr);
+        if (!graph)
+            return int(QDialog::Rejected);
+        shown = true;
+        graph->show();
+        EXPECT_EQ(graph->GraphWindow1->GraphTitle(), title);
+        EXPECT_EQ(graph->GraphWindow1->RowsShown(), rows);
+        EXPECT_EQ(graph->GraphWindow1->Data().RowLabels.size(), rows);
+        EXPECT_EQ(graph->GraphWindow1->Data().Columns.size(), 25);
+        return int(QDialog::Accepted);
+    };
+    form.GraphBtnClick();
+    EXPECT_TRUE(shown);
+}
 
 } // namespace stats_test
 

@@ -179,23 +179,7 @@ TEST_F(SequenceFormTest, ReportFollowsTheGrid) {
 TEST_F(SequenceFormTest, GraphAndHelpOpenTheirOwnWindows) {
     MakeFivePlusOne();
     TSequenceForm form(Source());
-    kit::DialogRecorder recorder;
-    bool shown = false;
-    recorder.onModal = [&](QDialog& dialog) {
-        auto* graph = qobject_cast<TGraph3Form*>(&dialog);
-        EXPECT_NE(graph, nullptr);
-        if (!graph)
-            return int(QDialog::Rejected);
-        shown = true;
-        graph->show();
-        EXPECT_EQ(graph->GraphWindow1->GraphTitle(), "Hit Sequence Graph (Big Test)");
-        EXPECT_EQ(graph->GraphWindow1->RowsShown(), 52);
-        EXPECT_EQ(graph->GraphWindow1->Data().RowLabels.size(), 52);
-        EXPECT_EQ(graph->GraphWindow1->Data().Columns.size(), 25);
-        return int(QDialog::Accepted);
-    };
-    form.GraphBtnClick();
-    EXPECT_TRUE(shown);
+    stats_test::ExpectGraphWindow<TGraph3Form>(form, "Hit Sequence Graph (Big Test)", 52);
 
     kit::HelpRecorder help;
     form.HelpBtnClick();

@@ -297,23 +297,7 @@ TEST_F(SkipFormTest, WideFieldsAndCutoffZeroGiveEmptyCharts) {
 TEST_F(SkipFormTest, GraphAndHelpOpenTheirOwnWindows) {
     MakePickThree();
     TSkipForm form(Source());
-    kit::DialogRecorder recorder;
-    bool shown = false;
-    recorder.onModal = [&](QDialog& dialog) {
-        auto* graph = qobject_cast<TGraph2Form*>(&dialog);
-        EXPECT_NE(graph, nullptr);
-        if (!graph)
-            return int(QDialog::Rejected);
-        shown = true;
-        graph->show();
-        EXPECT_EQ(graph->GraphWindow1->GraphTitle(), "Skip and Hit Graph (Pick 3)");
-        EXPECT_EQ(graph->GraphWindow1->RowsShown(), 10);
-        EXPECT_EQ(graph->GraphWindow1->Data().RowLabels.size(), 10);
-        EXPECT_EQ(graph->GraphWindow1->Data().Columns.size(), 25);
-        return int(QDialog::Accepted);
-    };
-    form.GraphBtnClick();
-    EXPECT_TRUE(shown);
+    stats_test::ExpectGraphWindow<TGraph2Form>(form, "Skip and Hit Graph (Pick 3)", 10);
 
     kit::HelpRecorder help;
     form.HelpBtnClick();
