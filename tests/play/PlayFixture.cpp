@@ -22,6 +22,26 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+shell::TLotteryInfo Lottery(int gameType, int drawn, int bonus, int low, int high, int highBonus,
+                            const QString& description) {
+    shell::TLotteryInfo info;
+    info.GameType = static_cast<std::int16_t>(gameType);
+    info.NumbersDrawn = static_cast<std::int16_t>(drawn);
+    info.BonusNumbers = static_cast<std::int16_t>(bonus);
+    info.LowestNumber = static_cast<std::int16_t>(low);
+    info.HighestNumber = static_cast<std::int16_t>(high);
+    info.HighestBonus = static_cast<std::int16_t>(highBonus);
+    info.Description = description;
+    return info;
+}
+
+QStringList Lines(const play::TTicketStore& tickets) {
+    QStringList lines;
+    for (std::size_t i = 0; i < tickets.Count(); ++i)
+        lines << tickets.Line(i);
+    return lines;
+}
+
 void PlayTest::SetUp() {
     ASSERT_TRUE(dir_.isValid());
     kit::SetProgramFolder(Folder());

@@ -5,6 +5,8 @@
 
 #include "kit/Dialogs.h"
 #include "kit/Help.h"
+#include "play/core/TicketFile.h"
+#include "shell/LotteryInfo.h"
 #include "shell/Main.h"
 
 #include <QByteArray>
@@ -23,6 +25,13 @@ namespace playtest {
 
 QByteArray ReadAll(const QString& path);
 void WriteAll(const QString& path, const QByteArray& bytes);
+
+// A lottery definition of the sizes the play tests vary.
+shell::TLotteryInfo Lottery(int gameType, int drawn, int bonus, int low, int high,
+                            int highBonus = 0,
+                            const QString& description = QStringLiteral("Test Game"));
+// The ticket lines of a store, in order.
+QStringList Lines(const play::TTicketStore& tickets);
 
 class PlayTest : public ::testing::Test {
 protected:

@@ -1,5 +1,7 @@
 // The random and favourite windows driven through their handlers: the wheel list, ApplyWheel,
 // typed tickets, the saved files and the printouts.
+#include "PlayFixture.h"
+
 #include "kit/Dialogs.h"
 #include "kit/Help.h"
 #include "kit/ProgramFolder.h"
@@ -27,44 +29,15 @@
 
 #include <memory>
 
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 using shell::TLotteryInfo;
 
-TLotteryInfo Lottery(int gameType, int drawn, int bonus, int low, int high, int highBonus = 0) {
-    TLotteryInfo info;
-    info.GameType = static_cast<std::int16_t>(gameType);
-    info.NumbersDrawn = static_cast<std::int16_t>(drawn);
-    info.BonusNumbers = static_cast<std::int16_t>(bonus);
-    info.LowestNumber = static_cast<std::int16_t>(low);
-    info.HighestNumber = static_cast<std::int16_t>(high);
-    info.HighestBonus = static_cast<std::int16_t>(highBonus);
-    info.Description = QStringLiteral("Test Game");
-    return info;
-}
+using playtest::Lottery;
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using playtest::ReadAll;
 
-void WriteText(const QString& path, const QByteArray& text) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
-
-QStringList Lines(const play::TTicketStore& tickets) {
-    QStringList lines;
-    for (std::size_t i = 0; i < tickets.Count(); ++i)
-        lines << tickets.Line(i);
-    return lines;
-}
+using playtest::Lines;
 
 // A program folder with a wheels/ folder, recorders for messages and help, and a fixed clock.
 class PlayWindowTest : public ::testing::Test {
@@ -115,9 +88,11 @@ TEST(ApplyWheelTest, TheWorkedExampleAndEmptyRows) {
 }
 
 TEST_F(PlayWindowTest, WheelListFollowsTheWheelTypeAndTheLottery) {
-    WriteText(Wheels() + "FULL08.F06", "6\r\n8\r\n28\r\n6\r\n6\r\n010203040506\r\n");
-    WriteText(Wheels() + "small.a06", "6\r\n10\r\n2\r\n3\r\n4\r\n010203040506\r\n050607080910\r\n");
-    WriteText(Wheels() + "KENO.A10", "10\r\n12\r\n1\r\n5\r\n6\r\n01020304050607080910\r\n");
+    playtest::WriteAll(Wheels() + "FULL08.F06", "6\r\n8\r\n28\r\n6\r\n6\r\n010203040506\r\n");
+    playtest::WriteAll(Wheels() + "small.a06",
+                       "6\r\n10\r\n2\r\n3\r\n4\r\n010203040506\r\n050607080910\r\n");
+    playtest::WriteAll(Wheels() + "KENO.A10",
+                       "10\r\n12\r\n1\r\n5\r\n6\r\n01020304050607080910\r\n");
     play::TRandomForm1 lotto(Lottery(7, 6, 0, 1, 49));
     lotto.FormActivate();
     EXPECT_EQ(lotto.WheelType->ItemIndex(), 1);
@@ -143,7 +118,7 @@ TEST_F(PlayWindowTest, WheelListFollowsTheWheelTypeAndTheLottery) {
     EXPECT_TRUE(pick3.Tickets->isHidden());
 
     // A Powerball game with only a full wheel of five keeps the wheel method reachable.
-    WriteText(Wheels() + "PB.F05", "5\r\n6\r\n6\r\n5\r\n5\r\n0102030405\r\n");
+    playtest::WriteAll(Wheels() + "PB.F05", "5\r\n6\r\n6\r\n5\r\n5\r\n0102030405\r\n");
     play::TRandomForm1 powerball(Lottery(8, 6, 1, 1, 69, 26));
     powerball.FormActivate();
     EXPECT_EQ(powerball.WheelList->count(), 0);
@@ -189,7 +164,8 @@ TEST_F(PlayWindowTest, RandomOwnTicketsSaveTheirFieldsByGameType) {
 }
 
 TEST_F(PlayWindowTest, RandomNumbersOverAWheel) {
-    WriteText(Wheels() + "W.A05", "5\r\n7\r\n3\r\n3\r\n4\r\n0102030405\r\n\r\n0304050607\r\n");
+    playtest::WriteAll(Wheels() + "W.A05",
+                       "5\r\n7\r\n3\r\n3\r\n4\r\n0102030405\r\n\r\n0304050607\r\n");
     play::TRandomForm1 form(Lottery(8, 6, 1, 1, 69, 26));
     form.FormActivate();
     form.Tickets->Item(1)->click();
@@ -219,7 +195,7 @@ TEST_F(PlayWindowTest, RandomNumbersOverAWheel) {
     EXPECT_EQ(Lines(again.TicketModel.Store()), Lines(tickets));
 
     // A wheel of more numbers than the lottery has is refused; the list stays as it was.
-    WriteText(Wheels() + "W.A05", "5\r\n70\r\n1\r\n3\r\n4\r\n0102030405\r\n");
+    playtest::WriteAll(Wheels() + "W.A05", "5\r\n70\r\n1\r\n3\r\n4\r\n0102030405\r\n");
     form.PreviousBtnClick();
     form.FormActivate();
     form.NextBtnClick();
@@ -336,7 +312,7 @@ TEST_F(PlayWindowTest, TypedEntriesAreNormalisedByGameType) {
 }
 
 TEST_F(PlayWindowTest, FavoritesAreCheckedBeforeTheWheel) {
-    WriteText(Wheels() + "F.F05", "5\r\n6\r\n2\r\n5\r\n5\r\n0102030405\r\n0102030406\r\n");
+    playtest::WriteAll(Wheels() + "F.F05", "5\r\n6\r\n2\r\n5\r\n5\r\n0102030405\r\n0102030406\r\n");
     play::TFavForm form(Lottery(8, 6, 1, 1, 69, 26));
     form.FormActivate();
     form.WheelType->Item(0)->click();

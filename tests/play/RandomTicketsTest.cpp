@@ -1,5 +1,7 @@
-#include "play/RandomTickets.h"
+#include "PlayFixture.h"
+
 #include "play/RandomSource.h"
+#include "play/RandomTickets.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -14,15 +16,7 @@ namespace {
 using shell::TLotteryInfo;
 
 TLotteryInfo Lottery(int gameType, int drawn, int bonus, int low, int high, int highBonus = 0) {
-    TLotteryInfo info;
-    info.GameType = gameType;
-    info.NumbersDrawn = drawn;
-    info.BonusNumbers = bonus;
-    info.LowestNumber = low;
-    info.HighestNumber = high;
-    info.HighestBonus = highBonus;
-    info.Description = QStringLiteral("Test");
-    return info;
+    return playtest::Lottery(gameType, drawn, bonus, low, high, highBonus, QStringLiteral("Test"));
 }
 
 // The generator written out in 64-bit arithmetic, as a reference.

@@ -46,15 +46,8 @@ using play::TSmartAnalysis;
 using shell::TLotteryInfo;
 
 TLotteryInfo Lottery(int gameType, int drawn, int bonus, int low, int high, int highBonus = 0) {
-    TLotteryInfo info;
-    info.GameType = static_cast<std::int16_t>(gameType);
-    info.NumbersDrawn = static_cast<std::int16_t>(drawn);
-    info.BonusNumbers = static_cast<std::int16_t>(bonus);
-    info.LowestNumber = static_cast<std::int16_t>(low);
-    info.HighestNumber = static_cast<std::int16_t>(high);
-    info.HighestBonus = static_cast<std::int16_t>(highBonus);
-    info.Description = QStringLiteral("Smart Test");
-    return info;
+    return playtest::Lottery(gameType, drawn, bonus, low, high, highBonus,
+                             QStringLiteral("Smart Test"));
 }
 
 QStringList List(std::initializer_list<const char*> entries) {
@@ -75,23 +68,9 @@ TSmartAnalysis Analysis(std::array<double, 4> fractions) {
     return analysis;
 }
 
-QStringList Lines(const play::TTicketStore& tickets) {
-    QStringList lines;
-    for (std::size_t i = 0; i < tickets.Count(); ++i)
-        lines << tickets.Line(i);
-    return lines;
-}
+using playtest::Lines;
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteText(const QString& path, const QByteArray& text) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
+using playtest::ReadAll;
 
 QStringList Counts(const play::TSmartForm& form) {
     QStringList counts;
@@ -237,8 +216,8 @@ TEST_F(SmartFormTest, OwnTicketsSortedOrAsDrawnSavedAndPrinted) {
 }
 
 TEST_F(SmartFormTest, WheelTicketsTakeTheListsInCategoryOrder) {
-    WriteText(Wheels() + "W8.A06",
-              "6\r\n8\r\n3\r\n3\r\n4\r\n010203040506\r\n030405060708\r\n0102\r\n");
+    playtest::WriteAll(Wheels() + "W8.A06",
+                       "6\r\n8\r\n3\r\n3\r\n4\r\n010203040506\r\n030405060708\r\n0102\r\n");
     TSmartAnalysis analysis = Analysis({0.375, 0.25, 0.25, 0.125});
     analysis.Numbers[play::scDue] = List({"12"});
     play::TSmartForm form(Lottery(7, 6, 0, 1, 49), analysis);
@@ -298,7 +277,7 @@ TEST_F(SmartFormTest, WheelTicketsTakeTheListsInCategoryOrder) {
 }
 
 TEST_F(SmartFormTest, AWheelCountAboveItsListIsCappedWithTheMessage) {
-    WriteText(Wheels() + "W8.A06", "6\r\n8\r\n1\r\n3\r\n4\r\n010203040506\r\n");
+    playtest::WriteAll(Wheels() + "W8.A06", "6\r\n8\r\n1\r\n3\r\n4\r\n010203040506\r\n");
     TSmartAnalysis analysis = Analysis({0.375, 0.25, 0.25, 0.125});
     analysis.Numbers[play::scHot] = List({"14", "03"});
     play::TSmartForm form(Lottery(7, 6, 0, 1, 49), analysis);
@@ -345,7 +324,7 @@ TEST_F(SmartFormTest, GameTypesOfTheirOwn) {
     EXPECT_TRUE(triState.TicketModel2.Store().Line(0).endsWith(QStringLiteral("  0J")));
 
     // Daily Millions: own tickets only.
-    WriteText(Wheels() + "DM.ADM", "6\r\n8\r\n1\r\n3\r\n4\r\n010203040506\r\n");
+    playtest::WriteAll(Wheels() + "DM.ADM", "6\r\n8\r\n1\r\n3\r\n4\r\n010203040506\r\n");
     play::TSmartForm dm(Lottery(1, 6, 0, 1, 21), TSmartAnalysis{});
     dm.FormActivate();
     EXPECT_TRUE(dm.Tickets->isHidden());
@@ -386,7 +365,7 @@ TEST_F(SmartFormTest, ImpossibleDrawAndBadBonusAreRefused) {
 }
 
 TEST_F(SmartFormTest, EveryPageKeepsTheLayoutRule) {
-    WriteText(Wheels() + "W8.A05", "5\r\n8\r\n1\r\n3\r\n4\r\n0102030405\r\n");
+    playtest::WriteAll(Wheels() + "W8.A05", "5\r\n8\r\n1\r\n3\r\n4\r\n0102030405\r\n");
     for (const double scale : {1.0, 1.5}) {
         SCOPED_TRACE(scale);
         const layoutcheck::ScopedFontScale font(scale);

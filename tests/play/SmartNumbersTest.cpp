@@ -1,10 +1,12 @@
 // The smart numbers analysis and tickets as plain functions: a small history worked out by
 // hand, the edge cases of the classification, the recommended counts, own tickets against a
 // reference model of the draw, and the refusals of draws that could never finish.
-#include "play/SmartNumbers.h"
+#include "PlayFixture.h"
+
 #include "play/PlayFrame.h"
 #include "play/RandomSource.h"
 #include "play/RandomTickets.h"
+#include "play/SmartNumbers.h"
 #include "stats/CategoryBreakdown.h"
 #include "tests/support/LiteralBreakdown.h"
 
@@ -15,11 +17,6 @@
 #include <random>
 #include <set>
 
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 using play::TSmartAnalysis;
@@ -27,15 +24,8 @@ using play::TSmartSettings;
 using shell::TLotteryInfo;
 
 TLotteryInfo Lottery(int gameType, int drawn, int bonus, int low, int high, int highBonus = 0) {
-    TLotteryInfo info;
-    info.GameType = static_cast<std::int16_t>(gameType);
-    info.NumbersDrawn = static_cast<std::int16_t>(drawn);
-    info.BonusNumbers = static_cast<std::int16_t>(bonus);
-    info.LowestNumber = static_cast<std::int16_t>(low);
-    info.HighestNumber = static_cast<std::int16_t>(high);
-    info.HighestBonus = static_cast<std::int16_t>(highBonus);
-    info.Description = QStringLiteral("Smart Test");
-    return info;
+    return playtest::Lottery(gameType, drawn, bonus, low, high, highBonus,
+                             QStringLiteral("Smart Test"));
 }
 
 std::vector<stats::TDrawing> Drawings(const std::vector<std::vector<int>>& newestFirst) {
