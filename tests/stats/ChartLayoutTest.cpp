@@ -19,14 +19,8 @@ class ChartLayoutTest : public stats_test::DrawingTableFixture,
 protected:
     // A 5 + 1 game of 1..52, so that every window also shows its bonus controls.
     void MakeBonusGame() {
-        stats::TChartLottery& lottery = source_.Settings.Lottery;
-        lottery.GameType = 0;
-        lottery.Description = "Big Game";
-        lottery.NumbersDrawn = 6;
-        lottery.LowestNumber = 1;
-        lottery.HighestNumber = 52;
-        lottery.BonusNumbers = 1;
-        lottery.HighestBonus = 45;
+        SetFivePlusOneLottery();
+        source_.Settings.Lottery.LowestNumber = 1;
         source_.Settings.DrawingCutoffCount = 4;
         source_.Settings.HotCutoffCount = 1;
         source_.Settings.AnalysisWindow = 3;

@@ -61,6 +61,17 @@ protected:
         source_.Settings.CurrentDrawingFile = fileName;
     }
 
+    // The lottery of a 5 + 1 game of 1..52 with a bonus of 1..45, "Big Test".
+    void SetFivePlusOneLottery() {
+        stats::TChartLottery& lottery = source_.Settings.Lottery;
+        lottery.GameType = 0;
+        lottery.Description = "Big Test";
+        lottery.NumbersDrawn = 6;
+        lottery.BonusNumbers = 1;
+        lottery.HighestNumber = 52;
+        lottery.HighestBonus = 45;
+    }
+
     stats::TChartSource Source() {
         source_.DrawingEngine = &engine_;
         source_.BonusMode = [this] { return mode_; };

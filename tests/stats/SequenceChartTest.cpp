@@ -78,13 +78,7 @@ protected:
     // A 5 + 1 game: 7 regular in the newest drawing, bonus in the one before; 5 regular and
     // bonus in one drawing.
     void MakeFivePlusOne() {
-        TChartLottery& lottery = source_.Settings.Lottery;
-        lottery.GameType = 0;
-        lottery.Description = "Big Test";
-        lottery.NumbersDrawn = 6;
-        lottery.BonusNumbers = 1;
-        lottery.HighestNumber = 52;
-        lottery.HighestBonus = 45;
+        SetFivePlusOneLottery();
         source_.Settings.DrawingCutoffCount = 3;
         MakeTable("BG552.DBF", 6, 2,
                   {{"02/01/2024", {"01", "02", "03", "04", "05", "05"}},

@@ -109,13 +109,7 @@ protected:
 
     // A 5 + 1 game of 1..52 with a bonus of 1..45.
     void MakeFivePlusOne() {
-        TChartLottery& lottery = source_.Settings.Lottery;
-        lottery.GameType = 0;
-        lottery.Description = "Big Test";
-        lottery.NumbersDrawn = 6;
-        lottery.BonusNumbers = 1;
-        lottery.HighestNumber = 52;
-        lottery.HighestBonus = 45;
+        SetFivePlusOneLottery();
         source_.Settings.DrawingCutoffCount = 3;
         MakeTable("BG552.DBF", 6, 2,
                   {{"02/01/2024", {"01", "02", "03", "04", "06", "07"}},
