@@ -26,6 +26,26 @@ struct Row {
 
 using Fields = std::map<std::string, std::string>;
 
+// The records of the chart table in `folder`, opened by a handle of the test's own: field
+// name -> text of the fields that are not blank.
+inline std::vector<Fields> ChartTableRecords(const QString& folder) {
+    tbl::TTable chart;
+    chart.DatabaseName = folder.toStdString();
+    chart.TableName = "TEMP.DBT";
+    chart.Open();
+    std::vector<Fields> records;
+    for (std::uint32_t recno : chart.VisibleRecords()) {
+        Fields fields;
+        for (int i = 0; i < chart.FieldCount(); ++i) {
+            const std::string text = chart.RecordFieldText(recno, i);
+            if (!text.empty())
+                fields[chart.FieldDef(i).Name] = text;
+        }
+        records.push_back(fields);
+    }
+    return records;
+}
+
 class DrawingTableFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -80,23 +100,7 @@ protected:
     }
 
     // The records of the chart table: field name -> text of the fields not blank.
-    std::vector<Fields> ChartRecords() {
-        tbl::TTable chart;
-        chart.DatabaseName = dir_.path().toStdString();
-        chart.TableName = "TEMP.DBT";
-        chart.Open();
-        std::vector<Fields> records;
-        for (std::uint32_t recno : chart.VisibleRecords()) {
-            Fields fields;
-            for (int i = 0; i < chart.FieldCount(); ++i) {
-                const std::string text = chart.RecordFieldText(recno, i);
-                if (!text.empty())
-                    fields[chart.FieldDef(i).Name] = text;
-            }
-            records.push_back(fields);
-        }
-        return records;
-    }
+    std::vector<Fields> ChartRecords() { return ChartTableRecords(dir_.path()); }
 
     QTemporaryDir dir_;
     tbl::TTable drawings_;

@@ -1,3 +1,5 @@
+#include "DrawingTableFixture.h"
+
 #include "engine/TblEngine.h"
 #include "kit/Dialogs.h"
 #include "kit/Help.h"
@@ -35,7 +37,7 @@ struct Drawing {
     std::vector<QString> Fields;
 };
 
-using Fields = std::map<std::string, std::string>;
+using stats_test::Fields;
 
 // A drawing table made by code in a temporary program folder, oldest drawing first, and the
 // summary window's source on it.
@@ -118,25 +120,8 @@ protected:
         return source_;
     }
 
-    // The records of the chart table, opened by a handle of the test's own: field name ->
-    // text of the fields that are not blank.
-    std::vector<Fields> ChartRecords() {
-        tbl::TTable chart;
-        chart.DatabaseName = dir_.path().toStdString();
-        chart.TableName = "TEMP.DBT";
-        chart.Open();
-        std::vector<Fields> records;
-        for (std::uint32_t recno : chart.VisibleRecords()) {
-            Fields fields;
-            for (int i = 0; i < chart.FieldCount(); ++i) {
-                const std::string text = chart.RecordFieldText(recno, i);
-                if (!text.empty())
-                    fields[chart.FieldDef(i).Name] = text;
-            }
-            records.push_back(fields);
-        }
-        return records;
-    }
+    // The records of the chart table, opened by a handle of the test's own.
+    std::vector<Fields> ChartRecords() { return stats_test::ChartTableRecords(dir_.path()); }
 
     static QStringList Row(const QTableWidget* grid, int row) {
         QStringList texts;
