@@ -40,8 +40,28 @@ Answer FromButton(int button) {
     }
 }
 
+// The text as a box shows it: a message box wraps its text at spaces and after path
+// separators, and a longer run of characters (a long folder name in a path) would run past its
+// edge; such a run gets a zero-width space, where it may wrap, every kLongestRun characters.
+QString Wrappable(const QString& text) {
+    constexpr int kLongestRun = 40;
+    QString shown;
+    shown.reserve(text.size());
+    int run = 0;
+    for (const QChar c : text) {
+        if (run == kLongestRun) {
+            shown += QChar(0x200B);
+            run = 0;
+        }
+        shown += c;
+        const bool breaks = c.isSpace() || c == u'/' || c == u'\\' || c == u'-';
+        run = breaks ? 0 : run + 1;
+    }
+    return shown;
+}
+
 Answer Ask(const QString& text, QMessageBox::StandardButtons buttons, Answer onEscape) {
-    QMessageBox box(QMessageBox::Question, kTitle, text, buttons);
+    QMessageBox box(QMessageBox::Question, kTitle, Wrappable(text), buttons);
     box.setDefaultButton(QMessageBox::Yes);
     const int result = box.exec();
     // Closing the box without a button counts as the safe answer.
@@ -115,7 +135,7 @@ void ShowMessage(const QString& text) {
         Recorded(QStringLiteral("info"), text, Answer::Ok);
         return;
     }
-    QMessageBox::information(nullptr, kTitle, text, QMessageBox::Ok);
+    QMessageBox::information(nullptr, kTitle, Wrappable(text), QMessageBox::Ok);
 }
 
 Answer AskYesNo(const QString& text) {

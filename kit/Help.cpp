@@ -2,6 +2,7 @@
 
 #include "kit/Dialogs.h"
 #include "kit/ProgramFolder.h"
+#include "kit/ScreenFit.h"
 
 #include <QApplication>
 #include <QFile>
@@ -231,7 +232,7 @@ void THelpViewer::Display(const HelpBook& book, int context) {
     // Room for about 80 characters of text beside it.
     const int textWidth = 80 * TopicText->fontMetrics().averageCharWidth();
     if (width() < TopicList->minimumWidth() + textWidth)
-        resize(TopicList->minimumWidth() + textWidth, height());
+        ResizeWithinScreen(*this, QSize(TopicList->minimumWidth() + textWidth, height()));
     if (!SelectContext(context) && TopicList->topLevelItemCount() > 0)
         TopicList->setCurrentItem(TopicList->topLevelItem(0));
     TopicListCurrentItemChanged(TopicList->currentItem());

@@ -3,6 +3,7 @@
 #include "kit/Dialogs.h"
 #include "kit/Help.h"
 #include "kit/ProgramFolder.h"
+#include "kit/ScreenFit.h"
 #include "play/PlayReport.h"
 #include "shell/HelpContext.h"
 #include "shell/LotteryInfo.h"
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -271,10 +271,8 @@ void TWheelForm::FitGridColumns() {
                        GamesGrid->verticalScrollBar()->sizeHint().width() +
                        2 * GamesGrid->frameWidth() + layout()->contentsMargins().left() +
                        layout()->contentsMargins().right();
-    const QScreen* screen = this->screen();
-    const int most = screen ? screen->availableGeometry().width() : needed;
     if (width() < needed)
-        resize(std::min(needed, most), height());
+        kit::ResizeWithinScreen(*this, QSize(needed, height()));
 }
 
 TWheelTexts TWheelForm::Texts() const {

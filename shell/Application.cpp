@@ -1,12 +1,15 @@
 #include "shell/Application.h"
 
 #include "kit/Dialogs.h"
+#include "kit/ScreenFit.h"
 
 #include <exception>
 
 namespace shell {
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    kit::KeepWindowsOnScreen();
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {

@@ -82,7 +82,9 @@ TNewForm::TNewForm(TMainForm& main, QWidget* parent) : QDialog(parent), main_(ma
     buttons->addWidget(CancelBtn);
     buttons->addWidget(HelpBtn);
     buttons->addStretch();
-    Notebook->setMinimumWidth(520);
+    // Every tab whole: the notebook is never narrower than its row of tabs.
+    Notebook->setElideMode(Qt::ElideNone);
+    Notebook->setUsesScrollButtons(false);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(Notebook);
     layout->addLayout(buttons);

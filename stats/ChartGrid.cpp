@@ -3,6 +3,7 @@
 #include "kit/Conversions.h"
 #include "kit/Dialogs.h"
 #include "kit/Help.h"
+#include "kit/ScreenFit.h"
 #include "shell/HelpContext.h"
 #include "stats/ChartReport.h"
 
@@ -218,7 +219,7 @@ QString TChartGridForm::ReportSubtitle() const {
 
 void TChartGridForm::ShowGrid(TChartGridData grid) {
     // Every column as wide as its widest text, the heads included, so that no count is cut
-    // and the whole grid shows without a horizontal scroll bar.
+    // and the whole grid shows without a horizontal scroll bar where the screen is wide enough.
     const QFontMetrics metrics(SkipHit->font());
     const int padding = metrics.horizontalAdvance(QLatin1Char('0'));
     std::vector<int> widths(kGridColumns, 0);
@@ -238,8 +239,13 @@ void TChartGridForm::ShowGrid(TChartGridData grid) {
     SkipHit->verticalHeader()->resizeSections(QHeaderView::ResizeToContents);
     const int labels = std::max(SkipHit->verticalHeader()->sizeHint().width(),
                                 metrics.horizontalAdvance(QStringLiteral("00WW")));
-    SkipHit->setMinimumWidth(labels + total + SkipHit->verticalScrollBar()->sizeHint().width() +
-                             2 * SkipHit->frameWidth() + padding);
+    const int whole = labels + total + SkipHit->verticalScrollBar()->sizeHint().width() +
+                      2 * SkipHit->frameWidth() + padding;
+    // Where the screen is too narrow for the whole grid, the window takes the screen's width
+    // and the grid scrolls inside it.
+    const QMargins margins = layout()->contentsMargins();
+    const int room = kit::ScreenRoom(*this).width() - margins.left() - margins.right();
+    SkipHit->setMinimumWidth(room > 0 ? std::min(whole, room) : whole);
     SkipHit->setMinimumHeight(SkipHit->horizontalHeader()->sizeHint().height() +
                               12 * SkipHit->verticalHeader()->defaultSectionSize());
 }
@@ -284,11 +290,14 @@ void TChartGridForm::ShowBonusControls() {
 }
 
 void TChartGridForm::showEvent(QShowEvent* event) {
+    // Opens showing 20 rows of the grid, where its minimum shows 12, as far as the screen
+    // allows; the dialog places itself after, at that size.
+    if (!activated_)
+        resize(QSize(width(), height() + 8 * SkipHit->verticalHeader()->defaultSectionSize())
+                   .boundedTo(kit::ScreenRoom(*this).size()));
     QDialog::showEvent(event);
     if (!activated_) {
         activated_ = true;
-        // Opens showing 20 rows of the grid, where its minimum shows 12.
-        resize(width(), height() + 8 * SkipHit->verticalHeader()->defaultSectionSize());
         FormActivate();
     }
 }

@@ -12,6 +12,7 @@
 #include "shell/DrawingFiles.h"
 #include "shell/Main.h"
 #include "stats/StatsCommands.h"
+#include "tests/support/TestScreen.h"
 #include "tools/drawsets/DrawSetWriter.h"
 
 #include <QAction>
@@ -99,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
 } // namespace
 
 int main(int argc, char* argv[]) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const layoutcheck::TestScreen screen;
     shell::TApplication app(argc, argv);
 #ifdef SORTILAN_NSXDRV_PATH
     tbl::Env().DriverPath = SORTILAN_NSXDRV_PATH;

@@ -1,6 +1,8 @@
 #include "kit/Dialogs.h"
 #include "kit/Help.h"
 
+#include "tests/support/LayoutCheck.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -12,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -143,6 +148,42 @@ TEST_F(RealBoxTest, ClosingAConfirmationWithEscapeIsTheSafeAnswer) {
     EXPECT_EQ(kit::AskYesNo("Delete?"), Answer::No);
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
     EXPECT_EQ(kit::AskYesNoCancel("Save?"), Answer::Cancel);
+}
+
+// The longest messages the program shows: a paragraph of advice, and a file path too long for
+// any line of the screen.
+TEST_F(RealBoxTest, LongMessagesKeepTheLayoutRuleAtBothFontSizes) {
+    const QString advice = QStringLiteral(
+        "If you have more than 50 drawings in your database, we recommend that you set the "
+        "Drawing Cutoff to 50. The  program will then only include the last 50 drawings when it "
+        "does a statistical analysis and will be able to easily pick up short term trends.");
+    const QString path = QStringLiteral("/home/player/") + QString(40, u'L') +
+                         QStringLiteral("/lotteries/") + QString(120, u'd') +
+                         QStringLiteral("/FL649.DBF");
+    const QString missing = QStringLiteral("Could not find the file ") + path +
+                            QStringLiteral(". Choose NEW DRAWING FILE in the FILE menu to create "
+                                           "a file.");
+    const std::vector<std::function<void()>> boxes = {
+        [&] { kit::ShowMessage(advice); },
+        [&] { kit::ShowMessage(missing); },
+        [&] { kit::AskYesNo(advice + QStringLiteral(" Delete ") + path + QStringLiteral("?")); },
+        [&] { kit::AskYesNoCancel(missing); },
+    };
+    for (const double scale : {1.0, 1.5}) {
+        const layoutcheck::ScopedFontScale font(scale);
+        for (std::size_t box = 0; box < boxes.size(); ++box) {
+            SCOPED_TRACE(testing::Message() << scale << " box " << box);
+            QStringList failures;
+            QTimer::singleShot(0, [&failures] {
+                QWidget* shown = QApplication::activeModalWidget();
+                ASSERT_NE(shown, nullptr);
+                failures = layoutcheck::CheckLayout(*shown, false);
+                shown->close();
+            });
+            boxes[box]();
+            EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+        }
+    }
 }
 
 TEST(ExecModalTest, RunsTheRealDialogWithoutRecorder) {

@@ -1,4 +1,6 @@
+#include "kit/ScreenFit.h"
 #include "kit/SingleInstance.h"
+#include "tests/support/TestScreen.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -32,8 +34,9 @@ int RunInstanceHelper(const QString& name) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const layoutcheck::TestScreen screen;
     QApplication app(argc, argv);
+    kit::KeepWindowsOnScreen();
     if (argc == 3 && std::strcmp(argv[1], "--instance-helper") == 0)
         return RunInstanceHelper(QString::fromLocal8Bit(argv[2]));
     ::testing::InitGoogleTest(&argc, argv);

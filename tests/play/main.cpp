@@ -2,11 +2,12 @@
 #include "play/PlayCommands.h"
 #include "shell/Application.h"
 #include "shell/Commands.h"
+#include "tests/support/TestScreen.h"
 
 #include <gtest/gtest.h>
 
 int main(int argc, char* argv[]) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const layoutcheck::TestScreen screen;
     shell::TApplication app(argc, argv);
 #ifdef SORTILAN_NSXDRV_PATH
     tbl::Env().DriverPath = SORTILAN_NSXDRV_PATH;

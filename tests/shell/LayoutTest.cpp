@@ -17,8 +17,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QVBoxLayout>
 #include <functional>
 #include <memory>
 
@@ -178,6 +180,79 @@ TEST(LayoutCheck, FindsACutCaptionAClashingMnemonicAndAFixedDataWindow) {
         << failures.toStdString();
     EXPECT_TRUE(failures.contains(QStringLiteral("cannot be made larger")))
         << failures.toStdString();
+}
+
+// A dialog holding a grid of `columns` columns of 100 px, `width` px wide.
+std::unique_ptr<QDialog> GridWindow(int columns, int width) {
+    auto window = std::make_unique<QDialog>();
+    window->setWindowTitle(QStringLiteral("Grid"));
+    auto* model = new QStandardItemModel(3, columns, window.get());
+    auto* grid = new QTableView(window.get());
+    grid->setModel(model);
+    grid->horizontalHeader()->setDefaultSectionSize(100);
+    grid->horizontalHeader()->setMinimumSectionSize(100);
+    auto* layout = new QVBoxLayout(window.get());
+    layout->addWidget(grid);
+    window->resize(width, 300);
+    return window;
+}
+
+// The screen checks find what they are there to find, and let a grid too wide for any window
+// on the screen scroll.
+TEST(LayoutCheck, FindsWhatDoesNotFitTheScreen) {
+    struct TCase {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> make;
+        const char* found; // nullptr: nothing to find
+    };
+    const int widest = layoutcheck::AvailableArea(layoutcheck::kScreen).width();
+    const TCase cases[] = {
+        {"a minimum beyond the screen",
+         [] {
+             auto window = std::make_unique<QDialog>();
+             window->show();
+             // Grown after it was shown, past what the screen bound allowed then.
+             window->setMinimumSize(1500, 900);
+             return window;
+         },
+         "cannot be made smaller than 1500x900"},
+        {"a control outside its window",
+         [] {
+             auto window = std::make_unique<QDialog>();
+             window->resize(300, 200);
+             auto* button = new QPushButton(QStringLiteral("&Close"), window.get());
+             button->setGeometry(280, 10, 100, 30);
+             return window;
+         },
+         "QPushButton (unnamed) lies outside its window at 280,10"},
+        {"a cut tab",
+         [] {
+             auto window = std::make_unique<QDialog>();
+             auto* tabs = new QTabWidget(window.get());
+             tabs->setElideMode(Qt::ElideRight);
+             for (const char* name : {"Game Information", "More Game Information"})
+                 tabs->addTab(new QWidget(tabs), QString::fromLatin1(name));
+             tabs->setGeometry(0, 0, 120, 100);
+             window->setFixedSize(130, 110);
+             return window;
+         },
+         "tab 'Game Information' needs"},
+        {"a grid that scrolls where the window could widen", [] { return GridWindow(8, 400); },
+         "the screen has room for the rest"},
+        {"a grid that scrolls in a window narrower than the screen allows",
+         [] { return GridWindow(30, 600); }, "narrower than the screen allows"},
+        {"a grid too wide for the screen, in a window as wide as it",
+         [widest] { return GridWindow(30, widest); }, nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> window = c.make();
+        const QString failures = layoutcheck::CheckLayout(*window, false).join('\n');
+        if (c.found == nullptr)
+            EXPECT_TRUE(failures.isEmpty()) << failures.toStdString();
+        else
+            EXPECT_TRUE(failures.contains(QLatin1String(c.found))) << failures.toStdString();
+    }
 }
 
 } // namespace

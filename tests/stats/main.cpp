@@ -1,14 +1,17 @@
 #include "engine/TblEngine.h"
+#include "kit/ScreenFit.h"
 #include "shell/Commands.h"
 #include "stats/StatsCommands.h"
+#include "tests/support/TestScreen.h"
 
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const layoutcheck::TestScreen screen;
     QApplication app(argc, argv);
+    kit::KeepWindowsOnScreen();
 #ifdef SORTILAN_NSXDRV_PATH
     tbl::Env().DriverPath = SORTILAN_NSXDRV_PATH;
 #endif

@@ -2,8 +2,12 @@
 // any window: every caption shows whole (labels, buttons, check boxes, group titles, the text
 // of edit boxes), every grid shows all its columns whole without a horizontal scroll bar,
 // mnemonics are unique within the window and within each menu, and a window that shows data
-// can be resized with its data view following. Header only, so that every test folder can
-// include it ("tests/support/LayoutCheck.h").
+// can be resized with its data view following. Above all the window fits the screen: neither
+// its size nor its minimum size is beyond the screen's available area, and every control lies
+// within the window and the window on the screen; only a grid whose columns could not all show
+// even in a window as wide as the screen allows may scroll sideways (the whole-grid rule yields
+// to the screen). Header only, so that every test folder can include it
+// ("tests/support/LayoutCheck.h").
 //
 //     const QStringList failures = layoutcheck::CheckLayout(window, /*dataWindow=*/true);
 //     EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
@@ -11,14 +15,22 @@
 // A window is checked as it opens: CheckLayout shows it (offscreen in tests) at the size it
 // chose itself. Run the check at the default font and, with a ScopedFontScale, at 1.5 times it;
 // windows must be created after the font is set.
+//
+// The screen is the test screen of TestScreen.h (1280x800), which the test program's main sets
+// up; the check refuses to judge a window on any other. Of its height the check leaves
+// kDesktopAllowance to the desktop: the offscreen platform draws neither a panel nor a title
+// bar, and on a real 1280x800 desktop these take about that much. So a window's client area
+// has 1280x760 (AvailableArea).
 #ifndef SORTILAN_TESTS_SUPPORT_LAYOUTCHECK_H
 #define SORTILAN_TESTS_SUPPORT_LAYOUTCHECK_H
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QGraphicsView>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -29,17 +41,32 @@
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStringList>
+#include <QStyleOptionTab>
 #include <QStyleOptionViewItem>
+#include <QTabBar>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTreeView>
 #include <QWidget>
 
+#include "tests/support/TestScreen.h"
+
 #include <functional>
 
 namespace layoutcheck {
+
+inline constexpr int kDesktopAllowance = 40;
+
+// The room for a window's client area on a screen of `screen`'s size.
+inline QSize AvailableArea(const QSize& screen) {
+    return {screen.width(), screen.height() - kDesktopAllowance};
+}
 
 // Sets the application font to `factor` times the default while it lives.
 class ScopedFontScale {
@@ -129,6 +156,18 @@ inline void CheckCaption(QWidget* widget, QStringList& failures) {
                                 .arg(Describe(label), label->text())
                                 .arg(needed)
                                 .arg(label->height());
+            // A word longer than a line is not broken: it runs past the edge.
+            const int room = label->contentsRect().width() - 2 * std::max(0, label->margin());
+            const int widest =
+                label->fontMetrics()
+                    .boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap, label->text())
+                    .width();
+            if (widest > room)
+                failures << QStringLiteral("%1: wrapped text '%2' has a line of %3 px, the "
+                                           "label %4")
+                                .arg(Describe(label), label->text())
+                                .arg(widest)
+                                .arg(room);
             return;
         }
         if (label->pixmap().isNull() &&
@@ -206,6 +245,38 @@ inline void CheckCaption(QWidget* widget, QStringList& failures) {
                             .arg(spin->width());
         return;
     }
+    if (auto* bar = qobject_cast<QTabBar*>(widget)) {
+        for (int tab = 0; tab < bar->count(); ++tab) {
+            if (!bar->isTabVisible(tab))
+                continue;
+            const QRect shown = bar->tabRect(tab);
+            const QString text = PlainCaption(bar->tabText(tab));
+            if (!bar->rect().contains(shown)) {
+                failures << QStringLiteral("%1: tab '%2' lies beyond the tab bar")
+                                .arg(Describe(bar), text);
+                continue;
+            }
+            // The tab's width with its text whole, as the tab bar measures a tab.
+            QStyleOptionTab option;
+            option.initFrom(bar);
+            option.shape = bar->shape();
+            option.text = bar->tabText(tab);
+            const QSize textSize = bar->fontMetrics().size(Qt::TextShowMnemonic, option.text);
+            const QSize contents(textSize.width() + bar->style()->pixelMetric(
+                                                        QStyle::PM_TabBarTabHSpace, &option, bar),
+                                 textSize.height() + bar->style()->pixelMetric(
+                                                         QStyle::PM_TabBarTabVSpace, &option, bar));
+            const int needed = bar->style()
+                                   ->sizeFromContents(QStyle::CT_TabBarTab, &option, contents, bar)
+                                   .width();
+            if (shown.width() < needed)
+                failures << QStringLiteral("%1: tab '%2' needs %3 px, has %4")
+                                .arg(Describe(bar), text)
+                                .arg(needed)
+                                .arg(shown.width());
+        }
+        return;
+    }
     if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         const int needed = combo->minimumSizeHint().width();
         if (combo->width() < needed)
@@ -263,13 +334,15 @@ inline void CheckItems(QAbstractItemView* view, QStringList& failures) {
     walk(QModelIndex());
 }
 
-inline void CheckView(QAbstractItemView* view, QStringList& failures) {
+// `room` is how much wider the window could be on the screen: a grid may scroll sideways only
+// when its columns need more than that, and then only in a window that takes the room it has.
+inline void CheckView(QAbstractItemView* view, int room, QStringList& failures) {
     if (view->model() == nullptr)
         return;
-    if (view->horizontalScrollBar()->isVisible())
-        failures << QStringLiteral("%1: shows a horizontal scroll bar").arg(Describe(view));
     auto* table = qobject_cast<QTableView*>(view);
     if (table == nullptr) {
+        if (view->horizontalScrollBar()->isVisible())
+            failures << QStringLiteral("%1: shows a horizontal scroll bar").arg(Describe(view));
         CheckItems(view, failures);
         return;
     }
@@ -290,11 +363,73 @@ inline void CheckView(QAbstractItemView* view, QStringList& failures) {
                             .arg(needed)
                             .arg(width);
     }
-    if (total > table->viewport()->width())
-        failures << QStringLiteral("%1: columns need %2 px, the grid shows %3")
+    const int missing = total - table->viewport()->width();
+    const bool scrolls = missing > 0 || view->horizontalScrollBar()->isVisible();
+    if (!scrolls)
+        return;
+    // A few pixels of the room are the window's own frame, which offscreen is thin.
+    constexpr int kFrameSlack = 16;
+    if (missing <= room)
+        failures << QStringLiteral("%1: columns need %2 px, the grid shows %3 (the screen has "
+                                   "room for the rest)")
                         .arg(Describe(view))
                         .arg(total)
                         .arg(table->viewport()->width());
+    else if (room > kFrameSlack)
+        failures << QStringLiteral("%1: scrolls sideways in a window %2 px narrower than the "
+                                   "screen allows")
+                        .arg(Describe(view))
+                        .arg(room);
+}
+
+inline QString SizeText(const QSize& size) {
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+inline bool Fits(const QSize& size, const QSize& area) {
+    return size.width() <= area.width() && size.height() <= area.height();
+}
+
+// The window within the screen and the available area, its controls within the window.
+inline void CheckScreen(QWidget& window, const QSize& screenSize, const QList<QWidget*>& widgets,
+                        QStringList& failures) {
+    const QString title = window.windowTitle();
+    const QScreen* screen = window.screen();
+    if (screen == nullptr || screen->size() != screenSize) {
+        failures << QStringLiteral("the test screen is %1, not %2: make a "
+                                   "layoutcheck::TestScreen before the application")
+                        .arg(screen ? SizeText(screen->size()) : QStringLiteral("missing"),
+                             SizeText(screenSize));
+        return;
+    }
+    const QSize area = AvailableArea(screenSize);
+    if (!Fits(window.minimumSize(), area))
+        failures << QStringLiteral("window '%1' cannot be made smaller than %2, beyond the %3 a "
+                                   "%4 screen has")
+                        .arg(title, SizeText(window.minimumSize()), SizeText(area),
+                             SizeText(screenSize));
+    // A maximised window takes what the desktop gives it, which is within the available area.
+    if (!window.isMaximized() && !Fits(window.size(), area))
+        failures << QStringLiteral("window '%1' opens at %2, beyond the %3 a %4 screen has")
+                        .arg(title, SizeText(window.size()), SizeText(area), SizeText(screenSize));
+    if (!screen->geometry().contains(window.geometry()))
+        failures << QStringLiteral("window '%1' lies off the screen at %2,%3")
+                        .arg(title)
+                        .arg(window.geometry().x())
+                        .arg(window.geometry().y());
+    for (QWidget* widget : widgets) {
+        // What a scroll area scrolls may lie beyond its viewport.
+        bool scrolled = false;
+        for (QWidget* p = widget->parentWidget(); p && p != &window; p = p->parentWidget())
+            scrolled = scrolled || qobject_cast<QAbstractScrollArea*>(p) != nullptr;
+        const QRect place(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+        if (!scrolled && !window.rect().contains(place))
+            failures << QStringLiteral("%1 lies outside its window at %2,%3 (%4 of %5)")
+                            .arg(Describe(widget))
+                            .arg(place.x())
+                            .arg(place.y())
+                            .arg(SizeText(place.size()), SizeText(window.size()));
+    }
 }
 
 inline void CheckUnique(const QString& where, const QList<QPair<QString, QString>>& captions,
@@ -341,16 +476,43 @@ inline QWidget* DataView(const QList<QWidget*>& widgets) {
     return best;
 }
 
+// With SORTILAN_LAYOUT_SHOTS naming a folder, each checked window is also saved there as a
+// picture of the whole test screen with the window where it opened, for a person to look at
+// ("<title> <font size>.png"; the line marks the bottom of the available area).
+inline void SaveScreenShot(QWidget& window, const QSize& screenSize) {
+    const QString folder = qEnvironmentVariable("SORTILAN_LAYOUT_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QPixmap screen(screenSize);
+    screen.fill(Qt::darkGray);
+    QPainter painter(&screen);
+    painter.drawPixmap(window.geometry().topLeft(), window.grab());
+    painter.setPen(Qt::red);
+    const int bottom = AvailableArea(screenSize).height();
+    painter.drawLine(0, bottom, screenSize.width(), bottom);
+    painter.end();
+    QString name = QStringLiteral("%1 %2pt").arg(window.windowTitle(),
+                                                 QString::number(window.font().pointSizeF()));
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9 .()-]")), QStringLiteral("_"));
+    for (int n = 1; QFile::exists(QStringLiteral("%1/%2.png").arg(folder, name)); ++n)
+        name = name.section(QLatin1Char('#'), 0, 0) + QStringLiteral("#%1").arg(n);
+    screen.save(QStringLiteral("%1/%2.png").arg(folder, name));
+}
+
 } // namespace detail
 
-// Checks the window as it opens; returns one readable line per fault, empty when it passes.
-inline QStringList CheckLayout(QWidget& window, bool dataWindow) {
+// Checks the window as it opens on a screen of `screen`'s size; returns one readable line per
+// fault, empty when it passes.
+inline QStringList CheckLayout(QWidget& window, bool dataWindow, const QSize& screen = kScreen) {
     QStringList failures;
     const QString title = window.windowTitle();
     if (!window.isVisible())
         window.show();
     QApplication::processEvents();
     const QList<QWidget*> widgets = detail::OwnWidgets(window);
+    detail::CheckScreen(window, screen, widgets, failures);
+    detail::SaveScreenShot(window, screen);
+    const int room = AvailableArea(screen).width() - window.width();
 
     QList<QPair<QString, QString>> captions;
     for (QWidget* widget : widgets) {
@@ -358,7 +520,7 @@ inline QStringList CheckLayout(QWidget& window, bool dataWindow) {
             continue;
         detail::CheckCaption(widget, failures);
         if (auto* view = qobject_cast<QAbstractItemView*>(widget))
-            detail::CheckView(view, failures);
+            detail::CheckView(view, room, failures);
         if (auto* button = qobject_cast<QAbstractButton*>(widget))
             captions.append({button->text(), button->objectName()});
         else if (auto* label = qobject_cast<QLabel*>(widget); label && label->buddy())
@@ -382,6 +544,7 @@ inline QStringList CheckLayout(QWidget& window, bool dataWindow) {
         if (view == nullptr) {
             failures << QStringLiteral("window '%1': no data view").arg(title);
         } else {
+            const QSize opened = window.size();
             const QSize before = view->size();
             const QSize grown(window.width() * 3 / 2, window.height() * 3 / 2);
             if (window.maximumWidth() < grown.width() || window.maximumHeight() < grown.height())
@@ -393,6 +556,9 @@ inline QStringList CheckLayout(QWidget& window, bool dataWindow) {
                                 .arg(title, detail::Describe(view))
                                 .arg(view->width())
                                 .arg(view->height());
+            // Back as it opened, for the checks that follow on the same window.
+            window.resize(opened);
+            QApplication::processEvents();
         }
     }
     return failures;
