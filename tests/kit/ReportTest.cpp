@@ -311,19 +311,27 @@ TEST(Report, PrintSetupSetsThePaperOfLaterReportsAndPrintsNothing) {
     kit::ReportPrinter().setPageSize(before);
 }
 
-TEST(Report, SetupWindowKeepsTheLayoutRule) {
+TEST(Report, SetupAndPreviewWindowsKeepTheLayoutRule) {
     for (const double scale : {1.0, 1.5}) {
         const layoutcheck::ScopedFontScale font(scale);
-        TReportSystem system = NumberedLines(3);
+        TReportSystem system = NumberedLines(80);
         system.Title = "Florida Lotto Drawing List";
         kit::DialogRecorder recorder;
         QStringList failures;
+        int previews = 0;
         recorder.onModal = [&](QDialog& dialog) {
-            failures += layoutcheck::CheckLayout(dialog, false);
-            return int(QDialog::Rejected);
+            // The preview shows the pages: a data window.
+            const bool preview = qobject_cast<QPrintPreviewDialog*>(&dialog) != nullptr;
+            previews += preview ? 1 : 0;
+            failures += layoutcheck::CheckLayout(dialog, preview);
+            if (dialog.objectName() != "ReportSetup")
+                return int(QDialog::Rejected);
+            dialog.findChild<QRadioButton*>("PreviewRadio")->setChecked(true);
+            return int(QDialog::Accepted);
         };
         system.RunReport();
         kit::ShowPrintSetup();
-        EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+        EXPECT_EQ(previews, 1);
+        EXPECT_TRUE(failures.isEmpty()) << scale << "\n" << failures.join('\n').toStdString();
     }
 }

@@ -13,7 +13,10 @@
 #include "tests/support/LayoutCheck.h"
 
 #include <QAbstractItemView>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QTableView>
 
 namespace {
 
@@ -42,6 +45,14 @@ TEST_P(PlayLayoutTest, WheelAndTicketWindows) {
     {
         play::TWheelForm wheel(&shell::LotteryInfo);
         ExpectLayout(wheel, QStringLiteral("wheel editor"));
+        // The widest wheel: its 99 columns cannot all show on the screen, so the grid scrolls
+        // in a window as wide as the screen allows.
+        wheel.NumbersPerTicket->setText(QStringLiteral("99"));
+        wheel.NumbersPerTicketExit();
+        wheel.Tickets->setText(QStringLiteral("3"));
+        wheel.TicketsExit();
+        ExpectLayout(wheel, QStringLiteral("wheel editor, 99 numbers per ticket"));
+        EXPECT_TRUE(wheel.GamesGrid->horizontalScrollBar()->isVisible());
     }
     {
         play::TOpenWheelForm picker;
@@ -56,8 +67,12 @@ TEST_P(PlayLayoutTest, WheelAndTicketWindows) {
         ExpectLayout(editor, QStringLiteral("ticket editor"));
     }
     {
+        // Both pages as the user reaches them: the tickets checked against the newest drawing.
         play::TCheckForm check(Folder() + "T.TIC", main_->Engine1, shell::LotteryInfo);
-        ExpectLayoutOfPages(check, *check.Notebook1, QStringLiteral("checker"));
+        ExpectLayout(check, QStringLiteral("checker, select date"));
+        check.NextBtnClick();
+        ASSERT_EQ(check.Notebook1->currentWidget(), check.DisplayTicketsPage);
+        ExpectLayout(check, QStringLiteral("checker, display tickets"));
     }
 }
 

@@ -62,6 +62,12 @@ TEST_P(ChartLayoutTest, ChartWindowsKeepTheLayoutRule) {
         ExpectLayout(pairs, "Repeating Pairs");
     }
     {
+        source_.PairsMode = 0;
+        source_.TriplesMode = 1;
+        stats::TPairForm triples(Source());
+        ExpectLayout(triples, "Repeating Triples");
+    }
+    {
         stats::TSummaryForm summary(Source());
         ExpectLayout(summary, "Drawing Summary");
     }

@@ -136,10 +136,10 @@ TEST_F(GraphFormsTest, MissingChartTableLeavesTheGraphEmptyWithAMessage) {
 
 TEST_F(GraphFormsTest, GraphWindowsKeepTheLayoutRuleAtBothFontSizes) {
     kit::DialogRecorder recorder;
-    WriteNumbers(49);
     for (const double scale : {1.0, 1.5}) {
         SCOPED_TRACE(scale);
         const layoutcheck::ScopedFontScale font(scale);
+        WriteNumbers(49);
         std::vector<std::unique_ptr<TChartGraphForm>> forms;
         forms.push_back(std::make_unique<TGraphForm>(lottery_, bmRegularOnly));
         forms.push_back(std::make_unique<TGraph2Form>(lottery_, bmRegularOnly));
@@ -149,10 +149,11 @@ TEST_F(GraphFormsTest, GraphWindowsKeepTheLayoutRuleAtBothFontSizes) {
             const QStringList failures = layoutcheck::CheckLayout(*form, true);
             EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
         }
+        forms.clear();
+        WriteDates(15);
+        TGraph4Form summary(lottery_);
+        summary.showNormal();
+        const QStringList failures = layoutcheck::CheckLayout(summary, true);
+        EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
     }
-    WriteDates(15);
-    TGraph4Form summary(lottery_);
-    summary.showNormal();
-    const QStringList failures = layoutcheck::CheckLayout(summary, true);
-    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
 }
