@@ -1,10 +1,12 @@
 // Every window fits its screen: no window opens larger than the screen's available area, and
-// none asks for a minimum size beyond it. Where a window's content would need more (a chart
-// grid at a large font on a small screen), the window is bounded and its data view scrolls.
+// none asks for a minimum size beyond it.
 //
 // The bound is one for the whole program: KeepWindowsOnScreen, called once by the application
 // object, fits every top-level window when it is shown. A form that sizes itself after it is
-// shown (to the width of its grid, say) asks ScreenRoom for the room it may take.
+// shown (to the width of its grid, say) resizes through ResizeWithinScreen. The bound cannot
+// shrink a control below its own minimum size: a form whose data view asks for the width of all
+// its columns (a chart grid at a large font) bounds that minimum by ScreenRoom, and the view
+// scrolls where the screen is too narrow.
 #ifndef SORTILAN_KIT_SCREENFIT_H
 #define SORTILAN_KIT_SCREENFIT_H
 

@@ -1,6 +1,6 @@
 // The layout rule every window of the program keeps, as a check that any GUI test can run on
-// any window: every caption shows whole (labels, buttons, check boxes, group titles, the text
-// of edit boxes), every grid shows all its columns whole without a horizontal scroll bar,
+// any window: every caption shows whole (labels, buttons, check boxes, group titles, tabs, the
+// text of edit boxes), every grid shows all its columns whole without a horizontal scroll bar,
 // mnemonics are unique within the window and within each menu, and a window that shows data
 // can be resized with its data view following. Above all the window fits the screen: neither
 // its size nor its minimum size is beyond the screen's available area, and every control lies
@@ -20,9 +20,12 @@
 // up; the check refuses to judge a window on any other. Of its height the check leaves
 // kDesktopAllowance to the desktop: the offscreen platform draws neither a panel nor a title
 // bar, and on a real 1280x800 desktop these take about that much. So a window's client area
-// has 1280x760 (AvailableArea).
+// has 1280x760 (AvailableArea). With SORTILAN_LAYOUT_SHOTS naming a folder, every window checked
+// is saved there as a picture, for a person to look at.
 #ifndef SORTILAN_TESTS_SUPPORT_LAYOUTCHECK_H
 #define SORTILAN_TESTS_SUPPORT_LAYOUTCHECK_H
+
+#include "tests/support/TestScreen.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -54,8 +57,6 @@
 #include <QTextEdit>
 #include <QTreeView>
 #include <QWidget>
-
-#include "tests/support/TestScreen.h"
 
 #include <functional>
 
@@ -478,7 +479,7 @@ inline QWidget* DataView(const QList<QWidget*>& widgets) {
 
 // With SORTILAN_LAYOUT_SHOTS naming a folder, each checked window is also saved there as a
 // picture of the whole test screen with the window where it opened, for a person to look at
-// ("<title> <font size>.png"; the line marks the bottom of the available area).
+// ("<title> <font size>.png"; the line marks the height a window has).
 inline void SaveScreenShot(QWidget& window, const QSize& screenSize) {
     const QString folder = qEnvironmentVariable("SORTILAN_LAYOUT_SHOTS");
     if (folder.isEmpty())
