@@ -1,19 +1,26 @@
 // Processes killed while they write a table and its index, shared and exclusive: appenders at
-// random moments and at a chosen one. After each kill the table opens as the program opens it,
-// and its date order shows every counted drawing that is not deleted exactly once, in order.
+// random moments and at a chosen one, and Delete + Pack at random moments and at each step of
+// the pack. After each kill the table opens as the program opens it, and its date order shows
+// every counted drawing that is not deleted exactly once, in order; a pack never loses a
+// drawing it was not asked to delete.
 #include "EngineTestSupport.h"
 
 #include "engine/Driver.h"
+#include "engine/FileLayer.h"
 #include "engine/TblEngine.h"
 
 #include "xbase/XbDate.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -22,7 +29,9 @@
 
 using enginetest::CreateDrawingTable;
 using enginetest::OpenTable;
+using enginetest::ReadAll;
 using enginetest::TempFolder;
+using enginetest::WriteAll;
 
 namespace {
 
@@ -162,6 +171,14 @@ void WalkAsTheProgramOpensIt(const TempFolder& folder, const std::string& file, 
     }
 }
 
+int FilesIn(const TempFolder& folder) {
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+        ++files;
+    }
+    return files;
+}
+
 std::string ModeName(const ::testing::TestParamInfo<bool>& info) {
     return info.param ? "Exclusive" : "Shared";
 }
@@ -182,6 +199,32 @@ void IndexByDate(const TempFolder& folder, const std::string& file) {
     OpenTable(table, folder.Path(), file, true);
     ASSERT_TRUE(engine.IndexTag("", "DATETAG", "DRAWDATE", 0, false, ""));
     table.Close();
+}
+
+int gRenames = 0;
+int gKillAtRename = 0;
+bool gKillAfterRename = false;
+
+// The file layer's rename in a child: kills the process at the chosen rename.
+int RenameOrDie(const char* from, const char* to) {
+    ++gRenames;
+    if (gRenames == gKillAtRename && !gKillAfterRename) {
+        ::raise(SIGKILL);
+    }
+    const int result = std::rename(from, to);
+    if (gRenames == gKillAtRename) {
+        ::raise(SIGKILL);
+    }
+    return result;
+}
+
+// In a child: the `n`th rename from now on (the step that puts a new file in place) kills
+// the process, before the rename or, with `after`, once it is done.
+void DieAtRename(int n, bool after) {
+    gRenames = 0;
+    gKillAtRename = n;
+    gKillAfterRename = after;
+    tbl::files::SetRenameFunctionForTesting(RenameOrDie);
 }
 
 // PICK3.DBF with `count` drawings appended as the program appends them, not yet indexed.
@@ -294,6 +337,249 @@ TEST(KilledExclusiveAppender, LeavesAnIndexThatTheNextOpenRebuildsWithANotice) {
     // Rebuilt once: the next open finds the index whole.
     ASSERT_NO_FATAL_FAILURE(WalkAsTheProgramOpensIt(folder, "PICK3.DBF", shown));
     EXPECT_FALSE(shown.rebuilt);
+    tbl::Env().DriverPath.clear();
+}
+
+// ---------------------------------------------------------------------------------------
+// Delete + Pack
+
+// Where a pack is killed on purpose: at a rename, the step that puts a new file in place.
+enum class KillPoint {
+    Random,      // at a random moment
+    BeforeTable, // the packed table is written beside; the index is marked
+    BeforeIndex, // the packed table is in place; the rebuilt index is written beside
+    AfterIndex,  // both are in place; the table is not closed yet
+};
+
+class KilledPack : public ::testing::TestWithParam<bool /* exclusive */> {
+protected:
+    // Large enough that a pack takes a while; small enough for the test to take seconds.
+    static constexpr int kDrawings = 5000;
+    static constexpr int kRandomKills = 16;
+
+    void SetUp() override {
+        if (!UseDriver()) {
+            GTEST_SKIP() << "the index driver is not part of this build";
+        }
+        MakeDrawings();
+        IndexByDate(folder, "DRAW.DBF");
+        Shown shown;
+        ASSERT_NO_FATAL_FAILURE(WalkAsTheProgramOpensIt(folder, "DRAW.DBF", shown));
+        ASSERT_EQ(shown.dates.size(), std::size_t{kDrawings});
+        undeleted.insert(shown.dates.begin(), shown.dates.end());
+    }
+    void TearDown() override { tbl::Env().DriverPath.clear(); }
+
+    // The table: kDrawings drawings on distinct days, stored in a shuffled order so that the
+    // date order differs from the natural one. Written straight into the file.
+    void MakeDrawings() {
+        CreateDrawingTable(folder.File("DRAW.DBF"), 3);
+        std::vector<std::uint8_t> file = ReadAll(folder.File("DRAW.DBF"));
+        ASSERT_EQ(file.back(), 0x1A);
+        file.pop_back();
+        std::vector<std::int32_t> days(kDrawings);
+        for (int i = 0; i < kDrawings; ++i) {
+            days[std::size_t(i)] = kFirstDay + i;
+        }
+        std::shuffle(days.begin(), days.end(), std::mt19937(5));
+        for (const std::int32_t day : days) {
+            const std::string record = " " + xb::JulianToDtos(day) + "010203";
+            file.insert(file.end(), record.begin(), record.end());
+        }
+        file.push_back(0x1A);
+        for (int i = 0; i < 4; ++i) {
+            file[4 + std::size_t(i)] = std::uint8_t(std::uint32_t(kDrawings) >> (8 * i));
+        }
+        WriteAll(folder.File("DRAW.DBF"), file);
+    }
+
+    // The child, as the drawing editor's Delete runs: opens the table, deletes a drawing
+    // picked at random and packs at once. It tells the drawing's date before it deletes it
+    // and "packed" once the pack has returned, then waits to be killed.
+    static void DeleteAndPack(const Child& self, const TempFolder& folder, bool exclusive,
+                              unsigned seed, KillPoint point) {
+        if (point != KillPoint::Random) {
+            DieAtRename(point == KillPoint::BeforeTable ? 1 : 2, point == KillPoint::AfterIndex);
+        }
+        tbl::TTable table;
+        tbl::TEngine engine(&table);
+        OpenTable(table, folder.Path(), "DRAW.DBF", exclusive);
+        engine.SetOrder(1);
+        const std::vector<std::uint32_t> visible = table.VisibleRecords();
+        engine.GoToRecord(visible.at(std::mt19937(seed)() % visible.size()));
+        self.Tell(engine.FieldText("DRAWDATE"));
+        engine.DeleteRecord();
+        engine.Pack();
+        self.Tell("packed");
+        for (;;) {
+            ::pause();
+        }
+    }
+
+    // Once the child has told the drawing it deletes, kills it after `waitFor` (or, without
+    // it, waits for it to kill itself), and checks the table: the drawings shown are the
+    // ones before, less the deleted one once its deletion reached the table (always, once
+    // the pack returned).
+    void KillAndCheck(Child& child, std::optional<std::chrono::microseconds> waitFor, Shown& shown,
+                      bool* packed = nullptr) {
+        const std::string deleted = child.Hear();
+        ASSERT_EQ(deleted.size(), 8u) << "the child told no drawing";
+        if (waitFor) {
+            std::this_thread::sleep_for(*waitFor);
+            ASSERT_TRUE(child.Kill()) << "the child stopped by itself";
+        } else {
+            ASSERT_TRUE(child.Killed()) << "the child stopped by itself";
+        }
+        const bool done = child.Hear() == "packed";
+        if (packed != nullptr) {
+            *packed = done;
+        }
+        ASSERT_NO_FATAL_FAILURE(WalkAsTheProgramOpensIt(folder, "DRAW.DBF", shown));
+        const std::set<std::string> after(shown.dates.begin(), shown.dates.end());
+        ASSERT_EQ(after.size(), shown.dates.size()) << "a drawing is shown twice";
+        std::set<std::string> less = undeleted;
+        less.erase(deleted);
+        if (done) {
+            ASSERT_EQ(after, less) << "the pack returned, yet its table is not the packed one";
+            EXPECT_EQ(shown.count, after.size()) << "the packed table keeps a deleted record";
+        } else {
+            ASSERT_TRUE(after == undeleted || after == less)
+                << "a drawing that was not deleted was lost, or a deleted one came back";
+        }
+        undeleted = after;
+    }
+
+    TempFolder folder;
+    std::set<std::string> undeleted; // the drawings the table shows
+};
+
+// Killed at each step that puts a new file in place: the next open finds the old table or
+// the packed one, with an index it rebuilds (and says so) until both new files are in place.
+TEST_P(KilledPack, AtEachRenameLeavesAPairTheNextOpenTrustsOrRebuilds) {
+    const bool exclusive = GetParam();
+    const struct {
+        KillPoint point;
+        bool rebuilt;
+        bool packed; // the table in place is the packed one
+    } cases[] = {
+        {KillPoint::BeforeTable, true, false},
+        {KillPoint::BeforeIndex, true, true},
+        {KillPoint::AfterIndex, false, true},
+    };
+    unsigned seed = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("killed at rename point " + std::to_string(int(c.point)));
+        const std::uint32_t before = static_cast<std::uint32_t>(undeleted.size());
+        const unsigned childSeed = seed++;
+        Child child(
+            [&](const Child& self) { DeleteAndPack(self, folder, exclusive, childSeed, c.point); });
+        Shown shown;
+        ASSERT_NO_FATAL_FAILURE(KillAndCheck(child, std::nullopt, shown));
+        // The deletion was written before the pack began, whatever the pack left.
+        EXPECT_EQ(undeleted.size(), before - 1);
+        EXPECT_EQ(shown.rebuilt, c.rebuilt);
+        EXPECT_EQ(shown.count, c.packed ? before - 1 : before);
+        // Rebuilt once: the next open trusts the index.
+        ASSERT_NO_FATAL_FAILURE(WalkAsTheProgramOpensIt(folder, "DRAW.DBF", shown));
+        EXPECT_FALSE(shown.rebuilt);
+    }
+    // What the kills left beside the table and its index was made anew by the next pack or
+    // rebuild and put in place.
+    EXPECT_EQ(FilesIn(folder), 2);
+}
+
+// An open that finds the index under change rebuilds it beside and renames it into place:
+// killed before the rename, it leaves the index for the next open to rebuild.
+TEST_P(KilledPack, ThenKilledWhileTheOpenRebuildsLeavesTheIndexToTheNextOpen) {
+    const bool exclusive = GetParam();
+    Child packer([&](const Child& self) {
+        DeleteAndPack(self, folder, exclusive, 1, KillPoint::BeforeIndex);
+    });
+    const std::string deleted = packer.Hear();
+    ASSERT_TRUE(packer.Killed());
+    Child opener([&](const Child&) {
+        DieAtRename(1, false);
+        tbl::TTable table;
+        OpenTable(table, folder.Path(), "DRAW.DBF");
+    });
+    ASSERT_TRUE(opener.Killed()) << "the open did not rebuild the index";
+    Shown shown;
+    ASSERT_NO_FATAL_FAILURE(WalkAsTheProgramOpensIt(folder, "DRAW.DBF", shown));
+    EXPECT_TRUE(shown.rebuilt);
+    undeleted.erase(deleted);
+    EXPECT_EQ(std::set<std::string>(shown.dates.begin(), shown.dates.end()), undeleted);
+    EXPECT_EQ(FilesIn(folder), 2);
+}
+
+// Killed at random moments of Delete + Pack. The kills are spread over the time a whole
+// Delete + Pack took in the first round; where they land depends on the machine, what they
+// leave never does.
+TEST_P(KilledPack, AtRandomMomentsNeverLosesADrawingItWasNotAskedToDelete) {
+    const bool exclusive = GetParam();
+    std::mt19937 random(exclusive ? 23 : 29);
+    std::chrono::microseconds span{0};
+    int packsDone = 0;
+    for (int kill = 0; kill <= kRandomKills; ++kill) {
+        SCOPED_TRACE("after kill " + std::to_string(kill));
+        const unsigned seed = random();
+        Child child([&](const Child& self) {
+            DeleteAndPack(self, folder, exclusive, seed, KillPoint::Random);
+        });
+        Shown shown;
+        if (kill == 0) {
+            // The measuring round: killed once the pack has returned.
+            const auto start = std::chrono::steady_clock::now();
+            const std::string deleted = child.Hear();
+            ASSERT_EQ(child.Hear(), "packed");
+            span = std::chrono::duration_cast<std::chrono::microseconds>(
+                std::chrono::steady_clock::now() - start);
+            ASSERT_TRUE(child.Kill());
+            undeleted.erase(deleted);
+            ASSERT_NO_FATAL_FAILURE(WalkAsTheProgramOpensIt(folder, "DRAW.DBF", shown));
+            EXPECT_EQ(std::set<std::string>(shown.dates.begin(), shown.dates.end()), undeleted);
+            continue;
+        }
+        const auto wait = std::chrono::microseconds(random() % (span.count() * 5 / 4 + 1));
+        bool packed = false;
+        ASSERT_NO_FATAL_FAILURE(KillAndCheck(child, wait, shown, &packed));
+        packsDone += packed ? 1 : 0;
+    }
+    RecordProperty("packs_done", packsDone);
+    // Whatever the kills left beside the table was made anew by the next pack or rebuild,
+    // never left to pile up.
+    EXPECT_LE(FilesIn(folder), 4) << "the table, its index and at most one file beside each";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, KilledPack, ::testing::Values(false, true), ModeName);
+
+// A new index, and a tag made again as the only one of its index, are built beside the table
+// and renamed into place: killed before the rename, the table keeps what it had (no index
+// file, never a half-built one; or its old index, whole), and the next create makes it anew.
+TEST(KilledIndexCreate, LeavesWhatTheTableHadAndTheNextCreateMakesItAnew) {
+    if (!UseDriver()) {
+        GTEST_SKIP() << "the index driver is not part of this build";
+    }
+    TempFolder folder;
+    MakePick3(folder, 300);
+    for (const bool hadIndex : {false, true}) {
+        SCOPED_TRACE(hadIndex ? "over the old index" : "a new index");
+        Child child([&](const Child&) {
+            DieAtRename(1, false);
+            IndexByDate(folder, "PICK3.DBF");
+        });
+        ASSERT_TRUE(child.Killed());
+        EXPECT_EQ(std::filesystem::exists(folder.File("PICK3.NSX")), hadIndex);
+        Shown shown;
+        if (hadIndex) {
+            ASSERT_NO_FATAL_FAILURE(WalkAsTheProgramOpensIt(folder, "PICK3.DBF", shown));
+            EXPECT_FALSE(shown.rebuilt);
+            EXPECT_EQ(shown.dates.size(), 300u);
+        }
+        ASSERT_NO_FATAL_FAILURE(IndexByDate(folder, "PICK3.DBF"));
+        ASSERT_NO_FATAL_FAILURE(WalkAsTheProgramOpensIt(folder, "PICK3.DBF", shown));
+        EXPECT_EQ(shown.dates.size(), 300u);
+        EXPECT_EQ(FilesIn(folder), 2);
+    }
     tbl::Env().DriverPath.clear();
 }
 
