@@ -44,37 +44,81 @@ void PutToday(std::uint8_t* p) {
     ThrowEngineError(errTableDamaged, path + " (" + problem + ")");
 }
 
-// Writes a whole new file at a temporary name beside `path`, syncs it and renames it over
-// `path`. On failure the temporary file is removed and `path` is untouched. The new file's
-// handle (holding the presence write lock) is returned open.
-std::int64_t ReplaceFile(const std::string& path, const std::vector<std::uint8_t>& head,
-                         const std::function<bool(std::int64_t, std::uint64_t)>& writeBody,
-                         mode_t permissions) {
-    std::string pattern = files::FolderOf(path) + "/." + files::NameOf(path) + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        ThrowEngineError(errFileCreate, path);
-    }
-    ::fchmod(fd, permissions);
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    const std::int64_t handle = fd;
-    bool ok = files::TryLock(handle, files::kPresenceLockOffset, 1, true) == 0 &&
-              files::Write(handle, 0, head.data(), static_cast<std::uint32_t>(head.size())) ==
-                  static_cast<std::int64_t>(head.size()) &&
-              writeBody(handle, head.size()) && files::Sync(handle) == 0;
-    if (ok && files::Rename(pattern, path) != 0) {
-        ok = false;
-    }
-    if (!ok) {
-        files::Close(handle);
-        files::Delete(pattern);
-        ThrowEngineError(errFileWrite);
-    }
-    const int dir = ::open(files::FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void SyncFolder(const std::string& folder) {
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+// Where a new table is written before it takes the place of `path`.
+enum class AsideName {
+    Fresh, // a new temporary name: nothing says that no other process is making one too
+    Fixed, // ".<name>.pack~": the caller has the table to itself, so a file of that name is
+           // what a process killed while writing it left behind, and is made anew
+};
+
+// Creates the file beside `path` that a new table is written to; its name in `aside`.
+int CreateAside(const std::string& path, AsideName naming, mode_t permissions, std::string& aside) {
+    const std::string stem = files::FolderOf(path) + "/." + files::NameOf(path);
+    if (naming == AsideName::Fresh) {
+        aside = stem + ".XXXXXX";
+        const int fd = ::mkstemp(aside.data());
+        if (fd >= 0) {
+            ::fchmod(fd, permissions);
+            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+        return fd;
+    }
+    aside = stem + ".pack~";
+    files::Delete(aside);
+    const int fd = ::open(aside.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
+    if (fd >= 0) {
+        ::fchmod(fd, permissions);
+    }
+    return fd;
+}
+
+// Writes a whole new file beside `path`, syncs it, runs `beforeRename` (what must be done,
+// and on disk, before the new file takes the old one's place) and renames the file over
+// `path`, syncing the folder after, so that the new file is in place on disk before anything
+// that follows is. On failure, in `beforeRename` too, the file beside is removed and `path`
+// is untouched. The new file's handle (holding the presence write lock) is returned open.
+std::int64_t ReplaceFile(const std::string& path, const std::vector<std::uint8_t>& head,
+                         const std::function<bool(std::int64_t, std::uint64_t)>& writeBody,
+                         mode_t permissions, AsideName naming,
+                         const std::function<void()>& beforeRename) {
+    std::string aside;
+    const int fd = CreateAside(path, naming, permissions, aside);
+    if (fd < 0) {
+        ThrowEngineError(errFileCreate, path);
+    }
+    const std::int64_t handle = fd;
+    const auto discard = [&] {
+        files::Close(handle);
+        files::Delete(aside);
+    };
+    const bool written =
+        files::TryLock(handle, files::kPresenceLockOffset, 1, true) == 0 &&
+        files::Write(handle, 0, head.data(), static_cast<std::uint32_t>(head.size())) ==
+            static_cast<std::int64_t>(head.size()) &&
+        writeBody(handle, head.size()) && files::Sync(handle) == 0;
+    if (!written) {
+        discard();
+        ThrowEngineError(errFileWrite);
+    }
+    try {
+        beforeRename();
+    } catch (...) {
+        discard();
+        throw;
+    }
+    if (files::Rename(aside, path) != 0) {
+        discard();
+        ThrowEngineError(errFileWrite);
+    }
+    SyncFolder(files::FolderOf(path));
     return handle;
 }
 
@@ -178,7 +222,8 @@ DbfFile::~DbfFile() {
     Close();
 }
 
-void DbfFile::Create(const std::string& path, const xb::RecordLayout& layout) {
+void DbfFile::Create(const std::string& path, const xb::RecordLayout& layout,
+                     const std::function<void()>& beforeReplace) {
     if (layout.fields.empty() || !layout.IsConsistent()) {
         ThrowEngineError(errTableDefinition, path);
     }
@@ -195,7 +240,12 @@ void DbfFile::Create(const std::string& path, const xb::RecordLayout& layout) {
             const std::uint8_t mark = kEndMark;
             return files::Write(h, end, &mark, 1) == 1;
         },
-        0644);
+        0644, AsideName::Fresh,
+        [&] {
+            // What it removes from the folder is gone on disk before the new table is in place.
+            beforeReplace();
+            SyncFolder(files::FolderOf(path));
+        });
     files::Close(handle);
 }
 
@@ -583,7 +633,7 @@ void DbfFile::EndExclusiveUse() {
     }
 }
 
-std::uint32_t DbfFile::Pack() {
+std::uint32_t DbfFile::Pack(const std::function<void()>& beforeReplace) {
     if (mode_ == files::OpenMode::ReadOnly) {
         ThrowEngineError(errReadOnly);
     }
@@ -630,7 +680,8 @@ std::uint32_t DbfFile::Pack() {
         [this] {
             struct stat st {};
             return ::fstat(static_cast<int>(handle_), &st) == 0 ? (st.st_mode & 07777) : 0644;
-        }());
+        }(),
+        AsideName::Fixed, beforeReplace);
     files::Close(handle_);
     handle_ = packed;
     info_.recordCount = kept;

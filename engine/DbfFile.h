@@ -11,6 +11,7 @@
 #include "xbase/RecordLayout.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,11 @@ public:
     DbfFile& operator=(const DbfFile&) = delete;
 
     // Writes a new empty table (through a temporary file renamed over `path`). Throws.
-    static void Create(const std::string& path, const xb::RecordLayout& layout);
+    // `beforeReplace` runs once the new file is whole and synced, before it takes the old
+    // one's place (what it removes from the folder is gone on disk first); when it throws,
+    // the old table stays.
+    static void Create(const std::string& path, const xb::RecordLayout& layout,
+                       const std::function<void()>& beforeReplace);
 
     // Throws EEngineError: 1800 missing or unreadable, errLockedElsewhere when another
     // process holds it exclusive (or holds it at all when `mode` is exclusive),
@@ -125,10 +130,11 @@ public:
     void BeginExclusiveUse();
     void EndExclusiveUse();
 
-    // Removes deleted records (inside exclusive use). Writes the packed table to a new file,
-    // syncs it and renames it over the old one; on any failure the old table stays as it
-    // was. Returns the number of records kept.
-    std::uint32_t Pack();
+    // Removes deleted records (inside exclusive use). Writes the packed table to a new file
+    // beside it (".<name>.pack~", where a file left by a pack that was killed is made anew),
+    // syncs it, runs `beforeReplace` and renames it over the old one; on any failure, in
+    // `beforeReplace` too, the old table stays as it was. Returns the number of records kept.
+    std::uint32_t Pack(const std::function<void()>& beforeReplace);
 
 private:
     std::string path_;

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <sys/stat.h>
 
 namespace tbl {
 
@@ -93,12 +94,20 @@ bool TEngine::CreateExec() {
     for (const TFieldDef& def : createFields_) {
         layout.AddField(def.Name, def.Type, def.Width, def.Decimals);
     }
-    DbfFile::Create(createPath_, layout);
-    // An index left from an earlier table of this name describes records that are gone.
-    const std::string index = ProductionIndexName(createPath_);
-    if (!index.empty()) {
-        files::Delete(files::FolderOf(createPath_) + "/" + index);
-    }
+    // An index left from an earlier table of this name describes records that are gone. It
+    // goes before the new table takes the old one's place, so that a process killed at any
+    // moment never leaves the new table beside it; when it cannot go, the old table stays.
+    // (Anything else of that name is no index: creating the index reports it.)
+    const std::string path = createPath_;
+    DbfFile::Create(path, layout, [&path] {
+        const std::string name = ProductionIndexName(path);
+        const std::string index = files::FolderOf(path) + "/" + name;
+        struct stat st {};
+        if (!name.empty() && ::stat(index.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            files::Delete(index) != 0) {
+            ThrowEngineError(errFileCreate, path);
+        }
+    });
     createPath_.clear();
     createFields_.clear();
     return true;
@@ -315,11 +324,52 @@ bool TEngine::Pack() {
             table.file.EndExclusiveUse();
         }
     } endUse{t, t.wa.sharing};
-    t.file.Pack();
-    t.Attach();
-    t.wa.sharing = NSX_SHARE_EXCLUSIVE;
-    if (t.HasOrders()) {
+    const auto rebuild = [&] {
+        t.wa.sharing = NSX_SHARE_EXCLUSIVE;
         ops.CallEntry(ops.Entries().dbfOrderListRebuild, "dbfOrderListRebuild");
+    };
+    // The index is marked as under change before the packed table takes the old one's place,
+    // and stays so until it is rebuilt from the packed table: a process killed in between
+    // leaves an index that the next open rebuilds, never the old index beside the new table.
+    bool marked = false;
+    try {
+        t.file.Pack([&] {
+            if (t.HasOrders()) {
+                marked = true; // a mark that fails part-way may have marked some files
+                ops.CallEntry(ops.Entries().dbfOrderListMarkRebuild, "dbfOrderListMarkRebuild");
+            }
+        });
+    } catch (...) {
+        if (marked) {
+            // The old table stays: its index, which agrees with it, is made whole again (or
+            // is rebuilt at the next open).
+            try {
+                rebuild();
+            } catch (const EEngineError&) {
+            }
+        }
+        throw;
+    }
+    t.Attach();
+    if (t.HasOrders()) {
+        try {
+            rebuild();
+        } catch (const EEngineError&) {
+            // The index does not agree with the packed table and stays marked for the next
+            // open to rebuild; until then the table is used without it, so that no walk
+            // shows it.
+            const std::exception_ptr failure = std::current_exception();
+            try {
+                ops.CallEntry(ops.Entries().dbfOrderListClear, "dbfOrderListClear");
+            } catch (const EEngineError&) {
+            }
+            try {
+                ops.Top();
+            } catch (const EEngineError&) {
+            }
+            ops.Notify(TDataEvent::deDataChanged);
+            std::rethrow_exception(failure);
+        }
     }
     ops.Top();
     ops.Notify(TDataEvent::deDataChanged);

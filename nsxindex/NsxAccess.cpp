@@ -579,9 +579,10 @@ int NsxTagClose(WORKAREA* wa, uint16_t order) {
 
     if (--ix->tagCount == 0) {
         // A shared file's header is written only by commits, under the lock. An exclusive
-        // file's is made whole here, once every page is written; after a failed write its
-        // counter stays odd, and the next open rebuilds the index.
-        if ((ix->headerDirty || ix->inChange) && !ix->readOnly && !ix->shared && !ix->writeFailed) {
+        // file's is made whole here, once every page is written; after a failed write, or
+        // when it waits for a rebuild, its counter stays odd and the next open rebuilds it.
+        if ((ix->headerDirty || ix->inChange) && !ix->readOnly && !ix->shared && !ix->writeFailed &&
+            !ix->mustRebuild) {
             const uint16_t before = ix->updateCount;
             if (ix->inChange)
                 ix->updateCount = NsxNextEven(ix->updateCount);

@@ -4,9 +4,12 @@
  *
  * A tree is always written completely before anything points at it. A new tag in an
  * existing file goes behind FileEnd and becomes visible when the header page names it; a
- * replaced tag is built behind FileEnd and switched by rewriting its tag header page; the
- * only tag of a file opened exclusively, and a reindex, are rebuilt into a new file that is
- * renamed over the old one. A failure leaves the old index as it was.
+ * replaced tag is built behind FileEnd and switched by rewriting its tag header page; a new
+ * file of a table opened exclusively, the only tag of such a file, and a reindex are built
+ * into a file beside it that is synced and then renamed into place. A failure, or a process
+ * killed at any point, leaves the old index as it was (or no index where there was none).
+ * A file built beside carries an even update counter: it agrees with the table it was
+ * built from, whatever the file it replaces said.
  */
 #include "nsxindex/NsxBuild.h"
 
@@ -18,7 +21,6 @@
 namespace {
 
 constexpr uint8_t kLeafWidthByte = 4;
-constexpr int kTempNameTries = 10;
 
 void CopyText(char* dest, size_t capacity, const char* src) {
     size_t n = std::strlen(src);
@@ -261,20 +263,49 @@ bool Sync(int64_t handle) {
     return true;
 }
 
-// Creates a new file beside `path` for a rebuild; its name in `out`. -1 when none could be made.
+// Creates the file that a build of `path` is written to, beside it; its name in `out`. -1
+// when none could be made. Files are built beside only while this process has the table to
+// itself, so a file already of that name is what a process killed during a build left
+// behind: it is removed and made anew.
 int64_t CreateBeside(const char* path, char* out) {
-    for (int attempt = 0; attempt < kTempNameTries; ++attempt) {
-        const int n = std::snprintf(out, NSX_PATH_MAX, "%s.%d~", path, attempt);
-        if (n < 0 || n >= int(NSX_PATH_MAX)) {
-            break;
-        }
-        const int64_t handle = g_engine->FileCreate(out, 1);
-        if (handle >= 0) {
-            return handle;
+    const uint32_t raised = NsxRaisedCount();
+    int64_t handle = -1;
+    const int n = std::snprintf(out, NSX_PATH_MAX, "%s~", path);
+    if (n > 0 && n < int(NSX_PATH_MAX)) {
+        handle = g_engine->FileCreate(out, 1);
+        if (handle < 0 && NsxRaisedCount() == raised && g_engine->FileDelete(out) == 0) {
+            handle = g_engine->FileCreate(out, 1);
         }
     }
-    NsxRaiseText(NSX_ERR_CREATE, path);
-    return -1;
+    if (handle < 0 && NsxRaisedCount() == raised) {
+        NsxRaiseText(NSX_ERR_CREATE, path);
+    }
+    return handle;
+}
+
+// A header page copied from a file for the file built beside it: the new file agrees with
+// the table, so its counter is even even when the old one's was odd (a change cut short, or
+// a table being replaced).
+void MakeHeaderWhole(uint8_t* header) {
+    const uint16_t count = xb::Get16(header + NSX_HDR_UPDATECOUNT);
+    if (count & 1) {
+        xb::Put16(header + NSX_HDR_UPDATECOUNT, NsxNextEven(count));
+    }
+}
+
+// Puts a file built beside `ix`'s into its place and takes its handle: the old file's
+// pending writes, changes and marks are gone with it.
+bool TakeBuiltFile(NSXINDEX* ix, int64_t handle, const char* builtPath) {
+    if (g_engine->FileRename(builtPath, ix->path) != 0) {
+        NsxRaiseText(NSX_ERR_CREATE, ix->path);
+        return false;
+    }
+    g_engine->FileClose(ix->handle);
+    ix->handle = handle;
+    ix->inChange = 0;
+    ix->writeFailed = 0;
+    ix->mustRebuild = 0;
+    return true;
 }
 
 void DiscardFile(int64_t handle, const char* path) {
@@ -585,27 +616,30 @@ bool ReplaceByNewFile(NSXINDEX* ix, NSXTAG* tag, int64_t handle, const char* new
     SetDirectoryEntry(header, slot, tag->name, NSX_PAGE_SIZE);
     xb::Put32(header + NSX_HDR_FREEPAGEHEAD, NSX_NO_PAGE);
     xb::Put32(header + NSX_HDR_FILEEND, root + NSX_PAGE_SIZE);
-    // The rebuilt file is whole: its counter is even even when the old one's was not.
-    const uint16_t count = xb::Get16(header + NSX_HDR_UPDATECOUNT);
-    if (count & 1)
-        xb::Put16(header + NSX_HDR_UPDATECOUNT, NsxNextEven(count));
-    if (!WriteWhole(handle, NSX_PAGE_SIZE, page) || !WriteWhole(handle, 0, header) ||
-        !Sync(handle)) {
-        return false;
-    }
-    if (g_engine->FileRename(newPath, ix->path) != 0) {
-        NsxRaiseText(NSX_ERR_CREATE, ix->path);
-        return false;
-    }
-    g_engine->FileClose(ix->handle);
-    ix->handle = handle;
-    ix->inChange = 0;
-    ix->writeFailed = 0;
-    return true;
+    MakeHeaderWhole(header);
+    return WriteWhole(handle, NSX_PAGE_SIZE, page) && WriteWhole(handle, 0, header) &&
+           Sync(handle) && TakeBuiltFile(ix, handle, newPath);
 }
 
-NSXTAG* CreateInNewFile(WORKAREA* wa, NSXTAG* tag, const char* path, int64_t handle,
-                        uint32_t recordCount) {
+// Makes the file `path`, which does not exist, with the one tag. A table opened exclusively
+// gets it built beside and renamed into place, so that a process killed during the build
+// leaves no half-built file under the index's name; a shared table's file is made under its
+// name at once (exclusive creation is what keeps two processes from making it together).
+NSXTAG* CreateInNewFile(WORKAREA* wa, NSXTAG* tag, const char* path, uint32_t recordCount) {
+    char built[NSX_PATH_MAX];
+    int64_t handle = -1;
+    if (wa->sharing == NSX_SHARE_EXCLUSIVE) {
+        handle = CreateBeside(path, built);
+    } else {
+        CopyText(built, sizeof built, path);
+        handle = g_engine->FileCreate(path, 1);
+        if (handle < 0) {
+            NsxRaiseText(NSX_ERR_CREATE, path);
+        }
+    }
+    if (handle < 0) {
+        return nullptr;
+    }
     auto* ix = static_cast<NSXINDEX*>(NsxAlloc(sizeof(NSXINDEX)));
     uint8_t header[NSX_PAGE_SIZE] = {};
     xb::Put16(header + NSX_HDR_SIGNATURE, NSX_HEADER_SIGNATURE);
@@ -631,6 +665,14 @@ NSXTAG* CreateInNewFile(WORKAREA* wa, NSXTAG* tag, const char* path, int64_t han
         ok = WriteWhole(handle, NSX_PAGE_SIZE, page) && WriteWhole(handle, 0, header) &&
              Sync(handle);
     }
+    bool renamed = false;
+    if (ok && std::strcmp(built, path) != 0) {
+        ok = g_engine->FileRename(built, path) == 0;
+        if (!ok) {
+            NsxRaiseText(NSX_ERR_CREATE, path);
+        }
+        renamed = ok;
+    }
     if (ok && ix->shared) {
         // The new file was made for this process alone; reopened shared, others may use it.
         g_engine->FileClose(handle);
@@ -646,7 +688,7 @@ NSXTAG* CreateInNewFile(WORKAREA* wa, NSXTAG* tag, const char* path, int64_t han
         if (handle >= 0) {
             g_engine->FileClose(handle);
         }
-        g_engine->FileDelete(path);
+        g_engine->FileDelete(renamed ? path : built);
         NsxFree(ix);
         tag->index = nullptr;
         return nullptr;
@@ -1110,15 +1152,12 @@ NSXTAG* NsxTagCreate(WORKAREA* wa, const char* path, bool production, const DBOR
                 CloseOpenedFile(wa, opened);
             }
         }
-    } else {
+    } else if (g_engine->FileExists(path)) {
         // Only a file that does not exist is made anew: one that exists but could not be
-        // opened is never emptied.
-        const int64_t handle = g_engine->FileCreate(path, 1);
-        if (handle >= 0) {
-            made = CreateInNewFile(wa, tag, path, handle, recordCount);
-        } else {
-            NsxRaiseText(NSX_ERR_CREATE, path);
-        }
+        // opened is never emptied or replaced.
+        NsxRaiseText(NSX_ERR_CREATE, path);
+    } else {
+        made = CreateInNewFile(wa, tag, path, recordCount);
     }
     if (!made) {
         tag->index = nullptr;
@@ -1240,15 +1279,11 @@ bool ReindexFile(WORKAREA* wa, NSXINDEX* ix, uint32_t recordCount) {
         const uint8_t empty[NSX_PAGE_SIZE] = {};
         xb::Put32(header + NSX_HDR_FREEPAGEHEAD, NSX_NO_PAGE);
         xb::Put32(header + NSX_HDR_FILEEND, uint32_t(fileEnd));
-        ok = WriteWhole(target, headerPage, empty) && WriteWhole(target, 0, header) && Sync(target);
-    }
-    if (ok && g_engine->FileRename(newPath, ix->path) != 0) {
-        NsxRaiseText(NSX_ERR_CREATE, ix->path);
-        ok = false;
+        MakeHeaderWhole(header);
+        ok = WriteWhole(target, headerPage, empty) && WriteWhole(target, 0, header) &&
+             Sync(target) && TakeBuiltFile(ix, target, newPath);
     }
     if (ok) {
-        g_engine->FileClose(ix->handle);
-        ix->handle = target;
         TakeHeaderCopy(ix, header);
         for (uint16_t i = 0; i < count; ++i) {
             if (!tags[i].loadedHere) {
@@ -1272,6 +1307,22 @@ bool ReindexFile(WORKAREA* wa, NSXINDEX* ix, uint32_t recordCount) {
 }
 
 } // namespace
+
+uint16_t NsxMarkForRebuild(WORKAREA* wa) {
+    for (uint16_t i = 1; i <= wa->orderCount; ++i) {
+        NSXTAG* tag = NsxOrderTag(wa, i);
+        if (!tag || !tag->index || tag->index->readOnly || tag->index->mustRebuild) {
+            continue;
+        }
+        // Synced: the mark must be on disk before the table that replaces the old one is.
+        NSXINDEX* ix = tag->index;
+        if (!NsxMarkInChange(ix) || !Sync(ix->handle)) {
+            return 0;
+        }
+        ix->mustRebuild = 1;
+    }
+    return 1;
+}
 
 int NsxReindex(WORKAREA* wa) {
     if (g_engine->TableLock(wa) != 0) {

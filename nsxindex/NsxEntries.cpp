@@ -514,6 +514,7 @@ NSXENTRIES MakeEntries() {
     e.dbfGoToRecordKey = Guarded<EntryGoToRecordKey>::Call;
     e.dbfRecordWritten = Guarded<NsxRecordWritten>::Call;
     e.dbfOrderRecnos = Guarded<EntryOrderRecnos>::Call;
+    e.dbfOrderListMarkRebuild = Guarded<NsxMarkForRebuild>::Call;
     e.NsxCustomKeyAddDrop = Guarded<NsxCustomKeyAddDrop>::Call;
     return e;
 }

@@ -68,6 +68,9 @@ struct NSXINDEX {
     /* A page write of this file failed since it was opened (exclusive: its header is then
      * not made whole at close). */
     uint8_t writeFailed;
+    /* The table is being replaced as a whole: the counter on disk stays odd (also through
+     * the close) until a rebuild makes a new file that agrees with the new table. */
+    uint8_t mustRebuild;
 };
 
 /* The update counter on disk is even while the file is whole. A change first writes the
@@ -358,5 +361,7 @@ uint16_t NsxCustomKeyAddDrop(WORKAREA* wa, const char* tagName, uint16_t add);
 int NsxOrderCreate(WORKAREA* wa, DBORDERCREATEINFO* info); /* 1 / 0 */
 int NsxTagBuild(NSXINDEX* ix, NSXTAG* tag);                /* 0 built */
 int NsxReindex(WORKAREA* wa);                              /* 1 / 0 */
+/* Marks every index file of the work area for rebuild (dbfOrderListMarkRebuild). 1 / 0. */
+uint16_t NsxMarkForRebuild(WORKAREA* wa);
 
 #endif

@@ -120,7 +120,11 @@ int CreateTemporaryFile(NSXSORT* s) {
         }
         const int64_t handle = s->cb->FileCreate(s->fileName, 1);
         if (handle >= 0) {
+            // The name goes at once: the handle keeps the file until it is closed, so that a
+            // process killed during a build leaves nothing behind.
             s->file = handle;
+            s->cb->FileDelete(s->fileName);
+            s->fileName[0] = '\0';
             return 0;
         }
     }
@@ -518,8 +522,6 @@ void NsxSortClose(NSXSORT* sort) {
     if (sort->file >= 0) {
         sort->cb->FileClose(sort->file);
         sort->file = -1;
-        sort->cb->FileDelete(sort->fileName);
-        sort->fileName[0] = '\0';
     }
     ReleasePlan(sort);
     if (sort->pool != nullptr) {

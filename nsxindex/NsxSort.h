@@ -74,7 +74,7 @@ struct NSXSORT {
     NSXSORTRUN* runs;     // P descriptors
     uint32_t* heap;       // run indexes ordered by their heads
     uint32_t runCount;    // runs still merging (heap size)
-    int64_t file;         // temporary file, -1 = none
+    int64_t file;         // temporary file (its name removed at once), -1 = none
     char fileName[NSX_PATH_MAX];
     uint32_t nextInMemory; // next sorted slot handed out when everything stayed in memory
     uint32_t lastRun;      // heap top that supplied the last item, UINT32_MAX = none

@@ -229,7 +229,7 @@ typedef uint16_t (*NSXENTRY)(WORKAREA* wa, ...);
  * The driver's entry table: slots 0..NSX_ENTRY_SLOTS-1. The order entries keep their
  * traditional slot numbers (seek 6, order list 46..50, create 51, order information 52,
  * custom key 75); the navigation and key-maintenance entries the engine needs sit in
- * slots 53..57. Unused slots are none.
+ * slots 53..59. Unused slots are none.
  */
 typedef struct NSXENTRIES {
     uint32_t version;
@@ -264,7 +264,12 @@ typedef struct NSXENTRIES {
      * order's position is left undefined. */
     uint16_t (*dbfOrderRecnos)(WORKAREA* wa, uint32_t* buffer, uint32_t capacity,
                                uint32_t* count);                                    /* 58 */
-    void* slot59_74[16];
+    /* The table is about to be replaced as a whole (a pack): every index file of the work
+     * area is marked on disk as under change (its update counter odd, synced) and stays so,
+     * also through its close, until dbfOrderListRebuild rebuilds it. A process killed in
+     * between leaves an index that the next open knows to rebuild. */
+    uint16_t (*dbfOrderListMarkRebuild)(WORKAREA* wa);                               /* 59 */
+    void* slot60_74[15];
     uint16_t (*NsxCustomKeyAddDrop)(WORKAREA* wa, const char* tag, uint16_t add);    /* 75 */
     void* slot76_79[4];
 } NSXENTRIES;
@@ -283,6 +288,7 @@ static_assert(offsetof(NSXENTRIES, dbfOrderListAdd) == 8 + 46 * sizeof(void*));
 static_assert(offsetof(NSXENTRIES, dbfOrderInfo) == 8 + 52 * sizeof(void*));
 static_assert(offsetof(NSXENTRIES, dbfRecordWritten) == 8 + 57 * sizeof(void*));
 static_assert(offsetof(NSXENTRIES, dbfOrderRecnos) == 8 + 58 * sizeof(void*));
+static_assert(offsetof(NSXENTRIES, dbfOrderListMarkRebuild) == 8 + 59 * sizeof(void*));
 static_assert(offsetof(NSXENTRIES, NsxCustomKeyAddDrop) == 8 + 75 * sizeof(void*));
 static_assert(sizeof(NSXENTRIES) == 8 + NSX_ENTRY_SLOTS * sizeof(void*));
 static_assert(offsetof(DBITEM, value) == 8);

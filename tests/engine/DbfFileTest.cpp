@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -279,6 +280,27 @@ TEST(DbfFile, RecreatingATableReplacesItAndItsStaleIndex) {
     tbl::TTable table;
     OpenTable(table, folder.Path(), "A.DBF");
     EXPECT_EQ(table.RecordCount(), 0u);
+}
+
+// At the rename that puts a recreated table in place: whether the old index was still there.
+bool gIndexAtRename = false;
+std::string gIndexPath;
+int RenameNotingTheIndex(const char* from, const char* to) {
+    gIndexAtRename = std::filesystem::exists(gIndexPath);
+    return std::rename(from, to);
+}
+
+TEST(DbfFile, RecreatingATableRemovesItsStaleIndexBeforeTheNewTableIsInPlace) {
+    TempFolder folder;
+    CreateDrawingTable(folder.File("A.DBF"));
+    gIndexPath = folder.File("A.NSX");
+    WriteAll(gIndexPath, std::vector<std::uint8_t>(1024, 0));
+    tbl::files::SetRenameFunctionForTesting(RenameNotingTheIndex);
+    gIndexAtRename = true;
+    CreateDrawingTable(folder.File("A.DBF"));
+    tbl::files::SetRenameFunctionForTesting(nullptr);
+    EXPECT_FALSE(gIndexAtRename) << "a process killed at the rename leaves both together";
+    EXPECT_FALSE(std::filesystem::exists(gIndexPath));
 }
 
 int FailingRename(const char*, const char*) {

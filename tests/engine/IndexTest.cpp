@@ -3,11 +3,14 @@
 #include "EngineTestSupport.h"
 
 #include "engine/Driver.h"
+#include "engine/FileLayer.h"
 #include "engine/TblEngine.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
@@ -194,6 +197,89 @@ TEST_F(IndexedTable, DeletedRecordsAreSkippedAndPackRebuilds) {
     AppendDrawing(table, "01/02/2003", {"1b"});
     EXPECT_EQ(Walk(), "01 1b 03 ");
 }
+
+// The file layer's rename, failing at one chosen call: 1 is the packed table's, 2 the
+// rebuilt index's.
+int gRenameCalls = 0;
+int gFailingRename = 0;
+int RenameFailingOnce(const char* from, const char* to) {
+    if (++gRenameCalls == gFailingRename) {
+        errno = EACCES;
+        return -1;
+    }
+    return std::rename(from, to);
+}
+
+class FailedPack : public IndexedTable, public ::testing::WithParamInterface<bool /* exclusive */> {
+protected:
+    // Deletes the drawing of 01/04/2003 and packs with the chosen rename failing: the pack
+    // reports the failure.
+    void DeleteAndPackFailingAt(int rename) {
+        MakeDateTag();
+        if (GetParam()) {
+            table.Close();
+            table.Exclusive = true;
+            table.Open();
+            ASSERT_TRUE(engine.SetOrder(1));
+        }
+        engine.GoTop();
+        engine.Skip(1);
+        ASSERT_EQ(engine.FieldText("P1"), "02");
+        engine.DeleteRecord();
+        gRenameCalls = 0;
+        gFailingRename = rename;
+        tbl::files::SetRenameFunctionForTesting(RenameFailingOnce);
+        EXPECT_THROW(engine.Pack(), tbl::EEngineError);
+        tbl::files::SetRenameFunctionForTesting(nullptr);
+    }
+    // The P1 values in the controlling order (a deleted record keeps its key until the pack
+    // removes it: positions are not checked).
+    std::string Shown() {
+        std::string seen;
+        for (engine.GoTop(); !engine.Eof(); engine.Skip(1)) {
+            seen += engine.FieldText("P1") + " ";
+        }
+        return seen;
+    }
+    // Opens the table again as the program does; whether the open rebuilt the index.
+    bool Reopen() {
+        table.Close();
+        table.Exclusive = false;
+        table.Open();
+        EXPECT_TRUE(engine.SetOrder(1));
+        return !table.OpenNotice().empty();
+    }
+};
+
+TEST_P(FailedPack, WhenTheTableCannotBeReplacedKeepsTheOldTableAndAWholeIndex) {
+    if (KeyMaintenanceMissing()) {
+        GTEST_SKIP() << "the driver does not provide dbfRecordWritten yet";
+    }
+    ASSERT_NO_FATAL_FAILURE(DeleteAndPackFailingAt(1));
+    EXPECT_EQ(engine.Count(), 3) << "the deleted record is still in the table";
+    EXPECT_EQ(Shown(), "01 03 ");
+    AppendDrawing(table, "01/02/2003", {"1b"});
+    EXPECT_EQ(Shown(), "01 1b 03 ");
+    EXPECT_FALSE(Reopen()) << "the index was made whole again at once";
+    EXPECT_EQ(Shown(), "01 1b 03 ");
+}
+
+TEST_P(FailedPack, WhenTheIndexCannotBeReplacedLeavesItForTheNextOpenToRebuild) {
+    if (KeyMaintenanceMissing()) {
+        GTEST_SKIP() << "the driver does not provide dbfRecordWritten yet";
+    }
+    ASSERT_NO_FATAL_FAILURE(DeleteAndPackFailingAt(2));
+    EXPECT_EQ(engine.Count(), 2) << "the table is the packed one";
+    // The old index does not agree with the packed table: the table goes on without it, in
+    // its natural order, and nothing shows the old keys.
+    EXPECT_EQ(Walk(), "03 01 ");
+    EXPECT_TRUE(Reopen());
+    EXPECT_EQ(Walk(), "01 03 ");
+    EXPECT_FALSE(Reopen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FailedPack, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Exclusive" : "Shared"; });
 
 TEST_F(IndexedTable, AnotherProcessesAppendsAppearInOrder) {
     if (KeyMaintenanceMissing()) {

@@ -126,15 +126,18 @@ TEST_F(KeyMaintenance, AppendAndDeleteAreReported) {
     EXPECT_EQ(calls[1].inFile[0], '*');
 }
 
-TEST_F(KeyMaintenance, PackRebuildsTheOrdersWithTheTableToItself) {
+TEST_F(KeyMaintenance, PackMarksTheIndexBeforeTheTableIsReplacedAndRebuildsItAfter) {
     engine.GoToRecord(1);
     engine.DeleteRecord();
     Calls();
     EXPECT_TRUE(engine.Pack());
     const std::vector<Call> calls = Calls();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].kind, 'R');
-    EXPECT_EQ(calls[0].sharing, NSX_SHARE_EXCLUSIVE);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].kind, 'M');
+    EXPECT_EQ(calls[0].recno, 2u) << "marked while the old table is in place";
+    EXPECT_EQ(calls[1].kind, 'R');
+    EXPECT_EQ(calls[1].recno, 1u) << "rebuilt from the packed table";
+    EXPECT_EQ(calls[1].sharing, NSX_SHARE_EXCLUSIVE);
     EXPECT_EQ(engine.Count(), 1);
     table.Close();
     const std::vector<Call> closing = Calls();

@@ -2,13 +2,14 @@
 // the record images it sees, so tests can check the engine's side of key maintenance.
 #include "xbase/NsxAbi.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
 
 struct Call {
-    char kind; // 'A' order list add, 'C' clear, 'W' record written, 'R' rebuild
-    uint32_t recno;
+    char kind;      // 'A' order list add, 'C' clear, 'W' record written, 'M' mark, 'R' rebuild
+    uint32_t recno; // 'M' and 'R': the record count in the table file's header
     uint16_t appended;
     uint16_t sharing;
     uint8_t saved[64];
@@ -66,8 +67,27 @@ uint16_t RecordWritten(WORKAREA* wa, uint32_t recno, uint16_t appended) {
     return 1;
 }
 
+// The record count that the table file's header holds now (the file is read past the
+// engine, which may have the table locked).
+uint32_t CountInFile(const WORKAREA* wa) {
+    uint8_t header[8] = {};
+    if (FILE* file = std::fopen(wa->tablePath, "rb")) {
+        if (std::fread(header, 1, sizeof header, file) != sizeof header) {
+            std::memset(header, 0, sizeof header);
+        }
+        std::fclose(file);
+    }
+    return uint32_t(header[4]) | uint32_t(header[5]) << 8 | uint32_t(header[6]) << 16 |
+           uint32_t(header[7]) << 24;
+}
+
+uint16_t OrderListMarkRebuild(WORKAREA* wa) {
+    Note('M', wa).recno = CountInFile(wa);
+    return 1;
+}
+
 uint16_t OrderListRebuild(WORKAREA* wa) {
-    Note('R', wa);
+    Note('R', wa).recno = CountInFile(wa);
     return 1;
 }
 
@@ -85,6 +105,7 @@ extern "C" __attribute__((visibility("default"))) const NSXENTRIES* GetFuncTable
     gEntries.dbfOrderListAdd = OrderListAdd;
     gEntries.dbfOrderListClear = OrderListClear;
     gEntries.dbfRecordWritten = RecordWritten;
+    gEntries.dbfOrderListMarkRebuild = OrderListMarkRebuild;
     gEntries.dbfOrderListRebuild = OrderListRebuild;
     return &gEntries;
 }
