@@ -97,7 +97,7 @@ bool TEngine::CreateExec() {
     // An index left from an earlier table of this name describes records that are gone.
     const std::string index = ProductionIndexName(createPath_);
     if (!index.empty()) {
-        files::Delete(files::FolderOf(createPath_) + "/" + index);
+        files::Delete(files::Join(files::FolderOf(createPath_), index));
     }
     createPath_.clear();
     createFields_.clear();

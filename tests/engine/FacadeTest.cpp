@@ -71,7 +71,7 @@ TEST_F(Facade, FieldTextIsBlankPaddedAndFieldErrorsNameTheField) {
         table.FieldNamed("P7");
         FAIL();
     } catch (const tbl::EEngineError& error) {
-        EXPECT_STREQ(error.what(), "Field 'P7' not found");
+        EXPECT_STREQ(error.what(), "9002 Field 'P7' not found");
         EXPECT_EQ(error.Code(), tbl::errFieldNotFound);
     }
     EXPECT_THROW(engine.FieldText("NOPE"), tbl::EEngineError);
@@ -229,7 +229,7 @@ TEST_F(Facade, ClosedDataSetError) {
         engine.Count();
         FAIL();
     } catch (const tbl::EEngineError& error) {
-        EXPECT_STREQ(error.what(), "Cannot perform this operation on a closed dataset");
+        EXPECT_STREQ(error.what(), "9003 Cannot perform this operation on a closed dataset");
     }
 }
 

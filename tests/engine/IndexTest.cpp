@@ -283,7 +283,9 @@ TEST_F(IndexedTable, OrderOutOfRangeIsTheDriversError) {
         FAIL();
     } catch (const tbl::EEngineError& error) {
         EXPECT_EQ(error.Code(), 5700);
-        EXPECT_STREQ(error.what(), "Order select area invalid");
+        EXPECT_EQ(std::string(error.what()),
+                  "5700 Order select area invalid : " + folder.File("FL649.NSX") +
+                      " (the index file has no order of that number)");
     }
     EXPECT_EQ(Walk(), "01 02 03 ");
 }

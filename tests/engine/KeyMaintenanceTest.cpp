@@ -148,7 +148,7 @@ TEST_F(KeyMaintenance, AnEntryTheDriverLacksIsAClearError) {
         FAIL();
     } catch (const tbl::EEngineError& error) {
         EXPECT_EQ(error.Code(), tbl::errDriverEntry);
-        EXPECT_STREQ(error.what(), "The index driver does not provide dbfOrderListFocus");
+        EXPECT_STREQ(error.what(), "9006 The index driver does not provide dbfOrderListFocus");
     }
 }
 
