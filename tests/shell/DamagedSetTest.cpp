@@ -102,6 +102,12 @@ const DamagedSetCase kDamagedSets[] = {
          QDir().mkpath(data + "FL649.NSX");
      },
      "1800 File open error : {data}/FL649.NSX (the file is a folder)."},
+    {"table is a folder",
+     [](const QString& data) {
+         QFile::remove(data + "FL649.DBF");
+         QDir().mkpath(data + "FL649.DBF");
+     },
+     "1800 File open error : {data}/FL649.DBF (the file is a folder)."},
 };
 
 } // namespace
@@ -117,6 +123,7 @@ TEST_F(DamagedSetTest, DamagedSetsAreRefusedNamingTheFileAndTheCause) {
                 Definition(shell::gtPick567Lotto, 6, 0, 49, 10), 599);
         c.damage(DataFolder());
         const QByteArray table = ReadAll(DataFolder() + "FL649.DBF");
+        const QByteArray index = ReadAll(DataFolder() + "FL649.NSX");
         dialogs_->messages.clear();
         EXPECT_FALSE(main_->OpenDrawingFile(DataFolder(), QStringLiteral("FL649.DBF"),
                                             shell::TOpenRoute::Dialog));
@@ -127,6 +134,8 @@ TEST_F(DamagedSetTest, DamagedSetsAreRefusedNamingTheFileAndTheCause) {
         EXPECT_TRUE(shell::CurrentDrawingFile.isEmpty());
         EXPECT_EQ(shell::TotalDrawings, 0);
         EXPECT_EQ(ReadAll(DataFolder() + "FL649.DBF"), table);
-        QDir(DataFolder() + "FL649.NSX").removeRecursively();
+        EXPECT_EQ(ReadAll(DataFolder() + "FL649.NSX"), index);
+        for (const char* name : {"FL649.DBF", "FL649.NSX"})
+            QDir(DataFolder() + name).removeRecursively();
     }
 }
