@@ -76,24 +76,37 @@ void EngineRaiseErrorText(int error, const char* text) {
 }
 
 // The path of every file the driver has open, by handle, so that a failed read or write
-// can be told with the file's name.
-std::mutex gHandleMutex;
-std::unordered_map<std::int64_t, std::string> gHandlePaths;
+// can be told with the file's name. Never destroyed: tables may close during the program's
+// exit, after this unit's statics are gone.
+struct HandlePaths {
+    std::mutex mutex;
+    std::unordered_map<std::int64_t, std::string> paths;
+};
+
+HandlePaths& Handles() {
+    static auto* handles = new HandlePaths;
+    return *handles;
+}
 
 void RememberHandle(std::int64_t handle, const std::string& path) {
-    const std::lock_guard<std::mutex> guard(gHandleMutex);
-    gHandlePaths[handle] = path;
+    const std::lock_guard<std::mutex> guard(Handles().mutex);
+    Handles().paths[handle] = path;
 }
 
 std::string PathOfHandle(std::int64_t handle) {
-    const std::lock_guard<std::mutex> guard(gHandleMutex);
-    const auto found = gHandlePaths.find(handle);
-    return found != gHandlePaths.end() ? found->second : std::string();
+    const std::lock_guard<std::mutex> guard(Handles().mutex);
+    const auto found = Handles().paths.find(handle);
+    return found != Handles().paths.end() ? found->second : std::string();
 }
 
 void ForgetHandle(std::int64_t handle) {
-    const std::lock_guard<std::mutex> guard(gHandleMutex);
-    gHandlePaths.erase(handle);
+    const std::lock_guard<std::mutex> guard(Handles().mutex);
+    Handles().paths.erase(handle);
+}
+
+// Keeps the file and the system's reason of a failed write, for the error the driver raises.
+void NoteFailure(std::int64_t handle, int error) {
+    RecordFileFailure(PathOfHandle(handle), files::SystemCause(error));
 }
 
 int64_t CbFileOpen(const char* path, int mode) {
@@ -153,7 +166,8 @@ int CbFileDelete(const char* path) {
 int64_t CbFileRead(int64_t handle, uint64_t offset, void* buffer, uint32_t bytes) {
     const std::int64_t got = files::Read(handle, offset, buffer, bytes);
     if (got != static_cast<std::int64_t>(bytes)) {
-        RecordFileFailure(PathOfHandle(handle), files::ReadCause(handle, got));
+        const std::string cause = files::ReadCause(handle, got);
+        RecordFileFailure(PathOfHandle(handle), cause);
     }
     return got;
 }
@@ -161,7 +175,7 @@ int64_t CbFileRead(int64_t handle, uint64_t offset, void* buffer, uint32_t bytes
 int64_t CbFileWrite(int64_t handle, uint64_t offset, const void* buffer, uint32_t bytes) {
     const std::int64_t done = files::Write(handle, offset, buffer, bytes);
     if (done != static_cast<std::int64_t>(bytes)) {
-        RecordFileFailure(PathOfHandle(handle), files::SystemCause(errno));
+        NoteFailure(handle, errno);
     }
     return done;
 }
@@ -172,14 +186,14 @@ int64_t CbFileLength(int64_t handle) {
 int CbFileSetEnd(int64_t handle, uint64_t length) {
     const int result = files::SetEnd(handle, length);
     if (result != 0) {
-        RecordFileFailure(PathOfHandle(handle), files::SystemCause(errno));
+        NoteFailure(handle, errno);
     }
     return result;
 }
 int CbFileSync(int64_t handle) {
     const int result = files::Sync(handle);
     if (result != 0) {
-        RecordFileFailure(PathOfHandle(handle), files::SystemCause(errno));
+        NoteFailure(handle, errno);
     }
     return result;
 }
@@ -200,8 +214,8 @@ int CbFileRename(const char* from, const char* to) {
     const int result = files::Rename(from, to);
     if (result == 0) {
         // A file renamed while open (an index built under a temporary name) keeps its handle.
-        const std::lock_guard<std::mutex> guard(gHandleMutex);
-        for (auto& [handle, path] : gHandlePaths) {
+        const std::lock_guard<std::mutex> guard(Handles().mutex);
+        for (auto& [handle, path] : Handles().paths) {
             if (path == from) {
                 path = to;
             }
@@ -400,7 +414,7 @@ std::string DriverErrorText(const RaisedError& error, const WORKAREA* wa) {
                             : "the table was opened without its index file " + index;
             } else {
                 subject = IndexPathOf(*wa);
-                cause = "the index file has no order of that number";
+                cause = "the order asked for is not in the index file";
             }
         }
         break;

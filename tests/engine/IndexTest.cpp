@@ -285,7 +285,7 @@ TEST_F(IndexedTable, OrderOutOfRangeIsTheDriversError) {
         EXPECT_EQ(error.Code(), 5700);
         EXPECT_EQ(std::string(error.what()),
                   "5700 Order select area invalid : " + folder.File("FL649.NSX") +
-                      " (the index file has no order of that number)");
+                      " (the order asked for is not in the index file)");
     }
     EXPECT_EQ(Walk(), "01 02 03 ");
 }
