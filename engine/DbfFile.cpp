@@ -25,6 +25,8 @@ constexpr std::size_t kMaxHeaderSlack = 264;
 constexpr std::size_t kWriteBehindBytes = 64 * 1024;
 // Sequential reads fetch this many bytes of records at once.
 constexpr std::size_t kReadAheadBytes = 64 * 1024;
+// The check of the deletion flags at open reads this many bytes of records at once.
+constexpr std::size_t kFlagScanBytes = 256 * 1024;
 
 using xb::Get16;
 using xb::Get32;
@@ -41,7 +43,34 @@ void PutToday(std::uint8_t* p) {
 }
 
 [[noreturn]] void Damaged(const std::string& path, const std::string& problem) {
-    ThrowEngineError(errTableDamaged, path + " (" + problem + ")");
+    ThrowEngineError(errTableDamaged, path, problem);
+}
+
+// A read of the table that failed (-1) or stopped short of what the header promises.
+[[noreturn]] void ReadFailed(const std::string& path, std::int64_t handle, std::int64_t got) {
+    ThrowEngineError(errFileRead, path, files::ReadCause(handle, got));
+}
+
+// A write that failed with the system's error `error`.
+[[noreturn]] void WriteFailed(const std::string& path, int error) {
+    ThrowEngineError(errFileWrite, path, files::SystemCause(error));
+}
+
+// Checks the deletion flags of `records` records read into `block`, the first of them record
+// `first` of `count`. A flag is a blank or "*"; anything else is not a record (most often the
+// zero bytes that a power cut leaves where appends had not reached the disk) and raises the
+// damage error naming the first such record.
+void CheckFlags(const std::string& path, const std::uint8_t* block, std::uint32_t records,
+                std::size_t length, std::uint32_t first, std::uint32_t count) {
+    for (std::uint32_t i = 0; i < records; ++i) {
+        const std::uint8_t flag = block[i * length];
+        if (flag != xb::kRecordPresent && flag != xb::kRecordDeleted) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02X", flag);
+            Damaged(path, "record " + std::to_string(first + i) + " of " + std::to_string(count) +
+                              " has the deletion flag " + hex + " where a blank or \"*\" belongs");
+        }
+    }
 }
 
 void SyncFolder(const std::string& folder) {
@@ -99,14 +128,21 @@ std::int64_t ReplaceFile(const std::string& path, const std::vector<std::uint8_t
         files::Close(handle);
         files::Delete(aside);
     };
-    const bool written =
-        files::TryLock(handle, files::kPresenceLockOffset, 1, true) == 0 &&
-        files::Write(handle, 0, head.data(), static_cast<std::uint32_t>(head.size())) ==
-            static_cast<std::int64_t>(head.size()) &&
-        writeBody(handle, head.size()) && files::Sync(handle) == 0;
-    if (!written) {
+    // A body that raises (a damaged record met while copying) leaves no file aside either.
+    bool written = false;
+    try {
+        written = files::TryLock(handle, files::kPresenceLockOffset, 1, true) == 0 &&
+                  files::Write(handle, 0, head.data(), static_cast<std::uint32_t>(head.size())) ==
+                      static_cast<std::int64_t>(head.size()) &&
+                  writeBody(handle, head.size()) && files::Sync(handle) == 0;
+    } catch (...) {
         discard();
-        ThrowEngineError(errFileWrite);
+        throw;
+    }
+    if (!written) {
+        const int error = errno;
+        discard();
+        ThrowEngineError(errFileWrite, aside, files::SystemCause(error));
     }
     try {
         beforeRename();
@@ -115,11 +151,34 @@ std::int64_t ReplaceFile(const std::string& path, const std::vector<std::uint8_t
         throw;
     }
     if (files::Rename(aside, path) != 0) {
+        const int error = errno;
         discard();
-        ThrowEngineError(errFileWrite);
+        ThrowEngineError(errFileWrite, path, files::SystemCause(error));
     }
     SyncFolder(files::FolderOf(path));
     return handle;
+}
+
+// Checks the deletion flag of every counted record: a table with a damaged record is refused
+// at open, naming the first one, before anything of it is shown, counted or written. The scan
+// reads the records in large blocks; the 16,361 records of a daily Pick 3 set take a fraction
+// of a millisecond.
+void CheckRecordFlags(const std::string& path, std::int64_t handle, const DbfHeaderInfo& info) {
+    const std::uint32_t count = info.recordCount;
+    const std::size_t length = info.recordLength;
+    const auto perBlock =
+        static_cast<std::uint32_t>(std::max<std::size_t>(1, kFlagScanBytes / length));
+    std::vector<std::uint8_t> block(std::size_t{std::min(perBlock, count)} * length);
+    for (std::uint32_t first = 1; first <= count && first != 0; first += perBlock) {
+        const std::uint32_t records = std::min(perBlock, count - first + 1);
+        const auto bytes = static_cast<std::uint32_t>(records * length);
+        const std::int64_t got = files::Read(
+            handle, info.headerLength + std::uint64_t{first - 1} * length, block.data(), bytes);
+        if (got != static_cast<std::int64_t>(bytes)) {
+            ReadFailed(path, handle, got);
+        }
+        CheckFlags(path, block.data(), records, length, first, count);
+    }
 }
 
 } // namespace
@@ -258,22 +317,29 @@ void DbfFile::Open(const std::string& path, files::OpenMode mode, const files::L
     case files::OpenResult::InUse:
         ThrowEngineError(errLockedElsewhere, path);
     case files::OpenResult::NotFound:
-    case files::OpenResult::Failed:
-        ThrowEngineError(errFileOpen, path);
+    case files::OpenResult::Failed: {
+        const int error = errno;
+        ThrowEngineError(errFileOpen, path, files::SystemCause(error));
+    }
     }
     std::vector<std::uint8_t> first(kDescriptorSize);
-    if (files::Read(handle, 0, first.data(), kDescriptorSize) !=
-        static_cast<std::int64_t>(kDescriptorSize)) {
+    const std::int64_t firstGot = files::Read(handle, 0, first.data(), kDescriptorSize);
+    if (firstGot != static_cast<std::int64_t>(kDescriptorSize)) {
+        const std::string cause = files::ReadCause(handle, firstGot);
         files::Close(handle);
-        Damaged(path, "the file is shorter than a table header");
+        if (firstGot < 0) {
+            ThrowEngineError(errFileRead, path, cause);
+        }
+        Damaged(path, firstGot == 0 ? cause : "the file is shorter than a table header");
     }
     const std::uint16_t headerLength = Get16(first.data() + 8);
     std::vector<std::uint8_t> header(headerLength);
     const std::int64_t got =
         files::Read(handle, 0, header.data(), static_cast<std::uint32_t>(header.size()));
     if (got < 0) {
+        const std::string cause = files::ReadCause(handle, got);
         files::Close(handle);
-        ThrowEngineError(errFileRead);
+        ThrowEngineError(errFileRead, path, cause);
     }
     header.resize(static_cast<std::size_t>(got));
     // The length after the header: another process appends its records before it raises
@@ -283,6 +349,12 @@ void DbfFile::Open(const std::string& path, files::OpenMode mode, const files::L
     if (!ParseDbfHeader(header, static_cast<std::uint64_t>(length), info_, layout_, problem)) {
         files::Close(handle);
         Damaged(path, problem);
+    }
+    try {
+        CheckRecordFlags(path, handle, info_);
+    } catch (...) {
+        files::Close(handle);
+        throw;
     }
     path_ = path;
     handle_ = handle;
@@ -332,6 +404,7 @@ void DbfFile::Flush() {
         const auto size = static_cast<std::uint32_t>(pending_.size());
         const bool written = files::Write(handle_, RecordOffset(first), pending_.data(), size) ==
                              static_cast<std::int64_t>(size);
+        const int error = errno;
         pending_.pop_back();
         if (!written) {
             // The file goes back to what its header counts; the records stay buffered, so a
@@ -339,7 +412,7 @@ void DbfFile::Flush() {
             files::SetEnd(handle_, RecordOffset(fileCount_ + 1));
             const std::uint8_t mark = kEndMark;
             files::Write(handle_, RecordOffset(fileCount_ + 1), &mark, 1);
-            ThrowEngineError(errFileWrite);
+            WriteFailed(path_, error);
         }
         pending_.clear();
     }
@@ -357,8 +430,9 @@ std::uint64_t DbfFile::RecordOffset(std::uint32_t recno) const {
 std::uint32_t DbfFile::RecordCount() {
     if (mode_ != files::OpenMode::Exclusive) {
         std::uint8_t count[4];
-        if (files::Read(handle_, kRecordCountOffset, count, 4) != 4) {
-            ThrowEngineError(errFileRead);
+        const std::int64_t got = files::Read(handle_, kRecordCountOffset, count, 4);
+        if (got != 4) {
+            ReadFailed(path_, handle_, got);
         }
         const std::uint32_t fresh = Get32(count);
         const std::int64_t length = files::Length(handle_);
@@ -400,9 +474,9 @@ void DbfFile::FillAhead(std::uint32_t recno) {
     aheadCount_ = 0;
     ahead_.resize(std::size_t{count} * info_.recordLength);
     const auto size = static_cast<std::uint32_t>(ahead_.size());
-    if (files::Read(handle_, RecordOffset(first), ahead_.data(), size) !=
-        static_cast<std::int64_t>(size)) {
-        ThrowEngineError(errFileRead);
+    const std::int64_t got = files::Read(handle_, RecordOffset(first), ahead_.data(), size);
+    if (got != static_cast<std::int64_t>(size)) {
+        ReadFailed(path_, handle_, got);
     }
     aheadFirst_ = first;
     aheadCount_ = count;
@@ -423,18 +497,20 @@ bool DbfFile::ReadRecord(std::uint32_t recno, std::uint8_t* out) {
         // The first record of an operation on a table others may write: read alone, since
         // most operations read one record and the read-ahead would be forgotten by the next.
         readInOperation_ = true;
-        if (files::Read(handle_, RecordOffset(recno), out, info_.recordLength) !=
-            info_.recordLength) {
-            ThrowEngineError(errFileRead);
+        const std::int64_t got = files::Read(handle_, RecordOffset(recno), out, info_.recordLength);
+        if (got != info_.recordLength) {
+            ReadFailed(path_, handle_, got);
         }
-        lastRead_ = recno;
-        return true;
+    } else {
+        if (held == nullptr) {
+            FillAhead(recno);
+            held = AheadRecord(recno);
+        }
+        std::memcpy(out, held, info_.recordLength);
     }
-    if (held == nullptr) {
-        FillAhead(recno);
-        held = AheadRecord(recno);
-    }
-    std::memcpy(out, held, info_.recordLength);
+    // Records another process wrote after the open was checked are checked as they are read:
+    // a damaged one is never handed out as a blank record.
+    CheckFlags(path_, out, 1, info_.recordLength, recno, info_.recordCount);
     lastRead_ = recno;
     return true;
 }
@@ -450,9 +526,11 @@ std::uint32_t DbfFile::ReadBlock(std::uint32_t first, std::uint8_t* buffer, std:
         return 0;
     }
     const std::uint32_t size = count * info_.recordLength;
-    if (files::Read(handle_, RecordOffset(first), buffer, size) != size) {
-        ThrowEngineError(errFileRead);
+    const std::int64_t got = files::Read(handle_, RecordOffset(first), buffer, size);
+    if (got != size) {
+        ReadFailed(path_, handle_, got);
     }
+    CheckFlags(path_, buffer, count, info_.recordLength, first, info_.recordCount);
     return count;
 }
 
@@ -474,12 +552,13 @@ void DbfFile::WriteRecord(std::uint32_t recno, const std::uint8_t* record) {
         ThrowEngineError(errLockWait);
     }
     const bool ok = files::Write(handle_, offset, record, info_.recordLength) == info_.recordLength;
+    const int error = errno;
     if (shared) {
         files::Unlock(handle_, offset, info_.recordLength);
     }
     if (!ok) {
         aheadCount_ = 0;
-        ThrowEngineError(errFileWrite);
+        WriteFailed(path_, error);
     }
     // Reads after a write see it.
     if (std::uint8_t* held = AheadRecord(recno)) {
@@ -499,7 +578,7 @@ void DbfFile::WriteHeaderCount(std::uint32_t count) {
     part[0] = info_.version;
     Put32(part + kRecordCountOffset, count);
     if (files::Write(handle_, 0, part, 8) != 8) {
-        ThrowEngineError(errFileWrite);
+        WriteFailed(path_, errno);
     }
 }
 
@@ -553,10 +632,11 @@ std::uint32_t DbfFile::BeginAppend(const std::uint8_t* record, std::vector<std::
         block.push_back(kEndMark);
         if (files::Write(handle_, at, block.data(), static_cast<std::uint32_t>(block.size())) !=
             static_cast<std::int64_t>(block.size())) {
+            const int error = errno;
             files::SetEnd(handle_, at);
             const std::uint8_t mark = kEndMark;
             files::Write(handle_, at, &mark, 1);
-            ThrowEngineError(errFileWrite);
+            WriteFailed(path_, error);
         }
         appending_ = recno;
         return recno;
@@ -590,7 +670,7 @@ void DbfFile::SetProductionFlag(bool present) {
     }
     const std::uint8_t flag = present ? 0x01 : 0x00;
     if (files::Write(handle_, kProductionFlagOffset, &flag, 1) != 1) {
-        ThrowEngineError(errFileWrite);
+        WriteFailed(path_, errno);
     }
     info_.productionIndex = present;
 }

@@ -74,9 +74,11 @@ public:
     static void Create(const std::string& path, const xb::RecordLayout& layout,
                        const std::function<void()>& beforeReplace);
 
-    // Throws EEngineError: 1800 missing or unreadable, errLockedElsewhere when another
-    // process holds it exclusive (or holds it at all when `mode` is exclusive),
-    // errTableDamaged when the file does not hold a sound table.
+    // Throws EEngineError naming the file and the cause: 1800 missing or unreadable,
+    // errLockedElsewhere when another process holds it exclusive (or holds it at all when
+    // `mode` is exclusive), errTableDamaged when the file does not hold a sound table: a
+    // header that does not fit, or a counted record whose deletion flag is neither blank nor
+    // "*" (the first one is named). Nothing is written to a damaged table.
     void Open(const std::string& path, files::OpenMode mode, const files::LockRules& rules);
     void Close();
     bool IsOpen() const { return handle_ >= 0; }
@@ -97,9 +99,11 @@ public:
     void BeginOperation();
 
     // Reads a record (recordLength bytes); false when recno is beyond the end. Records come
-    // from the read-ahead buffer when it holds them.
+    // from the read-ahead buffer when it holds them. A record with a damaged deletion flag
+    // raises errTableDamaged naming it.
     bool ReadRecord(std::uint32_t recno, std::uint8_t* out);
-    // Reads whole records from `first` into buffer; how many were read.
+    // Reads whole records from `first` into buffer; how many were read. Damaged records raise
+    // as in ReadRecord.
     std::uint32_t ReadBlock(std::uint32_t first, std::uint8_t* buffer, std::uint32_t bytes);
     // Rewrites an existing record (under a lock of its bytes when shared).
     void WriteRecord(std::uint32_t recno, const std::uint8_t* record);

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace tbl::driver {
@@ -64,12 +65,48 @@ void EngineFree(void* memory) {
     std::free(memory);
 }
 
+// The driver raises a number, with a text for some; the engine words the message when the
+// entry returns (CheckResult), naming the file the error concerns.
 void EngineRaiseError(int error) {
-    RecordRaisedError(error, EngineMessage(error));
+    RecordDriverError(error, std::string());
 }
 
 void EngineRaiseErrorText(int error, const char* text) {
-    RecordRaisedError(error, EngineMessage(error, text != nullptr ? text : ""));
+    RecordDriverError(error, text != nullptr ? text : "");
+}
+
+// The path of every file the driver has open, by handle, so that a failed read or write
+// can be told with the file's name. Never destroyed: tables may close during the program's
+// exit, after this unit's statics are gone.
+struct HandlePaths {
+    std::mutex mutex;
+    std::unordered_map<std::int64_t, std::string> paths;
+};
+
+HandlePaths& Handles() {
+    static auto* handles = new HandlePaths;
+    return *handles;
+}
+
+void RememberHandle(std::int64_t handle, const std::string& path) {
+    const std::lock_guard<std::mutex> guard(Handles().mutex);
+    Handles().paths[handle] = path;
+}
+
+std::string PathOfHandle(std::int64_t handle) {
+    const std::lock_guard<std::mutex> guard(Handles().mutex);
+    const auto found = Handles().paths.find(handle);
+    return found != Handles().paths.end() ? found->second : std::string();
+}
+
+void ForgetHandle(std::int64_t handle) {
+    const std::lock_guard<std::mutex> guard(Handles().mutex);
+    Handles().paths.erase(handle);
+}
+
+// Keeps the file and the system's reason of a failed write, for the error the driver raises.
+void NoteFailure(std::int64_t handle, int error) {
+    RecordFileFailure(PathOfHandle(handle), files::SystemCause(error));
 }
 
 int64_t CbFileOpen(const char* path, int mode) {
@@ -77,19 +114,29 @@ int64_t CbFileOpen(const char* path, int mode) {
                                      : mode == NSX_FILE_SHARED ? files::OpenMode::Shared
                                                                : files::OpenMode::Exclusive;
     std::int64_t handle = -1;
-    files::OpenResult result = files::Open(path, openMode, &handle);
+    std::string opened = path;
+    files::OpenResult result = files::Open(opened, openMode, &handle);
     if (result == files::OpenResult::NotFound) {
         // File names match without regard to case, as on the platform the tables come from.
         const std::string folder = files::FolderOf(path);
         const std::string found = files::FindNoCase(folder, files::NameOf(path));
         if (!found.empty()) {
-            result = files::Open(folder + "/" + found, openMode, &handle);
+            opened = files::Join(folder, found);
+            result = files::Open(opened, openMode, &handle);
         }
     }
-    if (result != files::OpenResult::Opened) {
-        EngineRaiseErrorText(errFileOpen, path);
+    if (result == files::OpenResult::InUse) {
+        RecordRaisedError(errFileOpen, EngineErrorText(errFileOpen, opened,
+                                                       "another program has the file to itself"));
         return -1;
     }
+    if (result != files::OpenResult::Opened) {
+        const int error = errno;
+        RecordRaisedError(errFileOpen,
+                          EngineErrorText(errFileOpen, opened, files::SystemCause(error)));
+        return -1;
+    }
+    RememberHandle(handle, opened);
     return handle;
 }
 
@@ -98,12 +145,18 @@ int64_t CbFileCreate(const char* path, int exclusive) {
     // A name already taken is an answer, not a failure, to a caller that asked for a new
     // file: it tries another name or raises its own error.
     if (handle < 0 && !(exclusive != 0 && errno == EEXIST)) {
-        EngineRaiseErrorText(errFileCreate, path);
+        const int error = errno;
+        RecordRaisedError(errFileCreate,
+                          EngineErrorText(errFileCreate, path, files::SystemCause(error)));
+    }
+    if (handle >= 0) {
+        RememberHandle(handle, path);
     }
     return handle;
 }
 
 int CbFileClose(int64_t handle) {
+    ForgetHandle(handle);
     return files::Close(handle);
 }
 int CbFileDelete(const char* path) {
@@ -111,21 +164,38 @@ int CbFileDelete(const char* path) {
 }
 
 int64_t CbFileRead(int64_t handle, uint64_t offset, void* buffer, uint32_t bytes) {
-    return files::Read(handle, offset, buffer, bytes);
+    const std::int64_t got = files::Read(handle, offset, buffer, bytes);
+    if (got != static_cast<std::int64_t>(bytes)) {
+        const std::string cause = files::ReadCause(handle, got);
+        RecordFileFailure(PathOfHandle(handle), cause);
+    }
+    return got;
 }
 
 int64_t CbFileWrite(int64_t handle, uint64_t offset, const void* buffer, uint32_t bytes) {
-    return files::Write(handle, offset, buffer, bytes);
+    const std::int64_t done = files::Write(handle, offset, buffer, bytes);
+    if (done != static_cast<std::int64_t>(bytes)) {
+        NoteFailure(handle, errno);
+    }
+    return done;
 }
 
 int64_t CbFileLength(int64_t handle) {
     return files::Length(handle);
 }
 int CbFileSetEnd(int64_t handle, uint64_t length) {
-    return files::SetEnd(handle, length);
+    const int result = files::SetEnd(handle, length);
+    if (result != 0) {
+        NoteFailure(handle, errno);
+    }
+    return result;
 }
 int CbFileSync(int64_t handle) {
-    return files::Sync(handle);
+    const int result = files::Sync(handle);
+    if (result != 0) {
+        NoteFailure(handle, errno);
+    }
+    return result;
 }
 
 int CbFileLock(int64_t handle, uint64_t offset, uint64_t length) {
@@ -141,7 +211,17 @@ int CbFileUnlock(int64_t handle, uint64_t offset, uint64_t length) {
 }
 
 int CbFileRename(const char* from, const char* to) {
-    return files::Rename(from, to);
+    const int result = files::Rename(from, to);
+    if (result == 0) {
+        // A file renamed while open (an index built under a temporary name) keeps its handle.
+        const std::lock_guard<std::mutex> guard(Handles().mutex);
+        for (auto& [handle, path] : Handles().paths) {
+            if (path == from) {
+                path = to;
+            }
+        }
+    }
+    return result;
 }
 
 void* CbExprCompile(WORKAREA* wa, const char* text) {
@@ -292,6 +372,61 @@ struct LoadedDriver {
 std::mutex gLoadMutex;
 std::map<std::string, LoadedDriver> gLoaded;
 
+// The index file of a work area: the production index beside its table (in whatever letter
+// case it has), or the name it would have.
+std::string IndexPathOf(const WORKAREA& wa) {
+    const std::string table = wa.tablePath;
+    std::string name = detail::ProductionIndexName(table);
+    if (name.empty()) {
+        name = files::NameOf(table);
+        name = name.substr(0, name.rfind('.')) + ".NSX";
+    }
+    return files::Join(files::FolderOf(table), name);
+}
+
+// Words an error the driver raised as a bare number: the file it concerns (the driver's text
+// when it gave one, else the file of the read or write that failed, else the work area's
+// index file) and the cause the engine can tell.
+std::string DriverErrorText(const RaisedError& error, const WORKAREA* wa) {
+    std::string subject = error.text;
+    std::string cause;
+    const FileFailure& failure = LastFileFailure();
+    switch (error.code) {
+    case 800:
+        cause = "the index file is damaged";
+        break;
+    case errFileRead:
+    case 2101:
+    case errFileWrite:
+        if (!failure.path.empty() && (subject.empty() || subject == failure.path)) {
+            subject = failure.path;
+            cause = failure.cause;
+        }
+        break;
+    case 5700:
+        if (wa != nullptr && subject.empty()) {
+            // A table without orders has no index to choose from.
+            if (wa->orderCount == 0) {
+                subject = wa->tablePath;
+                const std::string index = files::NameOf(IndexPathOf(*wa));
+                cause = detail::ProductionIndexName(wa->tablePath).empty()
+                            ? "there is no index file " + index + " beside the table"
+                            : "the table was opened without its index file " + index;
+            } else {
+                subject = IndexPathOf(*wa);
+                cause = "the order asked for is not in the index file";
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    if (subject.empty() && wa != nullptr && IsFileError(error.code)) {
+        subject = IndexPathOf(*wa);
+    }
+    return EngineErrorText(error.code, subject, cause);
+}
+
 [[noreturn]] void LoadFailure(const std::string& file, const std::string& why) {
     ThrowEngineError(errDriverLoad, file + " (" + why + ")");
 }
@@ -390,11 +525,14 @@ void RequireEntry(const void* entry, const char* name) {
     }
 }
 
-void CheckResult(std::uint16_t result, const char* what) {
+void CheckResult(std::uint16_t result, const char* what, const WORKAREA* wa) {
     // An error raised on the way is reported even when the entry claimed success: a damaged
     // page must never pass for the end of a table.
     if (HasRaisedError()) {
         RaisedError error = TakeRaisedError();
+        if (error.message.empty()) {
+            error.message = DriverErrorText(error, wa);
+        }
         throw EEngineError(error.code, error.message);
     }
     if (result != 0) {

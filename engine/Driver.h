@@ -41,7 +41,8 @@ void RequireEntry(const void* entry, const char* name);
 
 // After an entry returned `result`: throws the first error raised during the call, even
 // when the entry returned success; else a result of 0 throws errDriverFailed naming `what`.
-void CheckResult(std::uint16_t result, const char* what);
+// An error the driver raised as a bare number is worded with the file of `wa` it concerns.
+void CheckResult(std::uint16_t result, const char* what, const WORKAREA* wa = nullptr);
 
 // Callbacks, also called directly by the engine and its tests.
 std::int16_t EngineCompareKeys(const std::uint8_t* a, const std::uint8_t* b, std::uint16_t length,

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <string>
 #include <strings.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -199,6 +201,42 @@ std::string FolderOf(const std::string& path) {
 std::string NameOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+    std::string joined = folder;
+    while (joined.size() > 1 && joined.back() == '/') {
+        joined.pop_back();
+    }
+    if (joined.empty()) {
+        return name;
+    }
+    return joined.back() == '/' ? joined + name : joined + "/" + name;
+}
+
+std::string SystemCause(int error) {
+    switch (error) {
+    case EISDIR:
+        return "the file is a folder";
+    case ENOENT:
+        return "the file does not exist";
+    default:
+        return std::system_category().message(error);
+    }
+}
+
+std::string ReadCause(std::int64_t handle, std::int64_t got) {
+    if (got < 0) {
+        return SystemCause(errno);
+    }
+    const std::int64_t length = Length(handle);
+    if (length < 0) {
+        return SystemCause(errno);
+    }
+    if (length == 0) {
+        return "the file is empty";
+    }
+    return "the file ends early, after " + std::to_string(length) + " bytes";
 }
 
 std::string FindNoCase(const std::string& folder, const std::string& name) {

@@ -61,6 +61,13 @@ int SetPresence(std::int64_t handle, bool exclusive);
 int Rename(const std::string& from, const std::string& to);
 int Delete(const std::string& path);
 
+// Why a file operation failed, in words a user can act on: the system's reason for the error
+// number (a folder and a missing file said plainly).
+std::string SystemCause(int error);
+// Why a read of `wanted` bytes got only `got` (-1: failed, with errno set): the system's
+// reason, or that the file is empty or ends early.
+std::string ReadCause(std::int64_t handle, std::int64_t got);
+
 // Tests replace the rename used by Rename (nullptr restores rename(2)).
 using RenameFunction = int (*)(const char*, const char*);
 void SetRenameFunctionForTesting(RenameFunction function);
@@ -68,6 +75,8 @@ void SetRenameFunctionForTesting(RenameFunction function);
 // The folder part and the name part of a path ("/" separated).
 std::string FolderOf(const std::string& path);
 std::string NameOf(const std::string& path);
+// `name` in `folder`, with exactly one "/" between them.
+std::string Join(const std::string& folder, const std::string& name);
 // The entry of `folder` whose name equals `name` without regard to case, or "" when none.
 std::string FindNoCase(const std::string& folder, const std::string& name);
 

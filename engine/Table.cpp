@@ -114,7 +114,7 @@ std::string TTable::FullPath() const {
     const std::string sub = files::FolderOf(TableName);
     const std::string dir = TableName.find('/') == std::string::npos
                                 ? folder
-                                : (TableName[0] == '/' ? sub : folder + "/" + sub);
+                                : (TableName[0] == '/' ? sub : files::Join(folder, sub));
     std::string found = files::FindNoCase(dir, name);
     if (found.empty() && name.find('.') == std::string::npos) {
         found = files::FindNoCase(dir, name + ".DBF");
@@ -122,7 +122,7 @@ std::string TTable::FullPath() const {
             name += ".DBF";
         }
     }
-    return dir + "/" + (found.empty() ? name : found);
+    return files::Join(dir, found.empty() ? name : found);
 }
 
 detail::OpenTable& TTable::Impl() {
@@ -220,7 +220,7 @@ void TTable::Close() {
             ClearRaisedErrors();
             const std::uint16_t result = entries->dbfOrderListClear(&table->wa);
             try {
-                driver::CheckResult(result, "dbfOrderListClear");
+                driver::CheckResult(result, "dbfOrderListClear", &table->wa);
             } catch (const EEngineError&) {
                 if (!failure) {
                     failure = std::current_exception();

@@ -61,7 +61,7 @@ struct TableOps {
     void CallEntry(Fn entry, const char* name, Args... args) {
         driver::RequireEntry(reinterpret_cast<const void*>(entry), name);
         ClearRaisedErrors();
-        driver::CheckResult(entry(&t.wa, args...), name);
+        driver::CheckResult(entry(&t.wa, args...), name, &t.wa);
     }
 
     const NSXENTRIES& Entries() { return driver::Entries(); }

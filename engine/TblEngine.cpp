@@ -101,7 +101,7 @@ bool TEngine::CreateExec() {
     const std::string path = createPath_;
     DbfFile::Create(path, layout, [&path] {
         const std::string name = ProductionIndexName(path);
-        const std::string index = files::FolderOf(path) + "/" + name;
+        const std::string index = files::Join(files::FolderOf(path), name);
         struct stat st {};
         if (!name.empty() && ::stat(index.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
             files::Delete(index) != 0) {

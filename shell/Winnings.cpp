@@ -26,6 +26,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 #include <tuple>
 
 namespace shell {
@@ -56,10 +57,6 @@ QString FolderPart(const QString& path) {
 // The stem of a table file name: the name less its last four characters (".DBF").
 QString TableStem(const QString& fileName) {
     return fileName.left(std::max<qsizetype>(0, fileName.size() - 4));
-}
-
-double FieldAmount(tbl::TTable& table, std::uint32_t recno, int field) {
-    return QString::fromStdString(table.RecordFieldText(recno, field)).trimmed().toDouble();
 }
 
 } // namespace
@@ -153,6 +150,7 @@ void OpenWinningsFile(tbl::TTable& table, tbl::TEngine& engine, const QString& p
                 QStringLiteral("%1 is not a winnings file: it has no winnings field %2.")
                     .arg(FileNamePart(path), missing));
         engine.SetOrder(1);
+        ComputeWinningsTotals(table);
     } catch (...) {
         table.Close();
         throw;
@@ -197,13 +195,50 @@ double ParseWinningsAmount(const QString& label, const QString& text) {
     return value;
 }
 
+std::optional<double> StoredAmount(const QString& text, int width, int decimals) {
+    const QString plain = text.trimmed();
+    if (plain.isEmpty())
+        return 0.0;
+    static const QRegularExpression shape(QStringLiteral(R"(^[+-]?(\d+)?(\.(\d*))?$)"));
+    const QRegularExpressionMatch match = shape.match(plain);
+    if (!match.hasMatch() || (match.captured(1).isEmpty() && match.captured(3).isEmpty()) ||
+        match.captured(3).size() > decimals)
+        return std::nullopt;
+    const double value = plain.toDouble();
+    if (!std::isfinite(value) || QString::number(value, 'f', decimals).size() > width)
+        return std::nullopt;
+    return value;
+}
+
+double WinningsEntryAmount(tbl::TTable& table, std::uint32_t recno, int row, int field) {
+    const tbl::TFieldDef& def = table.FieldDef(field);
+    const QString text = QString::fromStdString(table.RecordFieldText(recno, field)).trimmed();
+    if (const std::optional<double> amount = StoredAmount(text, def.Width, def.Decimals))
+        return *amount;
+    const QString date =
+        QString::fromStdString(table.RecordFieldText(recno, table.FieldIndex(WinningsDateField)));
+    const QString label =
+        def.Name == WinningsWonField ? QStringLiteral("amount won") : QStringLiteral("amount lost");
+    throw EWinningsDamage(
+        QStringLiteral("The winnings file %1 is damaged: the %2 of the entry %3 (row %4) is "
+                       "\"%5\", not an amount of %6 characters with %7 decimals.")
+            .arg(FileNamePart(QString::fromStdString(table.FullPath())), label,
+                 date.isEmpty() ? QStringLiteral("without a date") : QStringLiteral("on ") + date)
+            .arg(row)
+            .arg(text)
+            .arg(def.Width)
+            .arg(def.Decimals));
+}
+
 TWinningsTotals ComputeWinningsTotals(tbl::TTable& table) {
     TWinningsTotals totals;
     const int won = table.FieldIndex(WinningsWonField);
     const int lost = table.FieldIndex(WinningsLostField);
+    int row = 0;
     for (const std::uint32_t recno : table.VisibleRecords()) {
-        totals.Won += FieldAmount(table, recno, won);
-        totals.Lost += FieldAmount(table, recno, lost);
+        ++row;
+        totals.Won += WinningsEntryAmount(table, recno, row, won);
+        totals.Lost += WinningsEntryAmount(table, recno, row, lost);
     }
     return totals;
 }
@@ -253,7 +288,9 @@ void PrintWinnings(kit::TBaseReport& report, tbl::TTable& table) {
     const int won = table.FieldIndex(WinningsWonField);
     const int lost = table.FieldIndex(WinningsLostField);
     AddWinningsTabStops(report, kit::TTabJustify::Left);
+    int entry = 0;
     for (const std::uint32_t recno : table.VisibleRecords()) {
+        ++entry;
         if (report.LinesLeftInSection() < 1) {
             report.StartNewPage();
             // The header set its own stops (the comment title centred).
@@ -262,7 +299,8 @@ void PrintWinnings(kit::TBaseReport& report, tbl::TTable& table) {
         const QStringList row =
             WinningsReportRow(QString::fromStdString(table.RecordFieldText(recno, date)),
                               QString::fromStdString(table.RecordFieldText(recno, comment)),
-                              FieldAmount(table, recno, won), FieldAmount(table, recno, lost));
+                              WinningsEntryAmount(table, recno, entry, won),
+                              WinningsEntryAmount(table, recno, entry, lost));
         for (const QString& text : row)
             report.PrintTab(text);
         report.NextLine();
@@ -700,6 +738,7 @@ void DeleteWinningsFileCommand(TMainForm& main) {
             main.Table2.Close();
             try {
                 OpenWinningsFile(main.Table2, main.Engine2, path);
+            } catch (const EWinningsDamage&) {
             } catch (const EWinningsError& error) {
                 refusal = error.Message();
             } catch (const std::exception&) {

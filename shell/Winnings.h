@@ -16,6 +16,8 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -49,6 +51,13 @@ private:
     QString message_;
 };
 
+// A winnings file with a damaged entry (an amount that is no amount of its field), with the
+// message that names the file and the entry.
+class EWinningsDamage : public EWinningsError {
+public:
+    using EWinningsError::EWinningsError;
+};
+
 // The first field of the winnings layout an open table lacks (or holds with another type or
 // size); empty when the table has the layout.
 QString MissingWinningsField(tbl::TTable& table);
@@ -63,7 +72,9 @@ QString WinningsFileRefusal(const QString& path, const QString& openDrawingTable
 // the table made and raises a message saying so. Either way no part of the file is left.
 void CreateWinningsFile(tbl::TEngine& engine, const QString& path);
 // Opens the winnings table at `path` shared, in date order. A table without the winnings
-// layout is closed again and raises a message naming the file and the field it lacks.
+// layout is closed again and raises a message naming the file and the field it lacks. Every
+// entry's amounts are read once: a damaged one closes the table again and raises
+// EWinningsDamage, so that nothing of a damaged file is shown or totalled.
 void OpenWinningsFile(tbl::TTable& table, tbl::TEngine& engine, const QString& path);
 // Deletes the table at `path` and its index beside it (matched without regard to case).
 // Returns the names of the files that could not be deleted.
@@ -76,12 +87,24 @@ QString CurrencyText(double value);
 // the box (`label`) and the text.
 double ParseWinningsAmount(const QString& label, const QString& text);
 
+// The value of an amount as a numeric field of `width` characters with `decimals` decimals
+// holds it: blanks are 0; otherwise an optional sign, digits and at most `decimals` decimals,
+// fitting the width. Anything else (an exponent, "inf", text, more decimals than the field
+// has) is no amount: nullopt.
+std::optional<double> StoredAmount(const QString& text, int width, int decimals);
+
+// The amount of `field` (WON or LOST) in entry `recno`, the entry shown at `row` (1-based, in
+// date order). An amount that is no amount of its field raises EWinningsDamage naming the
+// file, the entry's date and row, the field and what it holds.
+double WinningsEntryAmount(tbl::TTable& table, std::uint32_t recno, int row, int field);
+
 struct TWinningsTotals {
     double Won = 0;
     double Lost = 0;
 };
-// The sums of WON and LOST over every entry of the table (an empty amount counts 0). The
-// table's current entry stays as it was.
+// The sums of WON and LOST over every entry of the table (an empty amount counts 0), always
+// finite: a damaged amount raises EWinningsDamage (WinningsEntryAmount). The table's current
+// entry stays as it was.
 TWinningsTotals ComputeWinningsTotals(tbl::TTable& table);
 
 // One entry as the report prints it: date, comment, won and lost as currency.

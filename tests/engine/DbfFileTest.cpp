@@ -11,7 +11,10 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <ostream>
+#include <utility>
 
 using enginetest::AppendDrawing;
 using enginetest::CreateDrawingTable;
@@ -173,6 +176,12 @@ const DamageCase kDamage[] = {
     {"no terminator", [](std::vector<std::uint8_t>& b) { b[256] = 'X'; }, ""},
     {"version", [](std::vector<std::uint8_t>& b) { b[0] = 0x8B; }, "not a dBASE III table"},
     {"bad width", [](std::vector<std::uint8_t>& b) { b[32 + 16] = 9; }, "invalid name or size"},
+    {"empty", [](std::vector<std::uint8_t>& b) { b.clear(); }, "(the file is empty)"},
+    // A power cut after appends: the blocks of the last record never reached the disk.
+    {"zero-filled tail", [](std::vector<std::uint8_t>& b) { std::fill(b.end() - 22, b.end(), 0); },
+     "(record 2 of 2 has the deletion flag 0x00 where a blank or \"*\" belongs)"},
+    {"unknown deletion flag", [](std::vector<std::uint8_t>& b) { b[257] = 'X'; },
+     "(record 1 of 2 has the deletion flag 0x58 where a blank or \"*\" belongs)"},
 };
 
 void PrintTo(const DamageCase& damage, std::ostream* out) {
@@ -217,6 +226,52 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedTable, ::testing::ValuesIn(kDamage), [](c
     }
     return name;
 });
+
+// A record damaged after the table was opened (another program wrote it) raises the damage
+// error naming file and record on every way to it, never a blank drawing.
+TEST(DbfFile, ARecordDamagedWhileOpenIsRaisedNeverReadAsBlank) {
+    TempFolder folder;
+    const std::string path = folder.File("T.DBF");
+    CreateDrawingTable(path);
+    tbl::TTable table;
+    tbl::TEngine engine(&table);
+    OpenTable(table, folder.Path(), "T.DBF");
+    for (const char* date : {"01/01/2001", "01/04/2001", "01/08/2001"}) {
+        AppendDrawing(table, date, {"01", "02", "03", "04", "05", "06"});
+    }
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(257 + 2 * 21);
+        file.put('\0');
+    }
+    const std::vector<std::uint8_t> damaged = ReadAll(path);
+    const std::string expected = "Table file is damaged : " + path +
+                                 " (record 3 of 3 has the deletion flag 0x00 where a blank or "
+                                 "\"*\" belongs)";
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"go to", [&] { engine.GoToRecord(3); }},
+        {"go bottom", [&] { engine.GoBottom(); }},
+        {"walk",
+         [&] {
+             for (engine.GoTop(); !engine.Eof(); engine.Skip(1)) {
+             }
+         }},
+        {"records shown", [&] { table.VisibleRecords(); }},
+        {"field of a record", [&] { table.RecordFieldText(3, 0); }},
+    };
+    for (const auto& [name, way] : ways) {
+        SCOPED_TRACE(name);
+        try {
+            way();
+            ADD_FAILURE() << "the damaged record was read";
+        } catch (const tbl::EEngineError& error) {
+            EXPECT_EQ(error.Code(), tbl::errTableDamaged);
+            EXPECT_EQ(error.what(), expected);
+        }
+    }
+    table.Close();
+    EXPECT_EQ(ReadAll(path), damaged);
+}
 
 TEST(DbfFile, ExtraBytesAfterTheRecordsAreIgnored) {
     // An append that stopped before the count was written leaves a longer file.

@@ -109,7 +109,7 @@ TEST(EngineCallbacks, RaisedErrorsBecomeTheEngineException) {
         FAIL();
     } catch (const tbl::EEngineError& error) {
         EXPECT_EQ(error.Code(), 1800);
-        EXPECT_STREQ(error.what(), "File open error : /data/X.NSX.");
+        EXPECT_STREQ(error.what(), "1800 File open error : /data/X.NSX.");
     }
     // An error raised by an entry that claims success still reaches the caller.
     cb.RaiseError(800);

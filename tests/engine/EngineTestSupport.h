@@ -80,6 +80,15 @@ inline void OpenTable(tbl::TTable& table, const std::string& folder, const std::
     table.Open();
 }
 
+// The index driver of this build (the sanitized one); "" when the build has none.
+inline const char* TestIndexDriver() {
+#ifdef SORTILAN_TEST_DRIVER
+    return SORTILAN_TEST_DRIVER;
+#else
+    return "";
+#endif
+}
+
 } // namespace enginetest
 
 #endif

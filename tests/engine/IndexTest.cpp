@@ -369,7 +369,9 @@ TEST_F(IndexedTable, OrderOutOfRangeIsTheDriversError) {
         FAIL();
     } catch (const tbl::EEngineError& error) {
         EXPECT_EQ(error.Code(), 5700);
-        EXPECT_STREQ(error.what(), "Order select area invalid");
+        EXPECT_EQ(std::string(error.what()),
+                  "5700 Order select area invalid : " + folder.File("FL649.NSX") +
+                      " (the order asked for is not in the index file)");
     }
     EXPECT_EQ(Walk(), "01 02 03 ");
 }

@@ -210,7 +210,7 @@ TEST_F(Sharing, LockWaitsAreBoundedAndEndInTheLockError) {
         ADD_FAILURE() << "the append did not wait for the lock";
     } catch (const tbl::EEngineError& error) {
         EXPECT_EQ(error.Code(), 6240);
-        EXPECT_STREQ(error.what(), "Waiting for lock. Press ENTER to retry.");
+        EXPECT_STREQ(error.what(), "6240 Waiting for lock. Press ENTER to retry.");
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -254,7 +254,7 @@ TEST_F(Sharing, PackNeedsTheTableToItself) {
         ADD_FAILURE() << "packed a table another process has open";
     } catch (const tbl::EEngineError& error) {
         EXPECT_EQ(error.Code(), 750);
-        EXPECT_STREQ(error.what(), "DBF must be opened for EXCLUSIVE use");
+        EXPECT_STREQ(error.what(), "750 DBF must be opened for EXCLUSIVE use");
     }
     ASSERT_EQ(::write(done[1], &c, 1), 1);
     EXPECT_EQ(WaitChild(other), 0);

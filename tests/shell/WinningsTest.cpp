@@ -16,7 +16,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace shell;
 
@@ -412,4 +414,103 @@ TEST_F(WinningsCommandTest, ATableThatCannotBeDeletedIsNamed) {
     main_->DeleteWinningsfile1->trigger();
     EXPECT_EQ(Messages().last(), "Could not delete OTHER.DBF.");
     EXPECT_TRUE(QFile::exists(folder_ + "OTHER.NSX"));
+}
+
+TEST(WinningsFunctionsTest, StoredAmountsAreNumbersOfTheirFieldOnly) {
+    const std::pair<const char*, double> amounts[] = {
+        {"", 0},
+        {"          12.50", 12.5},
+        {"-3", -3},
+        {"+7.5", 7.5},
+        {".25", 0.25},
+        {"5.", 5},
+        {"999999999999.99", 999999999999.99},
+    };
+    for (const auto& [text, value] : amounts) {
+        const std::optional<double> amount = StoredAmount(QString::fromLatin1(text), 15, 2);
+        ASSERT_TRUE(amount.has_value()) << text;
+        EXPECT_DOUBLE_EQ(*amount, value) << text;
+    }
+    // What another program may leave in the field: exponents (1e999 is infinite, 1e300 has
+    // 300 digits), words, overflow stars, more decimals or digits than the field holds.
+    for (const char* text : {"1e999", "1e300", "1e2", "inf", "nan", "abc", "12x", "+", ".", "-.",
+                             "***************", "12.345", "1,000", "9999999999999.99"})
+        EXPECT_FALSE(StoredAmount(QString::fromLatin1(text), 15, 2).has_value()) << text;
+}
+
+namespace {
+
+// The bytes of a winnings table: a header of 5 descriptors and the terminator, records of
+// 79 bytes (flag, date 8, comment 40, won 15, lost 15).
+constexpr int kWinningsHeader = 32 * 5 + 1;
+constexpr int kWinningsRecord = 79;
+constexpr int kWonOffset = 1 + 8 + 40;
+
+// Puts `text` right-aligned into the WON field of record `recno`, as another program might.
+void PutWon(QByteArray& bytes, int recno, const char* text) {
+    const QByteArray field = QByteArray(text).rightJustified(15, ' ');
+    bytes.replace(kWinningsHeader + (recno - 1) * kWinningsRecord + kWonOffset, 15, field);
+}
+
+struct DamagedWinnings {
+    const char* name;
+    std::function<void(const QString& folder, QByteArray& table)> damage;
+    const char* message; // "{dir}" stands for the picked folder, without its trailing "/"
+};
+
+const DamagedWinnings kDamagedWinnings[] = {
+    {"zero-filled tail",
+     [](const QString&, QByteArray& b) { b.replace(b.size() - 170, 170, QByteArray(170, '\0')); },
+     "Table file is damaged : {dir}/MYWINS.DBF (record 3 of 4 has the deletion flag 0x00 "
+     "where a blank or \"*\" belongs)"},
+    {"no index beside the table",
+     [](const QString& folder, QByteArray&) { QFile::remove(folder + "MYWINS.NSX"); },
+     "5700 Order select area invalid : {dir}/MYWINS.DBF (there is no index file MYWINS.NSX "
+     "beside the table)"},
+    {"an infinite amount", [](const QString&, QByteArray& b) { PutWon(b, 2, "1e999"); },
+     "The winnings file MYWINS.DBF is damaged: the amount won of the entry on 01/02/2003 (row 2) "
+     "is \"1e999\", not an amount of 15 characters with 2 decimals."},
+    {"an amount of 300 digits", [](const QString&, QByteArray& b) { PutWon(b, 4, "1e300"); },
+     "The winnings file MYWINS.DBF is damaged: the amount won of the entry on 01/04/2003 (row 4) "
+     "is \"1e300\", not an amount of 15 characters with 2 decimals."},
+    {"an amount with three decimals", [](const QString&, QByteArray& b) { PutWon(b, 1, "2.125"); },
+     "The winnings file MYWINS.DBF is damaged: the amount won of the entry on 01/01/2003 (row 1) "
+     "is \"2.125\", not an amount of 15 characters with 2 decimals."},
+};
+
+} // namespace
+
+// Edit > Winnings on a damaged file: one message naming the file and the first damaged record
+// or entry, no editor, no total, and the file as it was. Deleting it is still allowed.
+TEST_F(WinningsCommandTest, DamagedFilesAreNamedAndNeitherShownNorTotalled) {
+    for (const DamagedWinnings& c : kDamagedWinnings) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder_ + "MYWINS.DBF";
+        CreateWinningsFile(main_->Engine2, path);
+        AddEntries(path, {{"01/01/2003", "one", "1", ""},
+                          {"01/02/2003", "two", "2", ""},
+                          {"01/03/2003", "three", "3", ""},
+                          {"01/04/2003", "four", "4", ""}});
+        QByteArray bytes = shelltest::ReadAll(path);
+        c.damage(folder_, bytes);
+        shelltest::WriteAll(path, bytes);
+
+        dialogs_->messages.clear();
+        dialogs_->files.push_back(path);
+        const int modals = dialogs_->modalCount;
+        main_->Winnings1->trigger();
+        QString expected = QString::fromUtf8(c.message);
+        expected.replace("{dir}", other_.path());
+        EXPECT_EQ(Messages(), QStringList{expected});
+        EXPECT_EQ(dialogs_->modalCount, modals) << "the editor was shown";
+        EXPECT_FALSE(main_->Table2.Active());
+        EXPECT_EQ(shelltest::ReadAll(path), bytes);
+
+        dialogs_->messages.clear();
+        dialogs_->files.push_back(path);
+        dialogs_->answers.push_back(kit::Answer::Yes);
+        main_->DeleteWinningsfile1->trigger();
+        EXPECT_EQ(Messages().last(), "MYWINS.DBF has been deleted.");
+        EXPECT_FALSE(QFile::exists(path));
+    }
 }
