@@ -116,10 +116,6 @@ uint16_t NsxLeafDecode(const uint8_t* entry, uint32_t room, uint8_t* keyBuf, uin
     return length;
 }
 
-uint32_t NsxLeafRecno(const uint8_t* entry, uint8_t width) {
-    return width < 3 ? xb::Get16(entry) : xb::Get24(entry);
-}
-
 void NsxDoubleToKey(double value, uint8_t* key) {
     if (value == 0.0)
         value = 0.0; // negative zero keys as zero
@@ -261,6 +257,7 @@ bool NsxTagHeaderValid(const uint8_t* page) {
 }
 
 bool NsxTreePageValid(const uint8_t* page, uint16_t keyLength, uint8_t fill) {
+    (void)fill;
     if (page[0] & ~(NSX_PAGE_ROOT | NSX_PAGE_LEAF))
         return false;
     const uint16_t count = NsxPageCount(page);
@@ -272,17 +269,45 @@ bool NsxTreePageValid(const uint8_t* page, uint16_t keyLength, uint8_t fill) {
         return false;
     // The entries must decode to exactly KeyCount keys filling exactly BytesUsed: a count
     // or a length that disagrees would make a walk stop early or read past the entries.
-    // The first entry's prefix refers to a key outside the page; any key serves here.
-    uint8_t key[NSX_MAX_KEY + 16] = {};
+    // What each entry would decode to is checked without decoding it: its length, prefix
+    // and coded suffix must stay within the key, and its record number is not 0.
     uint32_t offset = NSX_LEAF_ENTRIES;
     for (uint16_t i = 0; i < count; ++i) {
-        if (offset >= used)
+        if (offset + width >= used)
             return false;
-        const uint16_t length =
-            NsxLeafDecode(page + offset, used - offset, key, keyLength, width, fill);
-        if (length == 0)
+        const uint8_t* entry = page + offset;
+        const uint32_t length = entry[width];
+        if (length < width + 1u || offset + length > used || NsxLeafRecno(entry, width) == 0)
             return false;
         offset += length;
+        if (length == width + 1u)
+            continue;
+        if (length < width + 2u)
+            return false;
+        const uint32_t shared = entry[width + 1];
+        const uint32_t suffix = length - width - 2;
+        if (shared + suffix > keyLength)
+            return false;
+        if (shared + suffix == keyLength)
+            continue; // raw
+        const uint8_t* src = entry + width + 2;
+        uint32_t pos = shared;
+        for (uint32_t j = 0; j < suffix;) {
+            if (src[j] != 0xFF) {
+                ++pos;
+                ++j;
+            } else if (j + 1 < suffix && src[j + 1] == 1) {
+                ++pos;
+                j += 2;
+            } else if (j + 2 < suffix && src[j + 1] >= 3) {
+                pos += src[j + 1];
+                j += 3;
+            } else {
+                return false;
+            }
+            if (pos > keyLength)
+                return false;
+        }
     }
     return offset == used;
 }
