@@ -39,6 +39,10 @@ void TableBase(const WORKAREA* wa, char* out) {
 }
 
 uint32_t g_cacheLimit = 2048;
+/* Bytes the cache holds per page of its limit: the page image with its buffer and a share
+ * for the decoded forms of leaves, which take about 0.2 KiB for a leaf of repeated dates and
+ * up to about 1.4 KiB for one of distinct dates. */
+constexpr uint64_t kCachePageBytes = 1280;
 
 /* Slots of the page table: an empty one, and one whose buffer left (the probe goes on past
  * it). Neither is a multiple of the page size. */
@@ -160,6 +164,8 @@ void DropView(NSXTAG* tag, NSXPAGEBUF* b) {
         tag->cacheBytes -= b->view->bytes;
     NsxFree(b->view);
     b->view = nullptr;
+    if (tag)
+        ++tag->cacheDrops;
 }
 
 /* The page is about to change in the operation under way: its decoded form goes, and none
@@ -202,6 +208,7 @@ void Unlink(NSXTAG* tag, NSXPAGEBUF* b) {
         tag->cacheLast = b->prev;
     b->prev = b->next = nullptr;
     --tag->cacheCount;
+    ++tag->cacheDrops;
     tag->cacheBytes -= BufferBytes(b);
     Forget(tag, b);
 }
@@ -913,7 +920,7 @@ uint32_t NsxCacheLimit() {
 }
 
 uint64_t NsxCacheBytesLimit() {
-    return uint64_t(g_cacheLimit) * NSX_PAGE_SIZE;
+    return uint64_t(g_cacheLimit) * kCachePageBytes;
 }
 
 void NsxSetCacheLimit(uint32_t pages) {

@@ -256,41 +256,34 @@ bool NsxTagHeaderValid(const uint8_t* page) {
            std::memchr(page + NSX_TAGHDR_FOREXPR, 0, NSX_TAGHDR_FOREXPR_SIZE) != nullptr;
 }
 
-bool NsxTreePageValid(const uint8_t* page, uint16_t keyLength, uint8_t fill) {
-    (void)fill;
-    if (page[0] & ~(NSX_PAGE_ROOT | NSX_PAGE_LEAF))
-        return false;
-    const uint16_t count = NsxPageCount(page);
-    if (!NsxPageIsLeaf(page))
-        return count <= NsxBranchCapacity(keyLength);
-    const uint8_t width = NsxLeafWidth(page);
-    const uint32_t used = NsxLeafBytesUsed(page);
-    if ((width != 2 && width != 3) || used < NSX_LEAF_ENTRIES || used > NSX_PAGE_SIZE)
-        return false;
-    // The entries must decode to exactly KeyCount keys filling exactly BytesUsed: a count
-    // or a length that disagrees would make a walk stop early or read past the entries.
-    // What each entry would decode to is checked without decoding it: its length, prefix
-    // and coded suffix must stay within the key, and its record number is not 0.
+namespace {
+
+/* The entries of a leaf with record numbers of `Width` bytes, checked without decoding them:
+ * each entry's length, prefix and coded suffix stay within the key and its record number is
+ * not 0; together they fill exactly BytesUsed. */
+template <uint32_t Width>
+bool LeafEntriesValid(const uint8_t* page, uint16_t count, uint32_t used, uint16_t keyLength) {
     uint32_t offset = NSX_LEAF_ENTRIES;
     for (uint16_t i = 0; i < count; ++i) {
-        if (offset + width >= used)
+        if (offset + Width >= used)
             return false;
         const uint8_t* entry = page + offset;
-        const uint32_t length = entry[width];
-        if (length < width + 1u || offset + length > used || NsxLeafRecno(entry, width) == 0)
+        const uint32_t length = entry[Width];
+        const uint32_t recno = Width == 2 ? uint32_t(entry[0] | entry[1] << 8) : xb::Get24(entry);
+        if (length < Width + 1 || offset + length > used || recno == 0)
             return false;
         offset += length;
-        if (length == width + 1u)
+        if (length == Width + 1)
             continue;
-        if (length < width + 2u)
+        if (length < Width + 2)
             return false;
-        const uint32_t shared = entry[width + 1];
-        const uint32_t suffix = length - width - 2;
+        const uint32_t shared = entry[Width + 1];
+        const uint32_t suffix = length - Width - 2;
         if (shared + suffix > keyLength)
             return false;
         if (shared + suffix == keyLength)
             continue; // raw
-        const uint8_t* src = entry + width + 2;
+        const uint8_t* src = entry + Width + 2;
         uint32_t pos = shared;
         for (uint32_t j = 0; j < suffix;) {
             if (src[j] != 0xFF) {
@@ -310,6 +303,28 @@ bool NsxTreePageValid(const uint8_t* page, uint16_t keyLength, uint8_t fill) {
         }
     }
     return offset == used;
+}
+
+} // namespace
+
+bool NsxTreePageValid(const uint8_t* page, uint16_t keyLength, uint8_t fill) {
+    (void)fill;
+    if (page[0] & ~(NSX_PAGE_ROOT | NSX_PAGE_LEAF))
+        return false;
+    const uint16_t count = NsxPageCount(page);
+    if (!NsxPageIsLeaf(page))
+        return count <= NsxBranchCapacity(keyLength);
+    const uint8_t width = NsxLeafWidth(page);
+    const uint32_t used = NsxLeafBytesUsed(page);
+    if (used < NSX_LEAF_ENTRIES || used > NSX_PAGE_SIZE)
+        return false;
+    // The entries must decode to exactly KeyCount keys filling exactly BytesUsed: a count
+    // or a length that disagrees would make a walk stop early or read past the entries.
+    if (width == 2)
+        return LeafEntriesValid<2>(page, count, used, keyLength);
+    if (width == 3)
+        return LeafEntriesValid<3>(page, count, used, keyLength);
+    return false;
 }
 
 bool NsxTreePageOffsetValid(const NSXINDEX* ix, uint32_t offset) {

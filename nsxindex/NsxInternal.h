@@ -178,6 +178,15 @@ struct NSXTAG {
     uint32_t slotUsed; /* slots in use, deleted ones included */
     /* Bytes the list holds: buffers and the decoded forms of their leaves. */
     uint64_t cacheBytes;
+    /* Raised whenever a buffer leaves the list. */
+    uint32_t cacheDrops;
+    /* The leaf a walk last stepped in, its buffer and decoded form, valid while the tree,
+     * the list and the path's leaf stay as they were: steps within one leaf then take the
+     * decoded form at once. */
+    NSXPAGEBUF* walkBuffer;
+    const NSXLEAFVIEW* walkView;
+    uint32_t walkChanges;
+    uint32_t walkDrops;
     /* The decoded form of a leaf changed by the operation under way, made again at each use
      * and never kept with the page (grown as needed). */
     NSXLEAFVIEW* scratchView;
@@ -304,9 +313,9 @@ int NsxIndexLock(NSXTAG* tag);
 int NsxIndexUnlock(WORKAREA* wa, NSXTAG* tag, int commit);
 
 /* The per-tag page cache's size: a tuning value, not part of the file format. The limit is
- * given in pages and held in bytes: the cache keeps at most NsxCacheLimit() x 1 KiB of page
- * images and decoded leaves (see NsxCacheBytesLimit), by default 2 MiB per open tag, with a
- * few pinned pages over it at most. Tests set a small one. */
+ * given in pages and held in bytes: the cache keeps at most NsxCacheLimit() x 1.25 KiB of
+ * page images with their buffers and decoded leaves (NsxCacheBytesLimit), by default
+ * 2.5 MiB per open tag, with a few pinned pages over it at most. Tests set a small one. */
 uint32_t NsxCacheLimit();
 uint64_t NsxCacheBytesLimit();
 void NsxSetCacheLimit(uint32_t pages);

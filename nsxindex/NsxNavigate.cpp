@@ -90,6 +90,14 @@ uint32_t EntryOffset(const NSXLEAFVIEW* v, const uint8_t* page, uint16_t r, uint
 const NSXLEAFVIEW* LeafView(NSXTAG* tag, NSXPAGEBUF** page, bool bounds,
                             const uint8_t** predOut = nullptr) {
     const int level = tag->depth;
+    if (!bounds && !predOut && tag->walkBuffer && tag->walkChanges == tag->changes &&
+        tag->walkDrops == tag->cacheDrops && tag->walkBuffer->offset == tag->path[level].page &&
+        tag->walkBuffer->view == tag->walkView) {
+        // A further step in the leaf the walk is in.
+        *page = tag->walkBuffer;
+        return tag->walkView;
+    }
+    tag->walkBuffer = nullptr;
     Bound lower;
     Bound upper;
     if (bounds) {
@@ -139,6 +147,12 @@ const NSXLEAFVIEW* LeafView(NSXTAG* tag, NSXPAGEBUF** page, bool bounds,
     *page = buf;
     if (predOut)
         *predOut = pred;
+    if (v == buf->view) {
+        tag->walkBuffer = buf;
+        tag->walkView = v;
+        tag->walkChanges = tag->changes;
+        tag->walkDrops = tag->cacheDrops;
+    }
     return v;
 }
 
