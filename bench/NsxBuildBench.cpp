@@ -30,12 +30,12 @@
 namespace {
 
 // SQLite configured fairly against the engine: 4 KiB pages, a page cache as large as the
-// driver's (2,048 pages of 1 KiB per tag: 2 MiB), exclusive locking (no lock per statement),
-// no journal and no sync (the engine syncs neither); the callers prepare statements once and
-// run the work in one transaction.
+// driver's (2.5 MiB per tag, page images and decoded leaves), exclusive locking (no lock per
+// statement), no journal and no sync (the engine syncs neither); the callers prepare statements
+// once and run the work in one transaction.
 void ConfigureFairly(sqlite3* db) {
     for (const char* sql :
-         {"PRAGMA page_size=4096", "PRAGMA cache_size=-2048", "PRAGMA locking_mode=EXCLUSIVE",
+         {"PRAGMA page_size=4096", "PRAGMA cache_size=-2560", "PRAGMA locking_mode=EXCLUSIVE",
           "PRAGMA journal_mode=OFF", "PRAGMA synchronous=OFF"}) {
         if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
             std::fprintf(stderr, "sqlite: %s failed\n", sql);

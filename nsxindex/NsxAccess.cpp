@@ -39,48 +39,96 @@ void TableBase(const WORKAREA* wa, char* out) {
 }
 
 uint32_t g_cacheLimit = 2048;
+/* Bytes the cache holds per page of its limit: the page image with its buffer and a share
+ * for the decoded forms of leaves, which take about 0.2 KiB for a leaf of repeated dates and
+ * up to about 1.4 KiB for one of distinct dates. */
+constexpr uint64_t kCachePageBytes = 1280;
 
-NSXPAGEBUF** Chain(NSXTAG* tag, uint32_t offset) {
-    return &tag->buckets[(offset / NSX_PAGE_SIZE) & (NSX_CACHE_BUCKETS - 1)];
+/* Slots of the page table: an empty one, and one whose buffer left (the probe goes on past
+ * it). Neither is a multiple of the page size. */
+constexpr uint32_t kSlotEmpty = 0xFFFFFFFFu;
+constexpr uint32_t kSlotGone = 0xFFFFFFFEu;
+
+uint32_t SlotOf(const NSXTAG* tag, uint32_t offset) {
+    return ((offset / NSX_PAGE_SIZE) * 0x9E3779B1u) & (tag->slotCapacity - 1);
 }
 
-/* Enters a buffer in its chain; false when the chains cannot be allocated (the buffer is
- * then found by a walk of the list). */
+/* Makes the page table hold `capacity` slots (a power of two) and enters every buffer of
+ * the list; false when it cannot be allocated (buffers are then found by a walk of the
+ * list). */
+bool RebuildSlots(NSXTAG* tag, uint32_t capacity) {
+    uint32_t* pages = static_cast<uint32_t*>(g_engine->Alloc(size_t(capacity) * sizeof(uint32_t)));
+    NSXPAGEBUF** buffers =
+        static_cast<NSXPAGEBUF**>(g_engine->Alloc(size_t(capacity) * sizeof(NSXPAGEBUF*)));
+    if (!pages || !buffers) {
+        NsxFree(pages);
+        NsxFree(buffers);
+        return false;
+    }
+    NsxFree(tag->slotPages);
+    NsxFree(tag->slotBuffers);
+    std::memset(pages, 0xFF, size_t(capacity) * sizeof(uint32_t));
+    tag->slotPages = pages;
+    tag->slotBuffers = buffers;
+    tag->slotCapacity = capacity;
+    tag->slotUsed = 0;
+    for (NSXPAGEBUF* b = tag->cache; b; b = b->next) {
+        uint32_t i = SlotOf(tag, b->offset);
+        while (pages[i] != kSlotEmpty)
+            i = (i + 1) & (capacity - 1);
+        pages[i] = b->offset;
+        buffers[i] = b;
+        ++tag->slotUsed;
+    }
+    return true;
+}
+
+NSXPAGEBUF* FindInSlots(const NSXTAG* tag, uint32_t offset) {
+    for (uint32_t i = SlotOf(tag, offset); tag->slotPages[i] != kSlotEmpty;
+         i = (i + 1) & (tag->slotCapacity - 1)) {
+        if (tag->slotPages[i] == offset)
+            return tag->slotBuffers[i];
+    }
+    return nullptr;
+}
+
+/* Enters a buffer of the list in the page table. */
 void Enter(NSXTAG* tag, NSXPAGEBUF* b) {
-    if (!tag->buckets) {
-        tag->buckets =
-            static_cast<NSXPAGEBUF**>(g_engine->Alloc(NSX_CACHE_BUCKETS * sizeof(NSXPAGEBUF*)));
-        if (!tag->buckets)
+    // At most half the slots in use, deleted ones counted, so that probes stay short.
+    if (2 * (tag->slotUsed + 1) > tag->slotCapacity) {
+        uint32_t capacity = 1024;
+        while (capacity < 4 * (tag->cacheCount + 1))
+            capacity *= 2;
+        // The list already holds the buffer: the rebuild enters it.
+        if (!RebuildSlots(tag, capacity) || FindInSlots(tag, b->offset) == b)
             return;
-        for (NSXPAGEBUF* c = tag->cache; c; c = c->next) {
-            if (c != b) {
-                NSXPAGEBUF** chain = Chain(tag, c->offset);
-                c->hashNext = *chain;
-                *chain = c;
-            }
-        }
     }
-    NSXPAGEBUF** chain = Chain(tag, b->offset);
-    b->hashNext = *chain;
-    *chain = b;
+    uint32_t i = SlotOf(tag, b->offset);
+    while (tag->slotPages[i] != kSlotEmpty && tag->slotPages[i] != kSlotGone)
+        i = (i + 1) & (tag->slotCapacity - 1);
+    if (tag->slotPages[i] == kSlotEmpty)
+        ++tag->slotUsed;
+    tag->slotPages[i] = b->offset;
+    tag->slotBuffers[i] = b;
 }
 
-/* A buffer leaving the list leaves its chain. */
+/* A buffer leaving the list leaves the page table. */
 void Forget(NSXTAG* tag, NSXPAGEBUF* b) {
-    if (!tag->buckets)
+    if (!tag->slotPages)
         return;
-    for (NSXPAGEBUF** link = Chain(tag, b->offset); *link; link = &(*link)->hashNext) {
-        if (*link == b) {
-            *link = b->hashNext;
-            break;
+    for (uint32_t i = SlotOf(tag, b->offset); tag->slotPages[i] != kSlotEmpty;
+         i = (i + 1) & (tag->slotCapacity - 1)) {
+        if (tag->slotBuffers[i] == b && tag->slotPages[i] == b->offset) {
+            tag->slotPages[i] = kSlotGone;
+            return;
         }
     }
-    b->hashNext = nullptr;
 }
 
 void ForgetAll(NSXTAG* tag) {
-    if (tag->buckets)
-        std::memset(tag->buckets, 0, NSX_CACHE_BUCKETS * sizeof(NSXPAGEBUF*));
+    if (tag->slotPages)
+        std::memset(tag->slotPages, 0xFF, size_t(tag->slotCapacity) * sizeof(uint32_t));
+    tag->slotUsed = 0;
 }
 
 void Pin(NSXTAG* tag, NSXPAGEBUF* b) {
@@ -95,18 +143,43 @@ bool Pinned(const NSXTAG* tag, const NSXPAGEBUF* b) {
 
 /* The tag's cached buffer of a page, or none. */
 NSXPAGEBUF* FindCached(NSXTAG* tag, uint32_t offset) {
-    if (tag->buckets) {
-        for (NSXPAGEBUF* b = *Chain(tag, offset); b; b = b->hashNext) {
-            if (b->offset == offset)
-                return b;
-        }
-        return nullptr;
-    }
+    if (tag->slotPages)
+        return FindInSlots(tag, offset);
     for (NSXPAGEBUF* b = tag->cache; b; b = b->next) {
         if (b->offset == offset)
             return b;
     }
     return nullptr;
+}
+
+uint64_t BufferBytes(const NSXPAGEBUF* b) {
+    return sizeof(NSXPAGEBUF) + (b->view ? b->view->bytes : 0);
+}
+
+/* Forgets a buffer's decoded leaf: its page is about to change, or the form is stale. */
+void DropView(NSXTAG* tag, NSXPAGEBUF* b) {
+    if (!b->view)
+        return;
+    if (tag && (b->prev || b->next || tag->cache == b))
+        tag->cacheBytes -= b->view->bytes;
+    NsxFree(b->view);
+    b->view = nullptr;
+    if (tag)
+        ++tag->cacheDrops;
+}
+
+/* The page is about to change in the operation under way: its decoded form goes, and none
+ * is kept with it until the next operation. */
+void MarkChanging(NSXTAG* tag, NSXPAGEBUF* b) {
+    DropView(tag, b);
+    b->changing = 1;
+    if (tag)
+        b->changeEpoch = tag->pinEpoch;
+}
+
+void FreeBuffer(NSXPAGEBUF* b) {
+    NsxFree(b->view);
+    NsxFree(b);
 }
 
 void FreeBufferList(NSXTAG* tag) {
@@ -115,12 +188,13 @@ void FreeBufferList(NSXTAG* tag) {
     NSXPAGEBUF* b = tag->cache;
     while (b) {
         NSXPAGEBUF* next = b->next;
-        NsxFree(b);
+        FreeBuffer(b);
         b = next;
     }
     tag->cache = nullptr;
     tag->cacheLast = nullptr;
     tag->cacheCount = 0;
+    tag->cacheBytes = 0;
 }
 
 void Unlink(NSXTAG* tag, NSXPAGEBUF* b) {
@@ -134,6 +208,8 @@ void Unlink(NSXTAG* tag, NSXPAGEBUF* b) {
         tag->cacheLast = b->prev;
     b->prev = b->next = nullptr;
     --tag->cacheCount;
+    ++tag->cacheDrops;
+    tag->cacheBytes -= BufferBytes(b);
     Forget(tag, b);
 }
 
@@ -141,7 +217,7 @@ void Unlink(NSXTAG* tag, NSXPAGEBUF* b) {
 void DropCached(NSXTAG* tag, NSXPAGEBUF* b) {
     if (b->prev || b->next || tag->cache == b)
         Unlink(tag, b);
-    NsxFree(b);
+    FreeBuffer(b);
 }
 
 bool OnPath(const NSXTAG* tag, uint32_t offset) {
@@ -535,8 +611,9 @@ void NsxTagFree(NSXTAG* tag) {
     NsxFree(tag->curKey);
     NsxFree(tag->seekKey);
     NsxFree(tag->scratchKey);
-    NsxFree(tag->leafKeys);
-    NsxFree(tag->buckets);
+    NsxFree(tag->slotPages);
+    NsxFree(tag->slotBuffers);
+    NsxFree(tag->scratchView);
     NsxFree(tag->counted);
     if (tag->keyExpr)
         g_engine->ExprFree(tag->keyExpr);
@@ -613,8 +690,10 @@ NSXPAGEBUF* NsxPageRead(NSXINDEX* ix, uint32_t offset, int modify, NSXTAG* tag) 
         ++tag->changes;
     if (tag) {
         if (NSXPAGEBUF* b = FindCached(tag, offset)) {
-            if (modify)
+            if (modify) {
                 b->dirty = 1;
+                MarkChanging(tag, b);
+            }
             Pin(tag, b);
             return b;
         }
@@ -630,13 +709,181 @@ NSXPAGEBUF* NsxPageRead(NSXINDEX* ix, uint32_t offset, int modify, NSXTAG* tag) 
     Pin(tag, b);
     b->dirty = modify ? 1 : 0;
     b->offset = offset;
+    if (modify)
+        MarkChanging(tag, b);
     if (tag) {
         NsxPageCacheInsert(b, tag);
     }
     return b;
 }
 
-NSXPAGEBUF* NsxTreePageRead(NSXTAG* tag, uint32_t offset, int modify) {
+namespace {
+
+/* A branch page's own order: record numbers other than 0 and keys rising in (key, record
+ * number) order. Its structure is NsxTreePageValid's. */
+bool BranchInOrder(const NSXTAG* tag, const uint8_t* page) {
+    const uint16_t count = NsxPageCount(page);
+    const uint16_t kl = tag->keyLength;
+    for (uint16_t i = 1; i <= count; ++i) {
+        const uint32_t recno = NsxBranchRecno(page, kl, i);
+        if (recno == 0)
+            return false;
+        if (i > 1 && NsxComparePair(tag, NsxBranchKey(page, kl, uint16_t(i - 1)),
+                                    NsxBranchRecno(page, kl, uint16_t(i - 1)),
+                                    NsxBranchKey(page, kl, i), recno) >= 0)
+            return false;
+    }
+    return true;
+}
+
+/* Room to decode a leaf of `count` entries: every key laid out whole before packing. */
+size_t ViewRoom(uint16_t count, uint16_t keyLength) {
+    return sizeof(NSXLEAFVIEW) + size_t(count) * (4 + keyLength);
+}
+
+/* Decodes a leaf whose first entry is coded against `pred` into `v`, which has room for
+ * ViewRoom of its count: every entry checked as it is decoded, record numbers other than 0,
+ * keys rising. The keys are laid out whole, one per run, then packed after their common
+ * prefix; every move of the packing goes to a place at or below the bytes it moves. */
+bool BuildView(NSXTAG* tag, const uint8_t* page, const uint8_t* pred, NSXLEAFVIEW* v) {
+    const uint16_t kl = tag->keyLength;
+    const uint16_t count = NsxPageCount(page);
+    const uint8_t width = NsxLeafWidth(page);
+    const uint32_t used = NsxLeafBytesUsed(page);
+    if ((page[0] & ~(NSX_PAGE_ROOT | NSX_PAGE_LEAF)) || (width != 2 && width != 3) ||
+        used < NSX_LEAF_ENTRIES || used > NSX_PAGE_SIZE)
+        return false;
+    // Keys other than character keys rise byte by byte; character keys by the engine's
+    // compare.
+    const bool bytewise = tag->keyType != NSX_KEY_CHAR;
+    uint16_t* first = reinterpret_cast<uint16_t*>(v + 1);
+    uint16_t* offsets = first + count;
+    uint8_t* keys = reinterpret_cast<uint8_t*>(offsets + count);
+    const uint8_t* previous = pred; // the key before the entry being decoded
+    uint16_t runs = 0;
+    uint16_t fromPred = 0;
+    uint32_t lastRecno = 0;
+    uint32_t offset = NSX_LEAF_ENTRIES;
+    for (uint16_t i = 1; i <= count; ++i) {
+        if (offset + width >= used)
+            return false;
+        const uint8_t* entry = page + offset;
+        const uint32_t length = entry[width];
+        const uint32_t recno = NsxLeafRecno(entry, width);
+        if (length < width + 1u || offset + length > used || recno == 0)
+            return false;
+        if (length == width + 1u && i > 1) {
+            // A repeat of the key before: the run goes on, record numbers rising.
+            if (lastRecno >= recno)
+                return false;
+        } else {
+            uint8_t* key = keys + size_t(runs) * kl;
+            std::memcpy(key, previous, kl);
+            if (NsxLeafDecode(entry, used - offset, key, kl, width, tag->fill) == 0)
+                return false;
+            const uint16_t shared = length == width + 1u ? kl : entry[width + 1];
+            if (i == 1)
+                fromPred = shared;
+            // A new run is above the run before it, or equal to it with a larger record
+            // number. Its first `shared` bytes are those of the key before.
+            if (runs > 0) {
+                int c = 0;
+                if (bytewise) {
+                    for (uint16_t q = shared; q < kl && c == 0; ++q)
+                        c = int(previous[q]) - int(key[q]);
+                } else {
+                    c = NsxCompareKeys(tag, previous, key, kl);
+                }
+                if (c > 0 || (c == 0 && lastRecno >= recno))
+                    return false;
+            }
+            first[runs] = i;
+            offsets[runs] = uint16_t(offset);
+            ++runs;
+            previous = key;
+        }
+        lastRecno = recno;
+        offset += length;
+    }
+    if (offset != used)
+        return false;
+    // The bytes every key shares: those the first and the last key share, as keys rise.
+    uint16_t shared = 0;
+    if (runs > 0) {
+        while (shared < kl && keys[shared] == previous[shared])
+            ++shared;
+    }
+    const uint16_t stride = uint16_t(kl - shared);
+    std::memmove(first + runs, offsets, size_t(runs) * 2);
+    uint8_t* prefix = reinterpret_cast<uint8_t*>(first + 2 * size_t(runs));
+    std::memmove(prefix, keys, shared);
+    uint8_t* to = prefix + shared;
+    for (uint16_t r = 0; r < runs; ++r) {
+        const uint8_t* from = keys + size_t(r) * kl + shared;
+        for (uint16_t q = 0; q < stride; ++q)
+            *to++ = from[q];
+    }
+    v->bytes = uint32_t(sizeof(NSXLEAFVIEW) + size_t(runs) * 4 + shared + size_t(runs) * stride);
+    v->count = count;
+    v->runs = runs;
+    v->shared = shared;
+    v->stride = stride;
+    v->fromPred = fromPred;
+    v->width = width;
+    return true;
+}
+
+/* True when the decoded form was made from a predecessor that agrees with `pred` on the
+ * bytes its first key took from it (and so every key). */
+bool ViewFits(const NSXLEAFVIEW* v, const uint8_t* pred) {
+    const uint8_t* prefix = NsxViewPrefix(v);
+    const uint8_t* tail = NsxViewTail(v, 0) - v->shared;
+    for (uint16_t q = 0; q < v->fromPred; ++q) {
+        if ((q < v->shared ? prefix[q] : tail[q]) != pred[q])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const NSXLEAFVIEW* NsxLeafViewOf(NSXTAG* tag, NSXPAGEBUF* buf, const uint8_t* pred) {
+    if (buf->view && ViewFits(buf->view, pred))
+        return buf->view;
+    const size_t room = ViewRoom(NsxPageCount(buf->page), tag->keyLength);
+    if (tag->scratchViewRoom < room) {
+        NsxFree(tag->scratchView);
+        tag->scratchViewRoom = 0;
+        tag->scratchView = static_cast<NSXLEAFVIEW*>(NsxAlloc(room));
+        if (!tag->scratchView)
+            return nullptr;
+        tag->scratchViewRoom = uint32_t(room);
+    }
+    NSXLEAFVIEW* v = tag->scratchView;
+    if (!NsxPageIsLeaf(buf->page) || !BuildView(tag, buf->page, pred, v)) {
+        NsxRaiseText(NSX_ERR_FORMAT, tag->index->path);
+        // A damaged page read from the file is never kept.
+        if (!buf->dirty)
+            DropCached(tag, buf);
+        return nullptr;
+    }
+    buf->checked = 1;
+    // A page changed by this operation may change again before the operation ends: its
+    // decoded form serves this one use only.
+    if (buf->changing && buf->changeEpoch == tag->pinEpoch)
+        return v;
+    NSXLEAFVIEW* kept = static_cast<NSXLEAFVIEW*>(NsxAlloc(v->bytes));
+    if (!kept)
+        return v;
+    std::memcpy(kept, v, v->bytes);
+    DropView(tag, buf);
+    buf->view = kept;
+    if (buf->prev || buf->next || tag->cache == buf)
+        tag->cacheBytes += kept->bytes;
+    return kept;
+}
+
+NSXPAGEBUF* NsxTreePageRead(NSXTAG* tag, uint32_t offset, int modify, const uint8_t* pred) {
     NSXINDEX* ix = tag->index;
     if (!NsxTreePageOffsetValid(ix, offset) || NsxIsTagHeaderPage(ix, offset)) {
         NsxRaiseText(NSX_ERR_FORMAT, ix->path);
@@ -645,10 +892,15 @@ NSXPAGEBUF* NsxTreePageRead(NSXTAG* tag, uint32_t offset, int modify) {
     NSXPAGEBUF* b = NsxPageRead(ix, offset, 0, tag);
     if (!b)
         return nullptr;
-    // A page read from the file is checked whole once (every leaf entry decoded); pages
-    // this process made or changed are sound by construction.
+    // A page read from the file is checked whole once; pages this process made or changed
+    // are sound by construction. A leaf read on a way down, with the key before it known,
+    // is checked by decoding it once into the form its searches use.
     if (!b->checked) {
-        if (!NsxTreePageValid(b->page, tag->keyLength, tag->fill)) {
+        if (pred && !modify && NsxPageIsLeaf(b->page)) {
+            if (!NsxLeafViewOf(tag, b, pred))
+                return nullptr;
+        } else if (!NsxTreePageValid(b->page, tag->keyLength, tag->fill) ||
+                   (!NsxPageIsLeaf(b->page) && !BranchInOrder(tag, b->page))) {
             // A damaged page is never kept, so no later operation can write it back.
             DropCached(tag, b);
             NsxRaiseText(NSX_ERR_FORMAT, ix->path);
@@ -659,6 +911,7 @@ NSXPAGEBUF* NsxTreePageRead(NSXTAG* tag, uint32_t offset, int modify) {
     if (modify) {
         ++tag->changes;
         b->dirty = 1;
+        MarkChanging(tag, b);
     }
     return b;
 }
@@ -667,20 +920,25 @@ uint32_t NsxCacheLimit() {
     return g_cacheLimit;
 }
 
+uint64_t NsxCacheBytesLimit() {
+    return uint64_t(g_cacheLimit) * kCachePageBytes;
+}
+
 void NsxSetCacheLimit(uint32_t pages) {
     g_cacheLimit = pages < 4 ? 4 : pages;
 }
 
 void NsxPageCacheInsert(NSXPAGEBUF* buf, NSXTAG* tag) {
     buf->prev = buf->next = nullptr;
-    Enter(tag, buf);
     if (!tag->cache) {
         tag->cache = tag->cacheLast = buf;
         tag->cacheCount = 1;
+        tag->cacheBytes = BufferBytes(buf);
+        Enter(tag, buf);
         return;
     }
     NSXPAGEBUF* after = tag->cacheLast;
-    if (tag->cacheCount >= g_cacheLimit) {
+    if (tag->cacheBytes + BufferBytes(buf) > NsxCacheBytesLimit()) {
         // Leaves give way first: a branch page leads to many leaves and is soon needed
         // again, while a leaf of a large tree seldom is. Branches go only when too few
         // leaves could.
@@ -695,7 +953,7 @@ void NsxPageCacheInsert(NSXPAGEBUF* buf, NSXTAG* tag) {
                         NsxPageWrite(tag->index, cur);
                     if (!cur->dirty && !pinned && !OnPath(tag, cur->offset)) {
                         Unlink(tag, cur);
-                        NsxFree(cur);
+                        FreeBuffer(cur);
                         ++freed;
                     }
                 }
@@ -714,6 +972,8 @@ void NsxPageCacheInsert(NSXPAGEBUF* buf, NSXTAG* tag) {
         tag->cacheLast = buf;
     after->next = buf;
     ++tag->cacheCount;
+    tag->cacheBytes += BufferBytes(buf);
+    Enter(tag, buf);
 }
 
 NSXPAGEBUF* NsxPageCached(NSXTAG* tag, uint32_t offset) {
@@ -730,8 +990,10 @@ void NsxPageDiscard(NSXTAG* tag) {
 void NsxPageUnpinAll(NSXTAG* tag) {
     if (++tag->pinEpoch == 0) {
         // After the counter wraps, no old mark may match again.
-        for (NSXPAGEBUF* b = tag->cache; b; b = b->next)
+        for (NSXPAGEBUF* b = tag->cache; b; b = b->next) {
             b->pinned = 0;
+            b->changing = 0;
+        }
     }
 }
 
@@ -771,23 +1033,22 @@ int NsxPageFlush(NSXTAG* tag, int freeBuffers) {
         NSXPAGEBUF* next = b->next;
         if (b->dirty && !NsxPageWrite(tag->index, b)) {
             if (freeBuffers) {
-                ForgetAll(tag);
+                // The list starts at the buffer that failed, the earlier ones being gone.
                 tag->cache = b;
                 b->prev = nullptr;
                 tag->cacheCount = 0;
+                tag->cacheBytes = 0;
                 for (NSXPAGEBUF* left = b; left; left = left->next) {
                     ++tag->cacheCount;
-                    if (tag->buckets) {
-                        NSXPAGEBUF** chain = Chain(tag, left->offset);
-                        left->hashNext = *chain;
-                        *chain = left;
-                    }
+                    tag->cacheBytes += BufferBytes(left);
                 }
+                if (tag->slotPages)
+                    RebuildSlots(tag, tag->slotCapacity);
             }
             return 0;
         }
         if (freeBuffers)
-            NsxFree(b);
+            FreeBuffer(b);
         b = next;
     }
     if (freeBuffers) {
@@ -795,6 +1056,7 @@ int NsxPageFlush(NSXTAG* tag, int freeBuffers) {
         tag->cache = nullptr;
         tag->cacheLast = nullptr;
         tag->cacheCount = 0;
+        tag->cacheBytes = 0;
     }
     return 1;
 }
@@ -808,6 +1070,7 @@ NSXPAGEBUF* NsxPageNew(NSXINDEX* ix, uint32_t offset, NSXTAG* tag) {
             std::memset(b->page, 0, sizeof b->page);
             b->dirty = 1;
             b->checked = 1;
+            MarkChanging(tag, b);
             Pin(tag, b);
             return b;
         }
@@ -822,6 +1085,7 @@ NSXPAGEBUF* NsxPageNew(NSXINDEX* ix, uint32_t offset, NSXTAG* tag) {
     }
     b->dirty = 1;
     b->checked = 1;
+    MarkChanging(tag, b);
     Pin(tag, b);
     if (tag) {
         NsxPageCacheInsert(b, tag);
@@ -870,6 +1134,8 @@ int NsxPageRelease(NSXINDEX* ix, uint32_t offset, NSXTAG* tag) {
     if (!NsxPageWrite(ix, b))
         return 1;
     b->pinned = 0;
+    // No longer a tree page: should a damaged tree lead to it, it is checked again.
+    b->checked = 0;
     ix->freePageHead = offset;
     ix->headerDirty = 1;
     return 0;

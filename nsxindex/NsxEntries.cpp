@@ -817,6 +817,34 @@ bool StepWithinCachedLeaf(WORKAREA* wa, NSXTAG* tag, int32_t n, int32_t* moved) 
     return true;
 }
 
+/* The (key, record number) a skip starts from: the tag's key when the tag is on the
+ * table's record, else the record's own key (the tag is then where that key belongs). */
+struct WalkStart {
+    uint8_t key[kKeyMax];
+    uint32_t recno = 0;
+    bool known = false;
+
+    void Take(WORKAREA* wa, NSXTAG* tag) {
+        if (tag->depth >= 0 && tag->recno == wa->recno && wa->recno != 0) {
+            std::memcpy(key, tag->curKey, tag->keyLength);
+        } else if (!(tag->flags & NSX_TAG_CALLERKEY) && wa->recno != 0) {
+            if (NsxRecordKey(wa, tag, key) == 0)
+                return;
+        } else {
+            return;
+        }
+        recno = wa->recno;
+        known = true;
+    }
+    /* True when the tag's key lies beyond the start in tree direction `treeStep`. */
+    bool Passed(const NSXTAG* tag, int32_t treeStep) const {
+        if (!known)
+            return true;
+        const int order = NsxComparePair(tag, tag->curKey, tag->recno, key, recno);
+        return treeStep > 0 ? order > 0 : order < 0;
+    }
+};
+
 } // namespace
 
 int NsxEntrySkip(WORKAREA* wa, int32_t n, int32_t* moved) {
@@ -841,6 +869,10 @@ int NsxEntrySkip(WORKAREA* wa, int32_t n, int32_t* moved) {
     // Tree direction of one step in reading order.
     const int32_t treeStep = tag->descending ? -step : step;
     int32_t remaining = n > 0 ? n : -n;
+    // Where the walk starts in tree order: the record's key. Every key the walk reaches lies
+    // beyond it in the walk's direction, however the tag was positioned, so a damaged tree
+    // cannot lead a walk back over keys it has passed (each step is checked as well).
+    WalkStart start;
     if (wa->eof) {
         // From the end of the table backwards: the bottom is the first step.
         if (step > 0 || !NsxEntryGoBottom(wa) || wa->eof)
@@ -849,6 +881,7 @@ int NsxEntrySkip(WORKAREA* wa, int32_t n, int32_t* moved) {
         *moved += step;
     } else if (tag->depth < 0 || tag->recno != wa->recno) {
         NsxSyncToRecord(wa, tag);
+        start.Take(wa, tag);
         // A record without a key leaves the tag on the next key in tree order, which is
         // already one step forward in tree order.
         if (tag->recno != wa->recno && tag->recno != 0 && tag->depth >= 0 && treeStep > 0) {
@@ -867,6 +900,8 @@ int NsxEntrySkip(WORKAREA* wa, int32_t n, int32_t* moved) {
             --remaining;
             *moved += step;
         }
+    } else {
+        start.Take(wa, tag);
     }
     while (remaining > 0) {
         if (NsxKeySkip(tag, treeStep, 1) == 0 || !InScope(tag, scope, tag->curKey)) {
@@ -882,6 +917,13 @@ int NsxEntrySkip(WORKAREA* wa, int32_t n, int32_t* moved) {
         }
         --remaining;
         *moved += step;
+    }
+    if (*moved != 0 && !start.Passed(tag, treeStep)) {
+        NsxRaiseText(NSX_ERR_FORMAT, tag->index->path);
+        tag->depth = -1;
+        tag->recno = 0;
+        tag->keyNumber = 0;
+        return 0;
     }
     if (tag->keyNumber)
         tag->keyNumber = uint32_t(int64_t(tag->keyNumber) + *moved);

@@ -116,10 +116,6 @@ uint16_t NsxLeafDecode(const uint8_t* entry, uint32_t room, uint8_t* keyBuf, uin
     return length;
 }
 
-uint32_t NsxLeafRecno(const uint8_t* entry, uint8_t width) {
-    return width < 3 ? xb::Get16(entry) : xb::Get24(entry);
-}
-
 void NsxDoubleToKey(double value, uint8_t* key) {
     if (value == 0.0)
         value = 0.0; // negative zero keys as zero
@@ -260,7 +256,59 @@ bool NsxTagHeaderValid(const uint8_t* page) {
            std::memchr(page + NSX_TAGHDR_FOREXPR, 0, NSX_TAGHDR_FOREXPR_SIZE) != nullptr;
 }
 
+namespace {
+
+/* The entries of a leaf with record numbers of `Width` bytes, checked without decoding them:
+ * each entry's length, prefix and coded suffix stay within the key and its record number is
+ * not 0; together they fill exactly BytesUsed. */
+template <uint32_t Width>
+bool LeafEntriesValid(const uint8_t* page, uint16_t count, uint32_t used, uint16_t keyLength) {
+    uint32_t offset = NSX_LEAF_ENTRIES;
+    for (uint16_t i = 0; i < count; ++i) {
+        if (offset + Width >= used)
+            return false;
+        const uint8_t* entry = page + offset;
+        const uint32_t length = entry[Width];
+        const uint32_t recno = Width == 2 ? uint32_t(entry[0] | entry[1] << 8) : xb::Get24(entry);
+        if (length < Width + 1 || offset + length > used || recno == 0)
+            return false;
+        offset += length;
+        if (length == Width + 1)
+            continue;
+        if (length < Width + 2)
+            return false;
+        const uint32_t shared = entry[Width + 1];
+        const uint32_t suffix = length - Width - 2;
+        if (shared + suffix > keyLength)
+            return false;
+        if (shared + suffix == keyLength)
+            continue; // raw
+        const uint8_t* src = entry + Width + 2;
+        uint32_t pos = shared;
+        for (uint32_t j = 0; j < suffix;) {
+            if (src[j] != 0xFF) {
+                ++pos;
+                ++j;
+            } else if (j + 1 < suffix && src[j + 1] == 1) {
+                ++pos;
+                j += 2;
+            } else if (j + 2 < suffix && src[j + 1] >= 3) {
+                pos += src[j + 1];
+                j += 3;
+            } else {
+                return false;
+            }
+            if (pos > keyLength)
+                return false;
+        }
+    }
+    return offset == used;
+}
+
+} // namespace
+
 bool NsxTreePageValid(const uint8_t* page, uint16_t keyLength, uint8_t fill) {
+    (void)fill;
     if (page[0] & ~(NSX_PAGE_ROOT | NSX_PAGE_LEAF))
         return false;
     const uint16_t count = NsxPageCount(page);
@@ -268,23 +316,15 @@ bool NsxTreePageValid(const uint8_t* page, uint16_t keyLength, uint8_t fill) {
         return count <= NsxBranchCapacity(keyLength);
     const uint8_t width = NsxLeafWidth(page);
     const uint32_t used = NsxLeafBytesUsed(page);
-    if ((width != 2 && width != 3) || used < NSX_LEAF_ENTRIES || used > NSX_PAGE_SIZE)
+    if (used < NSX_LEAF_ENTRIES || used > NSX_PAGE_SIZE)
         return false;
     // The entries must decode to exactly KeyCount keys filling exactly BytesUsed: a count
     // or a length that disagrees would make a walk stop early or read past the entries.
-    // The first entry's prefix refers to a key outside the page; any key serves here.
-    uint8_t key[NSX_MAX_KEY + 16] = {};
-    uint32_t offset = NSX_LEAF_ENTRIES;
-    for (uint16_t i = 0; i < count; ++i) {
-        if (offset >= used)
-            return false;
-        const uint16_t length =
-            NsxLeafDecode(page + offset, used - offset, key, keyLength, width, fill);
-        if (length == 0)
-            return false;
-        offset += length;
-    }
-    return offset == used;
+    if (width == 2)
+        return LeafEntriesValid<2>(page, count, used, keyLength);
+    if (width == 3)
+        return LeafEntriesValid<3>(page, count, used, keyLength);
+    return false;
 }
 
 bool NsxTreePageOffsetValid(const NSXINDEX* ix, uint32_t offset) {

@@ -189,7 +189,9 @@ uint16_t NsxLeafEncode(uint8_t* dest, const uint8_t* prev, const uint8_t* key, u
  * length, prefix or runs leave the key or the room). */
 uint16_t NsxLeafDecode(const uint8_t* entry, uint32_t room, uint8_t* keyBuf, uint16_t keyLength,
                        uint8_t width, uint8_t fill);
-uint32_t NsxLeafRecno(const uint8_t* entry, uint8_t width);
+inline uint32_t NsxLeafRecno(const uint8_t* entry, uint8_t width) {
+    return width < 3 ? xb::Get16(entry) : xb::Get24(entry);
+}
 /* Length of the entry at `entry` (the L byte). */
 inline uint8_t NsxLeafEntryLength(const uint8_t* entry, uint8_t width) {
     return entry[width];

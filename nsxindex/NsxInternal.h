@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "nsxindex/NsxFormat.h"
 
@@ -25,17 +26,54 @@
 
 struct NSXTAG;
 
+/* The decoded form of a leaf, made once when the leaf is first searched or walked with the
+ * key before it, and kept with the cached page while the page is unchanged, so that a search
+ * halves instead of decoding entry by entry. A run is an entry that is not a repeat of the
+ * key before it, with the repeats that follow it; each run keeps its first entry's number and
+ * byte offset and its key, less the bytes that every key of the leaf shares (kept once).
+ * Layout after this header: uint16_t first[runs], uint16_t offset[runs], uint8_t
+ * prefix[shared], uint8_t tails[runs * stride]. */
+struct NSXLEAFVIEW {
+    uint32_t bytes;    /* size of the allocation */
+    uint16_t count;    /* entries */
+    uint16_t runs;     /* runs of equal keys */
+    uint16_t shared;   /* leading bytes common to every key of the leaf */
+    uint16_t stride;   /* bytes kept per run: KeyLength - shared */
+    uint16_t fromPred; /* leading bytes of the first key that come from the key before the leaf */
+    uint8_t width;     /* RecnoWidth */
+};
+
+inline const uint16_t* NsxViewFirst(const NSXLEAFVIEW* v) {
+    return reinterpret_cast<const uint16_t*>(v + 1);
+}
+inline const uint16_t* NsxViewOffsets(const NSXLEAFVIEW* v) {
+    return NsxViewFirst(v) + v->runs;
+}
+inline const uint8_t* NsxViewPrefix(const NSXLEAFVIEW* v) {
+    return reinterpret_cast<const uint8_t*>(NsxViewFirst(v) + 2 * size_t(v->runs));
+}
+inline const uint8_t* NsxViewTail(const NSXLEAFVIEW* v, uint16_t run) {
+    return NsxViewPrefix(v) + v->shared + size_t(run) * v->stride;
+}
+/* The whole key of run `run` (0-based) into out. */
+inline void NsxViewKey(const NSXLEAFVIEW* v, uint16_t run, uint8_t* out) {
+    std::memcpy(out, NsxViewPrefix(v), v->shared);
+    std::memcpy(out + v->shared, NsxViewTail(v, run), v->stride);
+}
+
 /* One cached page of a tag. */
 struct NSXPAGEBUF {
     uint8_t page[NSX_PAGE_SIZE + 2]; /* image and 2 spare bytes */
     uint8_t dirty;                   /* the image differs from the file */
     uint8_t pinned;                  /* used by the operation under way (of pinEpoch) */
     uint8_t checked;                 /* the tree page's structure was checked or made here */
+    uint8_t changing;                /* read or made for change in the operation of changeEpoch */
     uint32_t pinEpoch;               /* the tag's pin epoch when it was pinned */
+    uint32_t changeEpoch;            /* the tag's pin epoch when it was read or made for change */
     uint32_t offset;                 /* the page's file offset */
+    NSXLEAFVIEW* view;               /* the leaf's decoded form, or none */
     NSXPAGEBUF* prev;
     NSXPAGEBUF* next;
-    NSXPAGEBUF* hashNext; /* next buffer of its hash chain */
 };
 
 /* Lock states of an open index file. */
@@ -134,21 +172,37 @@ struct NSXTAG {
     /* Clearing every pin mark of the list is raising this: a mark counts only when it was
      * made in the current epoch. */
     uint32_t pinEpoch;
-    /* The list's buffers chained by page number (NSX_CACHE_BUCKETS chains, allocated on
-     * first use), so that a page is found without a walk of the list. */
-    NSXPAGEBUF** buckets;
-
-    /* Every key of the leaf last walked backwards, decoded once, so that stepping back
-     * does not decode the leaf from its first entry at every step; valid while the leaf's
-     * image and predecessor key are those it was made from. */
-    uint8_t* leafKeys;
+    /* The list's buffers by page number: an open-addressing table of slotCapacity (page,
+     * buffer) slots, allocated on first use, so that a page is found without touching the
+     * buffers themselves. */
+    uint32_t* slotPages;
+    NSXPAGEBUF** slotBuffers;
+    uint32_t slotCapacity;
+    uint32_t slotUsed; /* slots in use, deleted ones included */
+    /* Bytes the list holds: buffers and the decoded forms of their leaves. */
+    uint64_t cacheBytes;
+    /* Raised whenever a buffer leaves the list. */
+    uint32_t cacheDrops;
+    /* The leaf a walk last stepped in, its buffer and decoded form, valid while the tree,
+     * the list and the path's leaf stay as they were: steps within one leaf then take the
+     * decoded form at once. */
+    NSXPAGEBUF* walkBuffer;
+    const NSXLEAFVIEW* walkView;
+    uint32_t walkChanges;
+    uint32_t walkDrops;
+    /* The decoded form of a leaf changed by the operation under way, made again at each use
+     * and never kept with the page (grown as needed). */
+    NSXLEAFVIEW* scratchView;
+    uint32_t scratchViewRoom;
 
     /* Raised whenever a page of the tree may change (read for change, made, released) and
      * whenever the cache is dropped. */
     uint32_t changes;
-    /* Keys under each page counted so far, as (page, keys) pairs by open addressing over
+    /* Keys under each page counted so far, with the branch page and child index through
+     * which it was reached, as (page, keys, parent, index) by open addressing over
      * countedCapacity slots; valid while `changes` equals countedChanges. Key numbers after
-     * a move then read only the pages of their path. */
+     * a move then read only the pages of their path, and a page met through a second parent
+     * (or a second index of its parent) is known as the damage it is. */
     uint32_t* counted;
     uint32_t countedCapacity;
     uint32_t countedUsed;
@@ -216,9 +270,17 @@ void NsxTagHeaderBytes(const NSXTAG* tag, uint8_t* out);
 
 NSXPAGEBUF* NsxPageRead(NSXINDEX* ix, uint32_t offset, int modify, NSXTAG* tag);
 /* Reads a page of the tag's tree through its cache after checking the offset (aligned, at
- * or above 0x800, below FileEnd, not a tag header page) and the page's structure; a
- * damaged page raises 800 with the file's path. */
-NSXPAGEBUF* NsxTreePageRead(NSXTAG* tag, uint32_t offset, int modify);
+ * or above 0x800, below FileEnd, not a tag header page) and, once per read from the file,
+ * the page's structure; a damaged page raises 800 with the file's path. With the key before
+ * the page (`pred`), a leaf read from the file is checked by decoding it once into its
+ * decoded form (NsxLeafViewOf), which also checks the order of its keys. */
+NSXPAGEBUF* NsxTreePageRead(NSXTAG* tag, uint32_t offset, int modify,
+                            const uint8_t* pred = nullptr);
+/* The decoded form of a leaf whose first entry is coded against `pred`: the one kept with
+ * the page when it was made from the same leading bytes of `pred`, else made now (and kept
+ * unless the page is being changed). Its keys must rise in (key, record number) order, none
+ * with record number 0; none after raising 800. */
+const NSXLEAFVIEW* NsxLeafViewOf(NSXTAG* tag, NSXPAGEBUF* buf, const uint8_t* pred);
 NSXPAGEBUF* NsxPageNew(NSXINDEX* ix, uint32_t offset, NSXTAG* tag);
 int NsxPageWrite(NSXINDEX* ix, NSXPAGEBUF* buf); /* 1 written; 0 after 2500 */
 int NsxPageFlush(NSXTAG* tag, int freeBuffers);  /* 1 all written; 0 a write failed */
@@ -253,11 +315,12 @@ int NsxIndexLock(NSXTAG* tag);
  * (the update counter is then not raised). */
 int NsxIndexUnlock(WORKAREA* wa, NSXTAG* tag, int commit);
 
-/* The per-tag page cache's size: a tuning value, not part of the file format. The default
- * keeps up to 2,048 pages (about 2.1 MB) per open tag, enough for the branch pages and the
- * busy leaves of a tree of a few million keys. Tests set a small one. */
-constexpr uint32_t NSX_CACHE_BUCKETS = 4096;
+/* The per-tag page cache's size: a tuning value, not part of the file format. The limit is
+ * given in pages and held in bytes: the cache keeps at most NsxCacheLimit() x 1.25 KiB of
+ * page images with their buffers and decoded leaves (NsxCacheBytesLimit), by default
+ * 2.5 MiB per open tag, with a few pinned pages over it at most. Tests set a small one. */
 uint32_t NsxCacheLimit();
+uint64_t NsxCacheBytesLimit();
 void NsxSetCacheLimit(uint32_t pages);
 
 /* Order list of a work area. */
@@ -292,7 +355,10 @@ constexpr int NSX_SEEK_PLACE = 0x20;
  * place shares with the key; the result is 0. Damage raises 800 and leaves depth -1. */
 uint32_t NsxTreeSeek(NSXTAG* tag, const uint8_t* key, uint16_t length, int mode, uint32_t startPage,
                      uint32_t recno);
-uint32_t NsxLeafSeek(NSXTAG* tag, const uint8_t* key, uint16_t length, int mode, NSXPAGEBUF* leaf,
+/* The leaf scan of a descent over the leaf's decoded form `v` (page image `page`, first
+ * entry coded against `pred`), by halving. */
+uint32_t NsxLeafSeek(NSXTAG* tag, const uint8_t* key, uint16_t length, int mode,
+                     const NSXLEAFVIEW* v, const uint8_t* page, const uint8_t* pred,
                      uint32_t recno);
 int NsxLeafCompare(const uint8_t* decoded, const uint8_t* key, uint16_t length, uint16_t* pos,
                    NSXTAG* tag);
@@ -319,6 +385,8 @@ void NsxScopeRange(WORKAREA* wa);
 bool NsxCollectRecnos(NSXTAG* tag, uint32_t* buffer, uint32_t capacity, uint32_t* count);
 /* Compares two keys the way the tag's tree is ordered. */
 int NsxCompareKeys(const NSXTAG* tag, const uint8_t* a, const uint8_t* b, uint16_t length);
+/* Compares (key, record number) pairs over the whole key: the order of the tree's keys. */
+int NsxComparePair(const NSXTAG* tag, const uint8_t* a, uint32_t ra, const uint8_t* b, uint32_t rb);
 
 /* ---------------------------------------------------------------------------------------
  * Order entry points and key conversions (NsxEntries.cpp)

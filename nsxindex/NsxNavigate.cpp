@@ -21,19 +21,194 @@ int ExactSetting() {
     return task ? task->exact : 0;
 }
 
+uint64_t BigEndian64(const uint8_t* p) {
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
 bool IsCharTag(const NSXTAG* tag) {
     return tag->keyType == NSX_KEY_CHAR;
 }
+
+const uint8_t kZeroKey[kKeyMax] = {};
 
 void Damaged(NSXTAG* tag) {
     NsxRaiseText(NSX_ERR_FORMAT, tag->index->path);
     tag->depth = -1;
     tag->recno = 0;
+    // Counts kept from before may have been taken over the damage: none is trusted again.
+    tag->countedChanges = tag->changes - 1;
+}
+
+NSXPAGEBUF* LevelPage(NSXTAG* tag, int level) {
+    NSXPAGEBUF* buf = NsxTreePageRead(tag, tag->path[level].page, 0);
+    if (!buf) {
+        tag->depth = -1;
+        tag->recno = 0;
+    }
+    return buf;
+}
+
+/* A key that bounds a page of the path: the branch entry just left (or right) of the path
+ * at the nearest level above, or none at the tree's left (right) edge. */
+struct Bound {
+    const uint8_t* key = nullptr; /* none: the edge of the tree */
+    uint32_t recno = 0;
+};
+
+/* The keys just before and just after every key under the page at `level` of the path;
+ * false after a page could not be read. */
+bool PathBounds(NSXTAG* tag, int level, Bound* lower, Bound* upper) {
+    *lower = Bound{};
+    *upper = Bound{};
+    for (int l = level - 1; l >= 0 && (!lower->key || !upper->key); --l) {
+        const NSXPATHLEVEL& lvl = tag->path[l];
+        const bool left = !lower->key && lvl.index > 0;
+        const bool right = !upper->key && lvl.index < lvl.count;
+        if (!left && !right)
+            continue;
+        NSXPAGEBUF* buf = LevelPage(tag, l);
+        if (!buf)
+            return false;
+        if (left)
+            *lower = {NsxBranchKey(buf->page, tag->keyLength, lvl.index),
+                      NsxBranchRecno(buf->page, tag->keyLength, lvl.index)};
+        if (right)
+            *upper = {NsxBranchKey(buf->page, tag->keyLength, uint16_t(lvl.index + 1)),
+                      NsxBranchRecno(buf->page, tag->keyLength, uint16_t(lvl.index + 1))};
+    }
+    return true;
+}
+
+uint32_t EntryOffset(const NSXLEAFVIEW* v, const uint8_t* page, uint16_t r, uint16_t i);
+
+/* The decoded form of the leaf at the deepest level of the path. With `bounds`, its keys are
+ * checked against the keys that bound it there: a leaf reached through a damaged branch, or
+ * shared by two branches, holds keys outside its place. None after raising 800. */
+const NSXLEAFVIEW* LeafView(NSXTAG* tag, NSXPAGEBUF** page, bool bounds,
+                            const uint8_t** predOut = nullptr) {
+    const int level = tag->depth;
+    if (!bounds && !predOut && tag->walkBuffer && tag->walkChanges == tag->changes &&
+        tag->walkDrops == tag->cacheDrops && tag->walkBuffer->offset == tag->path[level].page &&
+        tag->walkBuffer->view == tag->walkView) {
+        // A further step in the leaf the walk is in.
+        *page = tag->walkBuffer;
+        return tag->walkView;
+    }
+    tag->walkBuffer = nullptr;
+    Bound lower;
+    Bound upper;
+    if (bounds) {
+        if (!PathBounds(tag, level, &lower, &upper))
+            return nullptr;
+    } else {
+        for (int l = level - 1; l >= 0; --l) {
+            const uint16_t index = tag->path[l].index;
+            if (index != 0) {
+                NSXPAGEBUF* above = LevelPage(tag, l);
+                if (!above)
+                    return nullptr;
+                lower.key = NsxBranchKey(above->page, tag->keyLength, index);
+                break;
+            }
+        }
+    }
+    const uint8_t* pred = lower.key ? lower.key : kZeroKey;
+    NSXPAGEBUF* buf = NsxTreePageRead(tag, tag->path[level].page, 0, pred);
+    const NSXLEAFVIEW* v = buf ? NsxLeafViewOf(tag, buf, pred) : nullptr;
+    if (!v) {
+        tag->depth = -1;
+        tag->recno = 0;
+        return nullptr;
+    }
+    if (bounds && v->runs > 0) {
+        uint8_t key[kKeyMax];
+        if (lower.key) {
+            NsxViewKey(v, 0, key);
+            const uint32_t recno = NsxLeafRecno(buf->page + NsxViewOffsets(v)[0], v->width);
+            if (NsxComparePair(tag, lower.key, lower.recno, key, recno) >= 0) {
+                Damaged(tag);
+                return nullptr;
+            }
+        }
+        if (upper.key) {
+            const uint16_t last = uint16_t(v->runs - 1);
+            const uint32_t offset = EntryOffset(v, buf->page, last, v->count);
+            NsxViewKey(v, last, key);
+            if (NsxComparePair(tag, key, NsxLeafRecno(buf->page + offset, v->width), upper.key,
+                               upper.recno) >= 0) {
+                Damaged(tag);
+                return nullptr;
+            }
+        }
+    }
+    *page = buf;
+    if (predOut)
+        *predOut = pred;
+    if (v == buf->view) {
+        tag->walkBuffer = buf;
+        tag->walkView = v;
+        tag->walkChanges = tag->changes;
+        tag->walkDrops = tag->cacheDrops;
+    }
+    return v;
+}
+
+/* The run (0-based) that holds entry i (1-based) of a leaf. */
+uint16_t RunOfEntry(const NSXLEAFVIEW* v, uint16_t i) {
+    const uint16_t* first = NsxViewFirst(v);
+    uint16_t low = 0;
+    uint16_t high = v->runs; // the run is the last whose first entry is at or before i
+    while (high - low > 1) {
+        const uint16_t mid = uint16_t((low + high) / 2);
+        if (first[mid] <= i)
+            low = mid;
+        else
+            high = mid;
+    }
+    return low;
+}
+
+/* Byte offset of entry i (1-based) of run r: the run's first entry is followed by repeats
+ * of w + 1 bytes each. */
+uint32_t EntryOffset(const NSXLEAFVIEW* v, const uint8_t* page, uint16_t r, uint16_t i) {
+    const uint32_t offset = NsxViewOffsets(v)[r];
+    const uint16_t first = NsxViewFirst(v)[r];
+    if (i == first)
+        return offset;
+    return offset + page[offset + v->width] + uint32_t(i - first - 1) * (v->width + 1u);
+}
+
+/* Makes entry i (1-based) of the leaf at the deepest level the position. */
+void PositionOnEntry(NSXTAG* tag, const NSXLEAFVIEW* v, const uint8_t* page, uint16_t i) {
+    const uint16_t r = RunOfEntry(v, i);
+    const uint32_t offset = EntryOffset(v, page, r, i);
+    NsxViewKey(v, r, tag->curKey);
+    tag->leafOffset = uint16_t(offset);
+    tag->recno = NsxLeafRecno(page + offset, v->width);
+    tag->path[tag->depth].index = i;
+}
+
+/* Positions on entry i of the leaf at the deepest level; `entered`: the walk has just come
+ * down into the leaf, whose keys are then checked against its place. */
+bool LeafEntry(NSXTAG* tag, uint16_t i, bool entered) {
+    NSXPAGEBUF* buf = nullptr;
+    const NSXLEAFVIEW* v = LeafView(tag, &buf, entered);
+    if (!v)
+        return false;
+    if (i < 1 || i > v->count) {
+        Damaged(tag);
+        return false;
+    }
+    PositionOnEntry(tag, v, buf->page, i);
+    return true;
 }
 
 /* Pushes a page on the path (index 0); none when it cannot be read, is damaged, is already
  * on the path or the path is full. */
-NSXPAGEBUF* Push(NSXTAG* tag, uint32_t page) {
+NSXPAGEBUF* Push(NSXTAG* tag, uint32_t page, const uint8_t* pred = nullptr) {
     if (tag->depth + 1 >= NSX_MAX_DEPTH) {
         Damaged(tag);
         return nullptr;
@@ -44,7 +219,7 @@ NSXPAGEBUF* Push(NSXTAG* tag, uint32_t page) {
             return nullptr;
         }
     }
-    NSXPAGEBUF* buf = NsxTreePageRead(tag, page, 0);
+    NSXPAGEBUF* buf = NsxTreePageRead(tag, page, 0, pred);
     if (!buf) {
         tag->depth = -1;
         tag->recno = 0;
@@ -52,15 +227,6 @@ NSXPAGEBUF* Push(NSXTAG* tag, uint32_t page) {
     }
     ++tag->depth;
     tag->path[tag->depth] = {page, 0, NsxPageCount(buf->page)};
-    return buf;
-}
-
-NSXPAGEBUF* LevelPage(NSXTAG* tag, int level) {
-    NSXPAGEBUF* buf = NsxTreePageRead(tag, tag->path[level].page, 0);
-    if (!buf) {
-        tag->depth = -1;
-        tag->recno = 0;
-    }
     return buf;
 }
 
@@ -75,52 +241,27 @@ bool LoadBranchEntry(NSXTAG* tag) {
     return true;
 }
 
-/* Decodes the leaf's entries `from` .. `to` (1-based), the entry `from` starting at byte
- * `offset` and the current key holding its predecessor; the position becomes entry `to`. */
-bool DecodeTo(NSXTAG* tag, const uint8_t* page, uint16_t from, uint32_t offset, uint16_t to) {
-    const uint8_t width = NsxLeafWidth(page);
-    const uint32_t used = NsxLeafBytesUsed(page);
-    for (uint16_t i = from; i <= to; ++i) {
-        if (offset >= used) {
-            Damaged(tag);
-            return false;
+/* The key before a page about to be pushed below the path: the entry left of the path at
+ * the nearest level that has one (a pointer into that branch page), or zeros; none after a
+ * page could not be read. */
+const uint8_t* PredecessorBelow(NSXTAG* tag) {
+    for (int l = tag->depth; l >= 0; --l) {
+        const uint16_t index = tag->path[l].index;
+        if (index != 0) {
+            NSXPAGEBUF* buf = LevelPage(tag, l);
+            return buf ? NsxBranchKey(buf->page, tag->keyLength, index) : nullptr;
         }
-        const uint16_t length = NsxLeafDecode(page + offset, used - offset, tag->curKey,
-                                              tag->keyLength, width, tag->fill);
-        if (length == 0) {
-            Damaged(tag);
-            return false;
-        }
-        if (i == to) {
-            tag->leafOffset = uint16_t(offset);
-            tag->recno = NsxLeafRecno(page + offset, width);
-        }
-        offset += length;
     }
-    tag->path[tag->depth].index = to;
-    return true;
-}
-
-/* Byte offset just after the entry at `offset`; 0 when it leaves the used bytes. */
-uint32_t NextEntryOffset(NSXTAG* tag, const uint8_t* page, uint32_t offset) {
-    const uint8_t width = NsxLeafWidth(page);
-    const uint32_t used = NsxLeafBytesUsed(page);
-    if (offset + width >= used) {
-        Damaged(tag);
-        return 0;
-    }
-    const uint32_t length = page[offset + width];
-    if (length < width + 1u || offset + length > used) {
-        Damaged(tag);
-        return 0;
-    }
-    return offset + length;
+    return kZeroKey;
 }
 
 /* From a page, follows LeftChild pointers down to a leaf, which is left at index 0. */
 bool DescendFirst(NSXTAG* tag, uint32_t page) {
+    const uint8_t* pred = PredecessorBelow(tag);
+    if (!pred)
+        return false;
     for (;;) {
-        NSXPAGEBUF* buf = Push(tag, page);
+        NSXPAGEBUF* buf = Push(tag, page, pred);
         if (!buf)
             return false;
         if (NsxPageIsLeaf(buf->page)) {
@@ -133,8 +274,11 @@ bool DescendFirst(NSXTAG* tag, uint32_t page) {
 
 /* From a page, follows the last child pointers down to a leaf, left at index count + 1. */
 bool DescendLast(NSXTAG* tag, uint32_t page) {
+    const uint8_t* pred = PredecessorBelow(tag);
+    if (!pred)
+        return false;
     for (;;) {
-        NSXPAGEBUF* buf = Push(tag, page);
+        NSXPAGEBUF* buf = Push(tag, page, pred);
         if (!buf)
             return false;
         NSXPATHLEVEL& lvl = tag->path[tag->depth];
@@ -143,6 +287,8 @@ bool DescendLast(NSXTAG* tag, uint32_t page) {
             return true;
         }
         lvl.index = lvl.count;
+        if (lvl.count > 0)
+            pred = NsxBranchKey(buf->page, tag->keyLength, lvl.count);
         page = NsxBranchChild(buf->page, tag->keyLength, lvl.count);
     }
 }
@@ -185,16 +331,8 @@ bool SkipForward(NSXTAG* tag, uint32_t n) {
         NSXPATHLEVEL& lvl = tag->path[tag->depth];
         if (NsxPageIsLeaf(buf->page)) {
             const uint32_t avail = lvl.index < lvl.count ? uint32_t(lvl.count - lvl.index) : 0;
-            if (avail >= n) {
-                uint32_t offset = NSX_LEAF_ENTRIES;
-                if (lvl.index > 0) {
-                    offset = NextEntryOffset(tag, buf->page, tag->leafOffset);
-                    if (!offset)
-                        return false;
-                }
-                return DecodeTo(tag, buf->page, uint16_t(lvl.index + 1), offset,
-                                uint16_t(lvl.index + n));
-            }
+            if (avail >= n)
+                return LeafEntry(tag, uint16_t(lvl.index + n), lvl.index == 0);
             n -= avail;
             if (!PopToNextBranchEntry(tag)) {
                 if (tag->depth >= 0)
@@ -203,81 +341,11 @@ bool SkipForward(NSXTAG* tag, uint32_t n) {
             }
             --n;
         } else {
-            // From a branch entry: the first key of the left-most leaf under its child,
-            // whose predecessor is the entry's key (the current key).
+            // From a branch entry: the first key of the left-most leaf under its child.
             if (!DescendFirst(tag, NsxBranchChild(buf->page, tag->keyLength, lvl.index)))
                 return false;
         }
     }
-    return true;
-}
-
-/* Layout of a tag's decoded leaf: the page offset, the leaf image and its predecessor key,
- * then per entry its byte offset, record number and key. */
-constexpr uint32_t kLeafEntriesMax = (NSX_PAGE_SIZE - NSX_LEAF_ENTRIES) / 3;
-constexpr size_t kSnapPage = 0;
-constexpr size_t kSnapImage = 4;
-constexpr size_t kSnapPred = kSnapImage + NSX_PAGE_SIZE;
-
-size_t SnapKeys(uint16_t kl) {
-    return kSnapPred + kl;
-}
-size_t SnapOffsets(uint16_t kl) {
-    return SnapKeys(kl) + size_t(kLeafEntriesMax) * kl;
-}
-size_t SnapRecnos(uint16_t kl) {
-    return SnapOffsets(kl) + kLeafEntriesMax * 2;
-}
-
-/* Positions on entry `to` of the leaf at the deepest level from the tag's decoded copy of
- * the leaf, making the copy when the leaf or its predecessor changed. */
-bool StepBackWithinLeaf(NSXTAG* tag, const NSXPAGEBUF* buf, uint16_t to) {
-    const uint16_t kl = tag->keyLength;
-    uint8_t pred[kKeyMax];
-    NsxPredecessorKey(tag, tag->depth, pred);
-    if (tag->depth < 0)
-        return false;
-    if (!tag->leafKeys) {
-        tag->leafKeys = static_cast<uint8_t*>(NsxAlloc(SnapRecnos(kl) + kLeafEntriesMax * 4));
-        if (!tag->leafKeys)
-            return false;
-    }
-    uint8_t* snap = tag->leafKeys;
-    const uint16_t count = NsxPageCount(buf->page);
-    if (xb::Get32(snap + kSnapPage) != buf->offset ||
-        std::memcmp(snap + kSnapImage, buf->page, NSX_PAGE_SIZE) != 0 ||
-        std::memcmp(snap + kSnapPred, pred, kl) != 0) {
-        xb::Put32(snap + kSnapPage, 0);
-        if (count > kLeafEntriesMax) {
-            Damaged(tag);
-            return false;
-        }
-        const uint8_t width = NsxLeafWidth(buf->page);
-        const uint32_t used = NsxLeafBytesUsed(buf->page);
-        std::memcpy(tag->curKey, pred, kl);
-        uint32_t offset = NSX_LEAF_ENTRIES;
-        for (uint16_t i = 0; i < count; ++i) {
-            const uint16_t length = offset < used ? NsxLeafDecode(buf->page + offset, used - offset,
-                                                                  tag->curKey, kl, width, tag->fill)
-                                                  : 0;
-            if (length == 0) {
-                Damaged(tag);
-                return false;
-            }
-            std::memcpy(snap + SnapKeys(kl) + size_t(i) * kl, tag->curKey, kl);
-            xb::Put16(snap + SnapOffsets(kl) + i * 2u, uint16_t(offset));
-            xb::Put32(snap + SnapRecnos(kl) + i * 4u, NsxLeafRecno(buf->page + offset, width));
-            offset += length;
-        }
-        std::memcpy(snap + kSnapImage, buf->page, NSX_PAGE_SIZE);
-        std::memcpy(snap + kSnapPred, pred, kl);
-        xb::Put32(snap + kSnapPage, buf->offset);
-    }
-    const size_t i = size_t(to) - 1;
-    std::memcpy(tag->curKey, snap + SnapKeys(kl) + i * kl, kl);
-    tag->leafOffset = xb::Get16(snap + SnapOffsets(kl) + i * 2);
-    tag->recno = xb::Get32(snap + SnapRecnos(kl) + i * 4);
-    tag->path[tag->depth].index = to;
     return true;
 }
 
@@ -292,7 +360,7 @@ bool SkipBackward(NSXTAG* tag, uint32_t n) {
         if (NsxPageIsLeaf(buf->page)) {
             const uint32_t before = lvl.index > 0 ? uint32_t(lvl.index - 1) : 0;
             if (before >= n)
-                return StepBackWithinLeaf(tag, buf, uint16_t(lvl.index - n));
+                return LeafEntry(tag, uint16_t(lvl.index - n), lvl.index > lvl.count);
             n -= before;
             if (!PopToPrevBranchEntry(tag)) {
                 if (tag->depth >= 0)
@@ -327,14 +395,6 @@ uint16_t CommonPrefix(const uint8_t* a, const uint8_t* b, uint16_t length) {
     return n;
 }
 
-/* Order of (key, record number) pairs over the full key length. */
-int ComparePair(const NSXTAG* tag, const uint8_t* a, uint32_t ra, const uint8_t* b, uint32_t rb) {
-    const int c = NsxCompareKeys(tag, a, b, tag->keyLength);
-    if (c != 0)
-        return c;
-    return ra < rb ? -1 : ra > rb ? 1 : 0;
-}
-
 struct SavedPosition {
     int depth;
     NSXPATHLEVEL path[NSX_MAX_DEPTH];
@@ -365,40 +425,56 @@ uint32_t PageBudget(const NSXTAG* tag) {
     return tag->index->fileEnd / NSX_PAGE_SIZE;
 }
 
+/* Memo slots: page, keys under it, the branch page it was reached from (0 for the root),
+ * and its child index there. */
+constexpr uint32_t kCountedWords = 4;
+
 uint32_t* CountedSlot(NSXTAG* tag, uint32_t page) {
     const uint32_t mask = tag->countedCapacity - 1;
     for (uint32_t i = (page / NSX_PAGE_SIZE) & mask;; i = (i + 1) & mask) {
-        uint32_t* slot = tag->counted + 2 * size_t(i);
+        uint32_t* slot = tag->counted + kCountedWords * size_t(i);
         if (slot[0] == page || slot[0] == 0)
             return slot;
     }
 }
 
-/* The keys under a page counted before, while the tree has not changed since. */
-bool CountedKeys(NSXTAG* tag, uint32_t page, uint64_t* keys) {
+/* The memo's slot of a page counted before while the tree has not changed since, or none. */
+const uint32_t* CountedEntry(NSXTAG* tag, uint32_t page) {
     if (!tag->counted || tag->countedChanges != tag->changes)
-        return false;
+        return nullptr;
     const uint32_t* slot = CountedSlot(tag, page);
-    if (slot[0] != page)
+    return slot[0] == page ? slot : nullptr;
+}
+
+/* Every page of a tree has one place: a page counted before through another parent, or
+ * another child index, is shared by two branches. False after raising 800. */
+bool ClaimPlace(NSXTAG* tag, uint32_t page, uint32_t parent, uint32_t index) {
+    const uint32_t* slot = CountedEntry(tag, page);
+    if (slot && (slot[2] != parent || slot[3] != index)) {
+        Damaged(tag);
         return false;
-    *keys = slot[1];
+    }
     return true;
 }
 
-void RememberCount(NSXTAG* tag, uint32_t page, uint64_t keys) {
+void RememberCount(NSXTAG* tag, uint32_t page, uint64_t keys, uint32_t parent, uint32_t index) {
     if (keys > 0xFFFFFFFFu)
         return;
     if (tag->counted && tag->countedChanges != tag->changes) {
-        std::memset(tag->counted, 0, size_t(tag->countedCapacity) * 8);
+        std::memset(tag->counted, 0, size_t(tag->countedCapacity) * kCountedWords * 4);
         tag->countedUsed = 0;
     }
     tag->countedChanges = tag->changes;
     if (!tag->counted || 2 * (tag->countedUsed + 1) > tag->countedCapacity) {
-        // Grown (and filled again) by doubling; memory is about 16 bytes per page of the tree.
-        const uint32_t capacity = tag->counted ? tag->countedCapacity * 2 : 1024;
+        // Made at once for every page of the file (a cold count over a large tree then fills
+        // it without growing), else grown by doubling; about 32 bytes per page.
+        uint32_t capacity = tag->counted ? tag->countedCapacity * 2 : 1024;
+        while (!tag->counted && capacity < 2 * PageBudget(tag) && capacity < (1u << 24))
+            capacity *= 2;
         uint32_t* old = tag->counted;
         const uint32_t oldCapacity = tag->countedCapacity;
-        tag->counted = static_cast<uint32_t*>(g_engine->Alloc(size_t(capacity) * 8));
+        tag->counted =
+            static_cast<uint32_t*>(g_engine->Alloc(size_t(capacity) * kCountedWords * 4));
         if (!tag->counted) {
             tag->counted = old;
             return;
@@ -406,10 +482,9 @@ void RememberCount(NSXTAG* tag, uint32_t page, uint64_t keys) {
         tag->countedCapacity = capacity;
         tag->countedUsed = 0;
         for (uint32_t i = 0; old && i < oldCapacity; ++i) {
-            if (old[2 * i] != 0) {
-                uint32_t* slot = CountedSlot(tag, old[2 * i]);
-                slot[0] = old[2 * i];
-                slot[1] = old[2 * i + 1];
+            const uint32_t* from = old + kCountedWords * size_t(i);
+            if (from[0] != 0) {
+                std::memcpy(CountedSlot(tag, from[0]), from, kCountedWords * 4);
                 ++tag->countedUsed;
             }
         }
@@ -420,6 +495,8 @@ void RememberCount(NSXTAG* tag, uint32_t page, uint64_t keys) {
         ++tag->countedUsed;
     slot[0] = page;
     slot[1] = uint32_t(keys);
+    slot[2] = parent;
+    slot[3] = index;
 }
 
 /* A page read only to be counted gives way at once, unless the operation's path uses it:
@@ -432,41 +509,124 @@ void ReleaseCounted(NSXTAG* tag, NSXPAGEBUF* buf) {
     buf->pinned = 0;
 }
 
-/* Keys in the subtree under a page. */
-bool SubtreeCount(NSXTAG* tag, uint32_t page, int level, uint64_t* total, uint32_t* budget) {
-    if (*budget == 0) {
+/* One count of keys under pages: the visits left, and a buffer for reading the leaves of a
+ * branch a run of pages at a time (pages only counted are not kept in the cache). */
+struct Counting {
+    uint32_t budget;
+    uint8_t* pages = nullptr; /* kRunPages pages, allocated on first use */
+    ~Counting() { NsxFree(pages); }
+};
+
+/* Pages read at once when counting: 64 KiB, one read for most branches' leaves. */
+constexpr uint32_t kRunPages = 64;
+
+bool SubtreeCount(NSXTAG* tag, uint32_t page, uint32_t parent, uint32_t index, int level,
+                  uint64_t* total, Counting* c);
+
+/* Keys under the children `children[from..to)` of the branch page `parent`, children `from`
+ * on being its child indexes. Children neither counted before nor cached are read from the
+ * file in runs of neighbouring pages; a leaf so read is checked and counted at once, a
+ * branch counted through the cache. */
+bool CountChildren(NSXTAG* tag, uint32_t parent, const uint32_t* children, uint16_t from,
+                   uint16_t to, int level, uint64_t* total, Counting* c) {
+    // Children to read: indexes in file order.
+    uint16_t order[NSX_BRANCH_ROOM / 8 + 1];
+    uint16_t reads = 0;
+    for (uint16_t i = from; i < to; ++i) {
+        const uint32_t child = children[i];
+        if (CountedEntry(tag, child) || NsxPageCached(tag, child) ||
+            !NsxTreePageOffsetValid(tag->index, child) || NsxIsTagHeaderPage(tag->index, child)) {
+            if (!SubtreeCount(tag, child, parent, i, level, total, c))
+                return false;
+        } else {
+            order[reads++] = i;
+        }
+    }
+    for (uint16_t a = 1; a < reads; ++a) {
+        const uint16_t moving = order[a];
+        uint16_t b = a;
+        for (; b > 0 && children[order[b - 1]] > children[moving]; --b)
+            order[b] = order[b - 1];
+        order[b] = moving;
+    }
+    for (uint16_t a = 0; a < reads;) {
+        // A run: children within kRunPages pages of the first, read at once.
+        const uint32_t start = children[order[a]];
+        uint16_t b = a;
+        while (b < reads && children[order[b]] - start < kRunPages * NSX_PAGE_SIZE)
+            ++b;
+        const uint32_t end = children[order[b - 1]] + NSX_PAGE_SIZE;
+        if (!c->pages) {
+            c->pages = static_cast<uint8_t*>(NsxAlloc(size_t(kRunPages) * NSX_PAGE_SIZE));
+            if (!c->pages)
+                return false;
+        }
+        if (g_engine->FileRead(tag->index->handle, start, c->pages, end - start) !=
+            int64_t(end - start)) {
+            NsxRaise(NSX_ERR_READ);
+            return false;
+        }
+        for (uint16_t k = a; k < b; ++k) {
+            const uint16_t i = order[k];
+            const uint32_t child = children[i];
+            const uint8_t* image = c->pages + (child - start);
+            if (c->budget == 0 || !ClaimPlace(tag, child, parent, i)) {
+                if (c->budget == 0)
+                    Damaged(tag);
+                return false;
+            }
+            if (!NsxPageIsLeaf(image)) {
+                if (!SubtreeCount(tag, child, parent, i, level, total, c))
+                    return false;
+                continue;
+            }
+            --c->budget;
+            if (!NsxTreePageValid(image, tag->keyLength, tag->fill)) {
+                Damaged(tag);
+                return false;
+            }
+            const uint16_t keys = NsxPageCount(image);
+            RememberCount(tag, child, keys, parent, i);
+            *total += keys;
+        }
+        a = b;
+    }
+    return true;
+}
+
+/* Keys in the subtree under a page, reached from `parent` as its child `index`. */
+bool SubtreeCount(NSXTAG* tag, uint32_t page, uint32_t parent, uint32_t index, int level,
+                  uint64_t* total, Counting* c) {
+    if (c->budget == 0 || level >= NSX_MAX_DEPTH) {
         Damaged(tag);
         return false;
     }
-    --*budget;
-    if (level >= NSX_MAX_DEPTH) {
-        Damaged(tag);
-        return false;
-    }
-    uint64_t keys = 0;
-    if (CountedKeys(tag, page, &keys)) {
-        *total += keys;
+    --c->budget;
+    if (const uint32_t* slot = CountedEntry(tag, page)) {
+        if (!ClaimPlace(tag, page, parent, index))
+            return false;
+        *total += slot[1];
         return true;
     }
     NSXPAGEBUF* buf = NsxTreePageRead(tag, page, 0);
     if (!buf)
         return false;
     const uint16_t count = NsxPageCount(buf->page);
-    keys = count;
+    uint64_t keys = count;
     if (!NsxPageIsLeaf(buf->page)) {
         // Copy the child pointers: reading the children may evict this buffer.
         uint32_t children[NSX_BRANCH_ROOM / 8 + 1];
         for (uint16_t i = 0; i <= count; ++i)
             children[i] = NsxBranchChild(buf->page, tag->keyLength, i);
         ReleaseCounted(tag, buf);
-        for (uint16_t i = 0; i <= count; ++i) {
-            if (!SubtreeCount(tag, children[i], level + 1, &keys, budget))
-                return false;
-        }
+        if (!CountChildren(tag, page, children, 0, uint16_t(count + 1), level + 1, &keys, c))
+            return false;
     } else {
         ReleaseCounted(tag, buf);
     }
-    RememberCount(tag, page, keys);
+    if (!ClaimPlace(tag, page, parent, index))
+        return false;
+    RememberCount(tag, page, keys, parent, index);
     *total += keys;
     return true;
 }
@@ -474,7 +634,14 @@ bool SubtreeCount(NSXTAG* tag, uint32_t page, int level, uint64_t* total, uint32
 /* Keys before the position in tree order. */
 bool KeysBefore(NSXTAG* tag, uint64_t* before) {
     *before = 0;
-    uint32_t budget = PageBudget(tag);
+    Counting c{PageBudget(tag)};
+    // The pages of the path have their places too.
+    for (int level = 0; level <= tag->depth; ++level) {
+        const uint32_t parent = level > 0 ? tag->path[level - 1].page : 0;
+        const uint32_t index = level > 0 ? tag->path[level - 1].index : 0;
+        if (!ClaimPlace(tag, tag->path[level].page, parent, index))
+            return false;
+    }
     for (int level = tag->depth; level >= 0; --level) {
         const NSXPATHLEVEL lvl = tag->path[level];
         NSXPAGEBUF* buf = NsxTreePageRead(tag, lvl.page, 0);
@@ -492,20 +659,38 @@ bool KeysBefore(NSXTAG* tag, uint64_t* before) {
         uint32_t pages[NSX_BRANCH_ROOM / 8 + 1];
         for (uint16_t i = 0; i < children; ++i)
             pages[i] = NsxBranchChild(buf->page, tag->keyLength, i);
-        for (uint16_t i = 0; i < children; ++i) {
-            if (!SubtreeCount(tag, pages[i], level + 1, before, &budget))
-                return false;
-        }
+        if (!CountChildren(tag, lvl.page, pages, 0, children, level + 1, before, &c))
+            return false;
     }
     return true;
 }
 
+/* Keys of the whole tree. */
+bool TreeCount(NSXTAG* tag, uint64_t* total) {
+    Counting c{PageBudget(tag)};
+    return SubtreeCount(tag, tag->rootPage, 0, 0, 0, total, &c);
+}
+
 } // namespace
+
+int NsxComparePair(const NSXTAG* tag, const uint8_t* a, uint32_t ra, const uint8_t* b,
+                   uint32_t rb) {
+    const int c = NsxCompareKeys(tag, a, b, tag->keyLength);
+    if (c != 0)
+        return c;
+    return ra < rb ? -1 : ra > rb ? 1 : 0;
+}
 
 int NsxCompareKeys(const NSXTAG* tag, const uint8_t* a, const uint8_t* b, uint16_t length) {
     if (IsCharTag(tag)) {
         const int oem = tag->index && tag->index->wa ? tag->index->wa->oem : 0;
         return g_engine->CompareKeys(a, b, length, oem, 1, ExactSetting());
+    }
+    if (length == 8) {
+        // Date and number keys: one comparison of their bytes as big-endian numbers.
+        const uint64_t x = BigEndian64(a);
+        const uint64_t y = BigEndian64(b);
+        return x < y ? -1 : x > y ? 1 : 0;
     }
     return std::memcmp(a, b, length);
 }
@@ -543,73 +728,105 @@ int NsxLeafCompare(const uint8_t* decoded, const uint8_t* key, uint16_t length, 
     return 0;
 }
 
+namespace {
+
+/* How run r's key stands to the search key over `length`, as NsxLeafCompare decides: -1
+ * below, 0 equal, 1 above. `from` is where the run's key may first differ: the bytes every
+ * key of the leaf shares have been compared already. *matched receives the leading bytes
+ * the two keys share. */
+int RunOrder(NSXTAG* tag, const NSXLEAFVIEW* v, uint16_t r, const uint8_t* key, uint16_t length,
+             uint16_t from, uint16_t* matched) {
+    const uint8_t* tail = NsxViewTail(v, r) - v->shared;
+    for (uint16_t q = from; q < length; ++q) {
+        if (tail[q] == key[q])
+            continue;
+        *matched = q;
+        uint8_t decoded[kKeyMax];
+        decoded[q] = tail[q];
+        uint16_t pos = q;
+        return NsxLeafCompare(decoded, key, uint16_t(q + 1), &pos, tag) == 1 ? -1 : 1;
+    }
+    *matched = length;
+    return 0;
+}
+
+} // namespace
+
 uint32_t NsxLeafSeek(NSXTAG* tag, const uint8_t* key, uint16_t length, int mode,
-                     NSXPAGEBUF* leafBuf, uint32_t recno) {
-    const uint8_t* page = leafBuf->page;
+                     const NSXLEAFVIEW* v, const uint8_t* page, const uint8_t* pred,
+                     uint32_t recno) {
     NSXPATHLEVEL& lvl = tag->path[tag->depth];
-    const uint16_t count = NsxPageCount(page);
-    const uint8_t width = NsxLeafWidth(page);
-    const uint32_t used = NsxLeafBytesUsed(page);
     NSXTASK* task = NsxTask();
-    // The current key holds the leaf's predecessor; m counts the search key's leading bytes
-    // that the last key seen matched.
-    uint16_t m = CommonPrefix(tag->curKey, key, length);
-    uint32_t offset = NSX_LEAF_ENTRIES;
-    for (uint16_t i = 1; i <= count; ++i) {
-        if (offset + width >= used) {
-            Damaged(tag);
-            return 0;
+    // The bytes every key of the leaf shares decide alone when they differ from the key's.
+    const uint16_t common = v->shared < length ? v->shared : length;
+    uint16_t prefixMatch = 0;
+    int prefixOrder = 0;
+    if (v->runs > 0) {
+        const uint8_t* prefix = NsxViewPrefix(v);
+        while (prefixMatch < common && prefix[prefixMatch] == key[prefixMatch])
+            ++prefixMatch;
+        if (prefixMatch < common) {
+            uint8_t decoded[kKeyMax];
+            decoded[prefixMatch] = prefix[prefixMatch];
+            uint16_t pos = prefixMatch;
+            prefixOrder =
+                NsxLeafCompare(decoded, key, uint16_t(prefixMatch + 1), &pos, tag) == 1 ? -1 : 1;
         }
-        const uint32_t entryLength = page[offset + width];
-        if (entryLength < width + 1u || offset + entryLength > used) {
-            Damaged(tag);
-            return 0;
+    }
+    const auto order = [&](uint16_t r, uint16_t* matched) {
+        if (prefixOrder != 0) {
+            *matched = prefixMatch;
+            return prefixOrder;
         }
-        const uint32_t entryRecno = NsxLeafRecno(page + offset, width);
-        const uint16_t before = m;
-        int cmp; // -1 below the search key, 0 equal over its length, 1 above
-        if (entryLength == width + 1u) {
-            cmp = m < length ? -1 : 0; // repeats its predecessor
-        } else {
-            const uint16_t shared = page[offset + width + 1];
-            const uint8_t first = entryLength > width + 2u ? page[offset + width + 2] : 0xFF;
-            if (m < length && shared > m) {
-                cmp = -1;
-            } else if (m < length && shared == m && first != 0xFF && first < key[m]) {
-                cmp = -1;
-            } else {
-                if (!NsxLeafDecode(page + offset, used - offset, tag->curKey, tag->keyLength, width,
-                                   tag->fill)) {
-                    Damaged(tag);
-                    return 0;
-                }
-                uint16_t pos = shared < length ? shared : length;
-                const int r = NsxLeafCompare(tag->curKey, key, length, &pos, tag);
-                cmp = r == 1 ? -1 : r == 0 ? 0 : 1;
-                m = pos;
-                if (cmp > 0)
-                    m = before;
+        return RunOrder(tag, v, r, key, length, common, matched);
+    };
+    // The first run whose key is not below the search key.
+    uint16_t low = 0;
+    uint16_t high = v->runs;
+    while (low < high) {
+        const uint16_t mid = uint16_t((low + high) / 2);
+        uint16_t matched;
+        if (order(mid, &matched) < 0)
+            low = uint16_t(mid + 1);
+        else
+            high = mid;
+    }
+    uint16_t run = low;
+    uint16_t entry = run < v->runs ? NsxViewFirst(v)[run] : uint16_t(v->count + 1);
+    uint16_t matched = 0;
+    bool equal = run < v->runs && order(run, &matched) == 0;
+    if (mode == NSX_SEEK_PLACE) {
+        // After every equal key whose record number is not above the given one.
+        while (equal && NsxLeafRecno(page + EntryOffset(v, page, run, entry), v->width) <= recno) {
+            ++entry;
+            if (entry > v->count) {
+                run = v->runs;
+                equal = false;
+            } else if (run + 1 < v->runs && entry == NsxViewFirst(v)[run + 1]) {
+                ++run;
+                equal = order(run, &matched) == 0;
             }
         }
-        if (cmp == 0 && mode == NSX_SEEK_PLACE && entryRecno <= recno)
-            cmp = -1; // an equal key with a smaller record number comes first
-        if (cmp < 0) {
-            offset += entryLength;
-            continue;
-        }
-        lvl.index = i;
-        tag->leafOffset = uint16_t(offset);
-        tag->recno = entryRecno;
-        task->sharedPrefixHint = before;
-        task->lastScanRecno = entryRecno;
-        return cmp == 0 && mode != NSX_SEEK_PLACE ? entryRecno : 0;
     }
-    lvl.index = uint16_t(count + 1);
-    tag->leafOffset = uint16_t(offset);
-    tag->recno = 0;
-    task->sharedPrefixHint = m;
-    task->lastScanRecno = 0;
-    return 0;
+    // What the key before the place shares with the search key.
+    uint8_t before[kKeyMax];
+    if (entry > 1)
+        NsxViewKey(v, RunOfEntry(v, uint16_t(entry - 1)), before);
+    else
+        std::memcpy(before, pred, tag->keyLength);
+    const uint16_t hint = CommonPrefix(before, key, length);
+    task->sharedPrefixHint = hint;
+    if (entry > v->count) {
+        lvl.index = uint16_t(v->count + 1);
+        tag->leafOffset = NsxLeafBytesUsed(page);
+        tag->recno = 0;
+        std::memcpy(tag->curKey, before, tag->keyLength);
+        task->lastScanRecno = 0;
+        return 0;
+    }
+    PositionOnEntry(tag, v, page, entry);
+    task->lastScanRecno = tag->recno;
+    return equal && mode != NSX_SEEK_PLACE ? tag->recno : 0;
 }
 
 uint32_t NsxTreeSeek(NSXTAG* tag, const uint8_t* key, uint16_t length, int mode, uint32_t startPage,
@@ -621,18 +838,20 @@ uint32_t NsxTreeSeek(NSXTAG* tag, const uint8_t* key, uint16_t length, int mode,
     if (length > tag->keyLength)
         length = tag->keyLength;
     uint32_t page = startPage;
+    // The key before the page being read, for the check of a leaf read from the file.
+    const uint8_t* pred = kZeroKey;
     for (;;) {
-        NSXPAGEBUF* buf = Push(tag, page);
+        NSXPAGEBUF* buf = Push(tag, page, pred);
         if (!buf)
             return 0;
         NSXPATHLEVEL& lvl = tag->path[tag->depth];
         if (NsxPageIsLeaf(buf->page)) {
-            NsxPredecessorKey(tag, tag->depth, tag->curKey);
-            if (tag->depth < 0)
+            const uint8_t* leafPred = nullptr;
+            const NSXLEAFVIEW* v = LeafView(tag, &buf, true, &leafPred);
+            if (!v)
                 return 0;
-            lvl.index = 0;
-            tag->leafOffset = NSX_LEAF_ENTRIES;
-            const uint32_t found = NsxLeafSeek(tag, key, length, mode, buf, recno);
+            const uint32_t found =
+                NsxLeafSeek(tag, key, length, mode, v, buf->page, leafPred, recno);
             if (found || tag->depth < 0 || mode == NSX_SEEK_PLACE)
                 return found;
             if (lvl.index <= lvl.count)
@@ -655,8 +874,9 @@ uint32_t NsxTreeSeek(NSXTAG* tag, const uint8_t* key, uint16_t length, int mode,
             const uint8_t* entryKey = NsxBranchKey(buf->page, tag->keyLength, mid);
             bool below;
             if (mode == NSX_SEEK_PLACE)
-                below = ComparePair(tag, entryKey, NsxBranchRecno(buf->page, tag->keyLength, mid),
-                                    key, recno) <= 0;
+                below =
+                    NsxComparePair(tag, entryKey, NsxBranchRecno(buf->page, tag->keyLength, mid),
+                                   key, recno) <= 0;
             else
                 below = NsxCompareKeys(tag, entryKey, key, length) < 0;
             if (below)
@@ -665,6 +885,8 @@ uint32_t NsxTreeSeek(NSXTAG* tag, const uint8_t* key, uint16_t length, int mode,
                 high = mid;
         }
         lvl.index = uint16_t(low - 1);
+        if (lvl.index > 0)
+            pred = NsxBranchKey(buf->page, tag->keyLength, lvl.index);
         page = NsxBranchChild(buf->page, tag->keyLength, lvl.index);
     }
 }
@@ -738,7 +960,7 @@ uint32_t NsxKeySkip(NSXTAG* tag, int32_t n, int decode) {
         PastEnd(tag);
         return 0;
     }
-    const int order = ComparePair(tag, tag->curKey, tag->recno, before, beforeRecno);
+    const int order = NsxComparePair(tag, tag->curKey, tag->recno, before, beforeRecno);
     if (n > 0 ? order <= 0 : order >= 0) {
         Damaged(tag);
         return 0;
@@ -799,10 +1021,9 @@ int NsxKeyGotoRecord(WORKAREA* wa, NSXTAG* tag, uint32_t recno) {
             Damaged(tag);
             return 1;
         }
-        if (!SkipForward(tag, 1)) {
-            PastEnd(tag);
+        // Step by step in key order, as every walk: a damaged tree cannot lead it round.
+        if (NsxKeySkip(tag, 1, 1) == 0)
             return 1;
-        }
     }
     return 0;
 }
@@ -818,8 +1039,7 @@ uint32_t NsxKeyNumber(WORKAREA* wa, NSXTAG* tag) {
     uint64_t number = before + 1;
     if (tag->descending) {
         uint64_t total = 0;
-        uint32_t budget = PageBudget(tag);
-        if (!SubtreeCount(tag, tag->rootPage, 0, &total, &budget))
+        if (!TreeCount(tag, &total))
             return 0;
         number = total - before;
     }
@@ -837,8 +1057,7 @@ uint32_t NsxKeyNumber(WORKAREA* wa, NSXTAG* tag) {
             first = topBefore + 1;
             if (ok && tag->descending) {
                 uint64_t total = 0;
-                uint32_t budget = PageBudget(tag);
-                ok = SubtreeCount(tag, tag->rootPage, 0, &total, &budget);
+                ok = TreeCount(tag, &total);
                 first = total - topBefore;
             }
         }
@@ -905,9 +1124,7 @@ bool NsxGotoRelativeKey(NSXTAG* tag, double fraction) {
         if (NsxPageIsLeaf(buf->page)) {
             if (c == 0)
                 return tag->depth > 0 ? SkipForward(tag, 1) : false;
-            NsxPredecessorKey(tag, tag->depth, tag->curKey);
-            return tag->depth >= 0 &&
-                   DecodeTo(tag, buf->page, 1, NSX_LEAF_ENTRIES, uint16_t(i + 1));
+            return LeafEntry(tag, uint16_t(i + 1), true);
         }
         page = NsxBranchChild(buf->page, tag->keyLength, i);
     }
@@ -951,9 +1168,19 @@ struct RecnoCollector {
     }
 };
 
+/* True when (key, recno) lies strictly between the bounds. */
+bool Within(const NSXTAG* tag, const Bound& lower, const uint8_t* key, uint32_t recno,
+            const Bound& upper) {
+    return (!lower.key || NsxComparePair(tag, lower.key, lower.recno, key, recno) < 0) &&
+           (!upper.key || NsxComparePair(tag, key, recno, upper.key, upper.recno) < 0);
+}
+
 /* In tree order: a leaf's entries; a branch's LeftChild subtree, then each entry followed
- * by its child's subtree. */
-bool CollectSubtree(NSXTAG* tag, uint32_t page, int level, RecnoCollector* c) {
+ * by its child's subtree. Every key under the page lies strictly between `lower` and
+ * `upper` (the keys around it in its parents); a leaf's own keys rise, which its decoded
+ * form checks, so the walk meets every key in order without decoding a leaf twice. */
+bool CollectSubtree(NSXTAG* tag, uint32_t page, int level, const Bound& lower, const Bound& upper,
+                    RecnoCollector* c) {
     const uint32_t number = page / NSX_PAGE_SIZE;
     if (level >= NSX_MAX_DEPTH || page >= tag->index->fileEnd ||
         (c->visited[number / 8] & (1u << (number % 8))) != 0) {
@@ -961,13 +1188,32 @@ bool CollectSubtree(NSXTAG* tag, uint32_t page, int level, RecnoCollector* c) {
         return false;
     }
     c->visited[number / 8] |= uint8_t(1u << (number % 8));
-    NSXPAGEBUF* buf = NsxTreePageRead(tag, page, 0);
+    const uint8_t* pred = lower.key ? lower.key : kZeroKey;
+    NSXPAGEBUF* buf = NsxTreePageRead(tag, page, 0, pred);
     if (!buf)
         return false;
     const uint16_t count = NsxPageCount(buf->page);
+    const uint16_t kl = tag->keyLength;
     if (NsxPageIsLeaf(buf->page)) {
+        const NSXLEAFVIEW* v = NsxLeafViewOf(tag, buf, pred);
+        if (!v)
+            return false;
+        if (v->runs > 0) {
+            uint8_t key[kKeyMax];
+            NsxViewKey(v, 0, key);
+            const uint32_t firstRecno = NsxLeafRecno(buf->page + NsxViewOffsets(v)[0], v->width);
+            const uint16_t last = uint16_t(v->runs - 1);
+            const uint32_t lastOffset = EntryOffset(v, buf->page, last, v->count);
+            const uint32_t lastRecno = NsxLeafRecno(buf->page + lastOffset, v->width);
+            const bool firstIn = Within(tag, lower, key, firstRecno, Bound{});
+            NsxViewKey(v, last, key);
+            if (!firstIn || !Within(tag, Bound{}, key, lastRecno, upper)) {
+                Damaged(tag);
+                return false;
+            }
+        }
         // The page was checked whole when read: every entry lies within BytesUsed.
-        const uint8_t width = NsxLeafWidth(buf->page);
+        const uint8_t width = v->width;
         uint32_t offset = NSX_LEAF_ENTRIES;
         for (uint16_t i = 0; i < count; ++i) {
             c->Add(NsxLeafRecno(buf->page + offset, width));
@@ -976,17 +1222,26 @@ bool CollectSubtree(NSXTAG* tag, uint32_t page, int level, RecnoCollector* c) {
         ReleaseCounted(tag, buf);
         return true;
     }
-    uint32_t children[NSX_BRANCH_ROOM / 8 + 1];
-    uint32_t recnos[NSX_BRANCH_ROOM / 8 + 1];
-    for (uint16_t i = 0; i <= count; ++i) {
-        children[i] = NsxBranchChild(buf->page, tag->keyLength, i);
-        recnos[i] = i > 0 ? NsxBranchRecno(buf->page, tag->keyLength, i) : 0;
-    }
+    // A copy of the branch: reading its children may evict it.
+    uint8_t branch[NSX_PAGE_SIZE];
+    std::memcpy(branch, buf->page, NSX_PAGE_SIZE);
     ReleaseCounted(tag, buf);
+    if (count > 0 &&
+        (!Within(tag, lower, NsxBranchKey(branch, kl, 1), NsxBranchRecno(branch, kl, 1), Bound{}) ||
+         !Within(tag, Bound{}, NsxBranchKey(branch, kl, count), NsxBranchRecno(branch, kl, count),
+                 upper))) {
+        Damaged(tag);
+        return false;
+    }
     for (uint16_t i = 0; i <= count; ++i) {
         if (i > 0)
-            c->Add(recnos[i]);
-        if (!CollectSubtree(tag, children[i], level + 1, c))
+            c->Add(NsxBranchRecno(branch, kl, i));
+        const Bound below =
+            i > 0 ? Bound{NsxBranchKey(branch, kl, i), NsxBranchRecno(branch, kl, i)} : lower;
+        const Bound above = i < count ? Bound{NsxBranchKey(branch, kl, uint16_t(i + 1)),
+                                              NsxBranchRecno(branch, kl, uint16_t(i + 1))}
+                                      : upper;
+        if (!CollectSubtree(tag, NsxBranchChild(branch, kl, i), level + 1, below, above, c))
             return false;
     }
     return true;
@@ -1001,7 +1256,7 @@ bool NsxCollectRecnos(NSXTAG* tag, uint32_t* buffer, uint32_t capacity, uint32_t
     if (!visited)
         return false;
     RecnoCollector c{buffer, capacity, 0, visited};
-    const bool ok = CollectSubtree(tag, tag->rootPage, 0, &c);
+    const bool ok = CollectSubtree(tag, tag->rootPage, 0, Bound{}, Bound{}, &c);
     NsxFree(visited);
     *count = c.count;
     return ok;

@@ -73,27 +73,25 @@ Tree TreeOf(const Bytes& f) {
     return t;
 }
 
-class DamagedIndex : public ::testing::Test {
+// A drawing table with its date index, opened as each test needs it; the index file as made
+// is kept in `good`.
+class IndexedDrawings : public ::testing::Test {
 protected:
-    void SetUp() override {
+    // False (the test skipped) when the index driver is not part of this build.
+    bool UseDriver() {
         if (*kIndexDriver == '\0') {
-            GTEST_SKIP() << "the index driver is not part of this build";
+            return false;
         }
         tbl::Env().DriverPath = kIndexDriver;
         CreateDrawingTable(folder.File("PICK3.DBF"), 3);
-        tbl::TTable table;
-        tbl::TEngine engine(&table);
-        OpenTable(table, folder.Path(), "PICK3.DBF", true);
-        for (std::uint32_t i = 0; i < kRecords; ++i) {
-            enginetest::AppendDrawing(table, xb::JulianToText(kFirstDay + std::int32_t(i)),
+        return true;
+    }
+    // Appends drawings on `count` days in a row from 1 January 2000.
+    static void AppendDays(tbl::TTable& drawings, std::uint32_t count) {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            enginetest::AppendDrawing(drawings, xb::JulianToText(kFirstDay + std::int32_t(i)),
                                       {"1", "2", "3"});
         }
-        ASSERT_TRUE(engine.IndexTag("", "DATETAG", "DRAWDATE", 0, false, ""));
-        table.Close();
-        good = ReadAll(Index());
-        tree = TreeOf(good);
-        ASSERT_EQ(good[tree.root] & 2, 0) << "the root must be a branch";
-        ASSERT_GE(tree.rootCount, 3u);
     }
     void TearDown() override {
         if (table.Active()) {
@@ -104,17 +102,36 @@ protected:
 
     std::string Index() const { return folder.File("PICK3.NSX"); }
 
+    TempFolder folder;
+    Bytes good;
+    tbl::TTable table;
+    tbl::TEngine engine{&table};
+};
+
+class DamagedIndex : public IndexedDrawings {
+protected:
+    void SetUp() override {
+        if (!UseDriver()) {
+            GTEST_SKIP() << "the index driver is not part of this build";
+        }
+        tbl::TTable maker;
+        OpenTable(maker, folder.Path(), "PICK3.DBF", true);
+        AppendDays(maker, kRecords);
+        ASSERT_TRUE(tbl::TEngine(&maker).IndexTag("", "DATETAG", "DRAWDATE", 0, false, ""));
+        maker.Close();
+        good = ReadAll(Index());
+        tree = TreeOf(good);
+        ASSERT_EQ(good[tree.root] & 2, 0) << "the root must be a branch";
+        ASSERT_GE(tree.rootCount, 3u);
+    }
+
     // Opens the table as the program does: shared, in date order (which goes to the top).
     void OpenShared() {
         OpenTable(table, folder.Path(), "PICK3.DBF");
         engine.SetOrder(1);
     }
 
-    TempFolder folder;
-    Bytes good;
     Tree tree;
-    tbl::TTable table;
-    tbl::TEngine engine{&table};
 };
 
 // Expects the format error from `action`, within a bounded time.
@@ -307,6 +324,198 @@ TEST_F(DamagedIndex, BranchesSharingChildPagesAreReportedNotWalkedWithoutEnd) {
     ExpectFormatError([&] { table.VisibleRecords(); });
     table.Close();
     EXPECT_EQ(ReadAll(Index()), bytes);
+}
+
+// The backward cycle: a date index of 300 drawings appended one by one (as the program
+// appends them, the tag made first) in which four zero bytes land in one leaf. Zeroing the
+// prefix count and suffix byte of one entry and the record number of the next gives one key
+// far below its neighbours; before the walks noticed it, Skip(-1) from the last record went
+// 300, 299, .., 279 and then 300 again for ever, while a forward walk stopped. Every walk, in
+// either direction, must raise the format error instead.
+constexpr std::uint32_t kDrawings = 300;
+// The entry whose bytes are zeroed, and so the key that drops below the walk.
+constexpr std::uint32_t kZeroedRecno = 277;
+
+class WalkCycle : public IndexedDrawings {
+protected:
+    // The recipe's set: the tag made first, then the drawings appended one by one, shared.
+    void SetUp() override {
+        if (!UseDriver()) {
+            GTEST_SKIP() << "the index driver is not part of this build";
+        }
+        {
+            tbl::TTable maker;
+            OpenTable(maker, folder.Path(), "PICK3.DBF", true);
+            ASSERT_TRUE(tbl::TEngine(&maker).IndexTag("", "DATETAG", "DRAWDATE", 0, false, ""));
+            maker.Close();
+        }
+        OpenTable(table, folder.Path(), "PICK3.DBF");
+        AppendDays(table, kDrawings);
+        table.Close();
+        good = ReadAll(Index());
+    }
+
+    // The file with the four bytes from the prefix count of the leaf entry of `recno` on
+    // zeroed: that entry's prefix count and suffix byte, and the next entry's record number.
+    Bytes ZeroedAfter(std::uint32_t recno) const {
+        Bytes bytes = good;
+        const Tree tree = TreeOf(bytes);
+        for (std::uint32_t i = 0; i <= tree.rootCount; ++i) {
+            const std::uint32_t leaf = tree.Child(bytes, i);
+            const std::uint32_t width = bytes[leaf + 1];
+            std::uint32_t at = leaf + 6;
+            for (std::uint32_t k = 0; k < Get16(bytes, leaf + 2); ++k) {
+                const std::uint32_t entryRecno =
+                    width == 2 ? Get16(bytes, at) : Get32(bytes, at) & 0xFFFFFF;
+                if (entryRecno == recno) {
+                    EXPECT_EQ(bytes[at + width], width + 3)
+                        << "one suffix byte, as the recipe needs";
+                    std::fill(bytes.begin() + at + width + 1, bytes.begin() + at + width + 5, 0);
+                    return bytes;
+                }
+                at += bytes[at + width];
+            }
+        }
+        ADD_FAILURE() << "no leaf entry of record " << recno;
+        return bytes;
+    }
+};
+
+struct Walk {
+    const char* name;
+    bool passesEveryKey; // goes from one end of the order to the other
+    std::function<void(tbl::TTable&, tbl::TEngine&)> run;
+};
+
+// Each walk as the program makes it, bounded: a walk that never raised would end here.
+const Walk kWalks[] = {
+    {"skip -1 from the last record", true,
+     [](tbl::TTable&, tbl::TEngine& e) {
+         e.GoBottom();
+         for (int i = 0; i < 1000 && !e.Bof(); ++i) {
+             e.Skip(-1);
+         }
+     }},
+    {"skip -5 from the last record", true,
+     [](tbl::TTable&, tbl::TEngine& e) {
+         e.GoBottom();
+         for (int i = 0; i < 1000 && !e.Bof(); ++i) {
+             e.Skip(-5);
+         }
+     }},
+    {"skip +1 from the first record", true,
+     [](tbl::TTable&, tbl::TEngine& e) {
+         e.GoTop();
+         for (int i = 0; i < 1000 && !e.Eof(); ++i) {
+             e.Skip(1);
+         }
+     }},
+    {"skip +7 from the first record", true,
+     [](tbl::TTable&, tbl::TEngine& e) {
+         e.GoTop();
+         for (int i = 0; i < 1000 && !e.Eof(); ++i) {
+             e.Skip(7);
+         }
+     }},
+    {"skip -1 from a record beside the damage", true,
+     [](tbl::TTable&, tbl::TEngine& e) {
+         e.GoToRecord(kZeroedRecno + 3);
+         for (int i = 0; i < 1000 && !e.Bof(); ++i) {
+             e.Skip(-1);
+         }
+     }},
+    {"go bottom", false, [](tbl::TTable&, tbl::TEngine& e) { e.GoBottom(); }},
+    // The charts' walk: the most recent drawings, newest first, one step back at a time.
+    {"the charts' walk over the recent drawings", true,
+     [](tbl::TTable&, tbl::TEngine& e) {
+         e.GoBottom();
+         for (int k = 1; k < 1000; ++k) {
+             if (e.Skip(-1) != -1) {
+                 break;
+             }
+             e.FieldDateText("DRAWDATE");
+         }
+     }},
+    {"the grid's records", true, [](tbl::TTable& t, tbl::TEngine&) { t.VisibleRecords(); }},
+    {"the key number of the last record", false,
+     [](tbl::TTable&, tbl::TEngine& e) {
+         e.GoToRecord(kDrawings);
+         e.OrderRecNo();
+     }},
+};
+
+TEST_F(WalkCycle, TheRecipeMadeTheBackwardWalkGoRound) {
+    // The damage passes every check of the file's structure: only the keys' order shows it.
+    const Bytes bytes = ZeroedAfter(kZeroedRecno);
+    const Tree tree = TreeOf(bytes);
+    const std::uint32_t last = tree.Child(bytes, tree.rootCount);
+    EXPECT_EQ(Get16(bytes, last + 2), Get16(good, last + 2));
+    EXPECT_EQ(Get16(bytes, last + 4), Get16(good, last + 4));
+    EXPECT_GE(kDrawings - kZeroedRecno, 20u) << "the damage lies deep in the last leaf";
+}
+
+TEST_F(WalkCycle, EveryWalkRaisesTheFormatError) {
+    const Bytes bytes = ZeroedAfter(kZeroedRecno);
+    for (const Walk& walk : kWalks) {
+        SCOPED_TRACE(walk.name);
+        WriteAll(Index(), bytes);
+        OpenTable(table, folder.Path(), "PICK3.DBF");
+        engine.SetOrder(1);
+        ExpectFormatError([&] { walk.run(table, engine); });
+        table.Close();
+        EXPECT_EQ(ReadAll(Index()), bytes) << "nothing is written to a damaged file";
+    }
+}
+
+TEST_F(WalkCycle, TheSameDamageInTheFirstLeafIsMetGoingToTheTop) {
+    const Bytes bytes = ZeroedAfter(20);
+    WriteAll(Index(), bytes);
+    OpenTable(table, folder.Path(), "PICK3.DBF");
+    ExpectFormatError([&] {
+        engine.SetOrder(1);
+        engine.GoTop();
+    });
+    table.Close();
+}
+
+// A separator whose key lost its first four bytes: each leaf is sound alone, but the key
+// between them lies below the keys on its left.
+TEST_F(WalkCycle, ASeparatorBelowItsLeftLeafIsMetByEveryWalkAcrossIt) {
+    Bytes bytes = good;
+    const Tree tree = TreeOf(bytes);
+    ASSERT_GE(tree.rootCount, 1u);
+    const std::size_t separatorKey = tree.root + 8 + 8;
+    std::fill(bytes.begin() + std::ptrdiff_t(separatorKey),
+              bytes.begin() + std::ptrdiff_t(separatorKey) + 4, 0);
+    for (const Walk& walk : kWalks) {
+        if (!walk.passesEveryKey) {
+            continue; // the last leaf alone agrees with the damaged key before it
+        }
+        SCOPED_TRACE(walk.name);
+        WriteAll(Index(), bytes);
+        OpenTable(table, folder.Path(), "PICK3.DBF");
+        engine.SetOrder(1);
+        ExpectFormatError([&] { walk.run(table, engine); });
+        table.Close();
+        EXPECT_EQ(ReadAll(Index()), bytes);
+    }
+}
+
+TEST_F(WalkCycle, TheSoundIndexWalksEveryRecordOnceBothWays) {
+    OpenTable(table, folder.Path(), "PICK3.DBF");
+    engine.SetOrder(1);
+    std::uint32_t expected = kDrawings;
+    for (engine.GoBottom(); !engine.Bof(); engine.Skip(-1)) {
+        ASSERT_EQ(engine.RecNo(), expected--);
+    }
+    EXPECT_EQ(expected, 0u);
+    for (engine.GoTop(); !engine.Eof(); engine.Skip(1)) {
+        ASSERT_EQ(engine.RecNo(), ++expected);
+    }
+    EXPECT_EQ(expected, kDrawings);
+    EXPECT_EQ(table.VisibleRecords().size(), kDrawings);
+    engine.GoToRecord(kZeroedRecno);
+    EXPECT_EQ(engine.OrderRecNo(), std::int32_t(kZeroedRecno));
 }
 
 } // namespace

@@ -107,6 +107,26 @@ const Damage kDamages[] = {
      }},
     {"unknown page flags", NSX_ERR_FORMAT, false,
      [](Bytes& f, uint32_t root) { f[Child(f, root, 1)] = 0x42; }},
+    {"leaf entry record number 0", NSX_ERR_FORMAT, false,
+     [](Bytes& f, uint32_t root) {
+         const uint32_t leaf = Child(f, root, 1);
+         std::fill(f.begin() + leaf + 6, f.begin() + leaf + 6 + f[leaf + 1], uint8_t(0));
+     }},
+    {"leaf key below the key before it", NSX_ERR_FORMAT, false,
+     [](Bytes& f, uint32_t root) {
+         // The second entry's prefix count and suffix byte zeroed: a key of zeros.
+         const uint32_t leaf = Child(f, root, 1);
+         const uint32_t width = f[leaf + 1];
+         const uint32_t second = leaf + 6 + f[leaf + 6 + width];
+         f[second + width + 1] = 0;
+         f[second + width + 2] = 0;
+     }},
+    {"branch entry record number 0", NSX_ERR_FORMAT, false,
+     [](Bytes& f, uint32_t root) { xb::Put32(f.data() + root + 8 + 4, 0); }},
+    {"branch keys out of order", NSX_ERR_FORMAT, false,
+     [](Bytes& f, uint32_t root) {
+         std::fill(f.begin() + root + 8 + 16 + 8, f.begin() + root + 8 + 16 + 16, uint8_t(0));
+     }},
 };
 
 class DamagedFile : public ::testing::TestWithParam<Damage> {};

@@ -360,4 +360,43 @@ TEST(NsxKeyNumber, CountsALargeTreeWithinTheCacheLimitAndKeepsTheCounts) {
     }
 }
 
+// A leaf that two branches both lead to: the count of the keys before the last one meets it
+// twice, through two parents, and reports the damage instead of a number too large. Asked
+// first at a key under the leaf's own branch, the kept counts must not hide it either.
+TEST(NsxKeyNumber, ALeafSharedByTwoBranchesIsReportedNotCountedTwice) {
+    for (const bool countedBefore : {false, true}) {
+        SCOPED_TRACE(countedBefore ? "after a count under its own branch" : "cold");
+        IndexFixture f;
+        constexpr int kRecords = 90;
+        for (int i = 0; i < kRecords; ++i)
+            f.AddRecord(2451545 + i, "N");
+        NsxFileBuilder b;
+        TagSpec spec;
+        spec.depth = 3;
+        spec.separators = 2;
+        b.AddTag(spec, f.DateKeys());
+        // The root's third branch takes the second branch's last leaf as its first child.
+        std::vector<uint8_t> bytes = b.Bytes();
+        const uint32_t root = b.RootOf(0);
+        const uint32_t second = xb::Get32(bytes.data() + root + 8);
+        const uint32_t third = xb::Get32(bytes.data() + root + 8 + 16);
+        const uint32_t shared = xb::Get32(bytes.data() + second + 8 + 16);
+        xb::Put32(bytes.data() + third + 4, shared);
+        WriteFileBytes(f.index, bytes);
+        ASSERT_TRUE(f.OpenIndex());
+        NSXTAG* tag = f.Tag();
+        if (countedBefore) {
+            NsxPageUnpinAll(tag);
+            f.engine.GoTo(f.wa, kRecords / 2);
+            tag->depth = -1;
+            EXPECT_GT(NsxKeyNumber(f.wa, tag), 0u);
+        }
+        NsxPageUnpinAll(tag);
+        f.engine.GoTo(f.wa, kRecords);
+        tag->depth = -1;
+        EXPECT_EQ(NsxKeyNumber(f.wa, tag), 0u);
+        EXPECT_TRUE(f.engine.HasError(NSX_ERR_FORMAT));
+    }
+}
+
 } // namespace
