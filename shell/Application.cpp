@@ -1,12 +1,15 @@
 #include "shell/Application.h"
 
+#include "kit/ButtonKeys.h"
 #include "kit/Dialogs.h"
 
 #include <exception>
 
 namespace shell {
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    kit::PressButtonsOnEnter(*this);
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {

@@ -1,5 +1,6 @@
 // The application object: an error that escapes a handler is shown in a message box and the
 // handler ends there, as the platform's default exception handler did; the program goes on.
+// Enter on a focused button presses it, in every window.
 #ifndef SORTILAN_SHELL_APPLICATION_H
 #define SORTILAN_SHELL_APPLICATION_H
 

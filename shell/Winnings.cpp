@@ -373,6 +373,9 @@ TWinningsForm::TWinningsForm(tbl::TTable& table, const QString& fileName, QWidge
     const auto makeButton = [this](const char* name, const char* caption, int context) {
         auto* button = new QPushButton(QString::fromLatin1(caption), this);
         button->setObjectName(QString::fromLatin1(name));
+        // Enter in a box presses no button (the editor has no default button); Enter on a
+        // focused button presses that one.
+        button->setAutoDefault(false);
         if (context != 0)
             SetHelpContext(button, context);
         return button;

@@ -808,22 +808,35 @@ TEST_F(EditorTest, SaveRefusesARepeatedNumberNamingBothBoxes) {
     EXPECT_EQ(Drawings().size(), 1u);
 }
 
-TEST_F(EditorTest, EnterInTheDateBoxDoesNotSave) {
+TEST_F(EditorTest, EnterPressesTheFocusedButtonButNeverSavesFromABox) {
     Create(Lotto649(), 2);
     Store("02/05/2003", {"11", "12", "13", "14", "15", "16"});
     TDrawingsForm& form = OpenEditor();
+    kit::DialogRecorder recorder;
     form.CalculateDate->setChecked(false);
-    form.AddButton->click();
+    QTest::keyClick(form.AddButton, Qt::Key_Return);
+    ASSERT_TRUE(form.AddingDrawing());
     ASSERT_EQ(form.focusWidget(), form.DateEdit);
     Type(form.DateEdit, "02/08/2003");
-    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
-        QKeyEvent enter(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(form.DateEdit, &enter);
+    for (QLineEdit* box : {form.DateEdit, form.PText[0]}) {
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier);
     }
     EXPECT_TRUE(form.AddingDrawing());
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(announced_.empty());
-    EXPECT_EQ(Drawings().size(), 1u);
+    EXPECT_EQ(engine_.Count(), 1);
+
+    // The last number moves the focus to Save; Enter there saves.
+    TypeDrawing({"01", "02", "03", "04", "05", "06"});
+    ASSERT_EQ(form.focusWidget(), form.SaveButton);
+    QTest::keyClick(form.SaveButton, Qt::Key_Return);
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_FALSE(form.AddingDrawing());
+    EXPECT_EQ(engine_.Count(), 2);
+    form.OKBtn->setFocus();
+    QTest::keyClick(form.OKBtn, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(form.isVisible());
 }
 
 TEST_F(EditorTest, AbortingANewDrawingShowsTheDrawingTheUserWasOn) {

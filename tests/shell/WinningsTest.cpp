@@ -512,3 +512,29 @@ TEST_F(WinningsCommandTest, TheWindowKeepsItsSizeAndTheGridItsTitlesAsEntriesAre
         EXPECT_EQ(titlesShown(), titles);
     });
 }
+
+TEST_F(WinningsCommandTest, EnterPressesTheFocusedButtonAndNeverSavesFromABox) {
+    const QString path = folder_ + "MYWINS.DBF";
+    CreateWinningsFile(main_->Engine2, path);
+    AddEntries(path, {{"01/10/2003", "first", "1", ""}});
+    RunEditor(path, [&](TWinningsForm& form) {
+        form.AddButton->setFocus();
+        QTest::keyClick(form.AddButton, Qt::Key_Return);
+        EXPECT_EQ(form.DateEdit->text(), "");
+        for (QLineEdit* box : {form.DateEdit, form.CommentEdit, form.WonEdit, form.LostEdit}) {
+            Type(box, box == form.DateEdit ? "02/14/2003" : "5");
+            QTest::keyClick(box, Qt::Key_Return);
+            QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier);
+        }
+        EXPECT_EQ(form.Engine1.Count(), 1);
+        EXPECT_TRUE(form.HasPendingEntry());
+        EXPECT_TRUE(form.isVisible());
+        form.SaveButton->setFocus();
+        QTest::keyClick(form.SaveButton, Qt::Key_Return);
+        EXPECT_EQ(form.Engine1.Count(), 2);
+        EXPECT_EQ(form.WonLabel->text(), "$6.00");
+        form.OKBtn->setFocus();
+        QTest::keyClick(form.OKBtn, Qt::Key_Return);
+        EXPECT_FALSE(form.isVisible());
+    });
+}

@@ -258,6 +258,12 @@ TEST_F(StatsFormTest, GraphShowsTheChartTable) {
     EXPECT_TRUE(recorder.messages.empty());
 }
 
+TEST_F(StatsFormTest, EnterOnAFocusedButtonPressesIt) {
+    MakeLotto();
+    TStatsForm form(Source());
+    stats_test::ExpectEnterPressesGraphThenClose<TGraphForm>(form);
+}
+
 TEST_F(StatsFormTest, KeepsTheLayoutRuleAtBothFontSizes) {
     MakeFivePlusOne("BIG.DBF");
     for (const double scale : {1.0, 1.5}) {

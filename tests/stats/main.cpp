@@ -1,14 +1,13 @@
 #include "engine/TblEngine.h"
+#include "shell/Application.h"
 #include "shell/Commands.h"
 #include "stats/StatsCommands.h"
-
-#include <QApplication>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    shell::TApplication app(argc, argv);
 #ifdef SORTILAN_NSXDRV_PATH
     tbl::Env().DriverPath = SORTILAN_NSXDRV_PATH;
 #endif
