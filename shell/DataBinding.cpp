@@ -332,7 +332,9 @@ bool TGridCursor::eventFilter(QObject* watched, QEvent* event) {
 void TGridCursor::ShowCurrent() {
     const int row = model_.CurrentRow();
     if (row < 0) {
-        grid_.selectionModel()->clear();
+        // Set through the view, so that the grid taking the focus does not pick a row itself.
+        grid_.setCurrentIndex(QModelIndex());
+        grid_.clearSelection();
         return;
     }
     grid_.selectRow(row);

@@ -538,3 +538,25 @@ TEST_F(WinningsCommandTest, EnterPressesTheFocusedButtonAndNeverSavesFromABox) {
         EXPECT_FALSE(form.isVisible());
     });
 }
+
+TEST_F(WinningsCommandTest, TabbingIntoTheGridWhileAddingKeepsTheNewEntry) {
+    const QString path = folder_ + "MYWINS.DBF";
+    CreateWinningsFile(main_->Engine2, path);
+    AddEntries(path, {{"01/10/2003", "first", "1", ""}, {"01/20/2003", "second", "2", ""}});
+    RunEditor(path, [&](TWinningsForm& form) {
+        QApplication::setActiveWindow(&form);
+        form.AddButton->click();
+        Type(form.CommentEdit, "new");
+        form.DBGrid1->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), form.DBGrid1);
+        EXPECT_EQ(form.CommentEdit->text(), "new");
+        EXPECT_FALSE(form.DBGrid1->currentIndex().isValid());
+        EXPECT_EQ(form.Engine1.Count(), 2);
+        // A key in the grid is a move: the typing is stored first.
+        QTest::keyClick(form.DBGrid1, Qt::Key_Down);
+        EXPECT_EQ(form.Engine1.Count(), 3);
+        EXPECT_FALSE(form.HasPendingEntry());
+        EXPECT_EQ(form.CommentEdit->text(),
+                  form.GridModel->index(form.DBGrid1->currentIndex().row(), 1).data().toString());
+    });
+}
