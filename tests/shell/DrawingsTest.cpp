@@ -991,7 +991,7 @@ protected:
     }
 };
 
-TEST_F(EditorGridTest, TheKeysMoveTheDrawingShownAndDeleteTakesTheHighlightedOne) {
+TEST_F(EditorGridTest, TheKeysMoveTheDrawingShownAndSaveAndDeleteActOnIt) {
     TDrawingsForm& form = OpenOn(6);
     if (!ordered_)
         GTEST_SKIP() << "the index driver could not be loaded: the table has no date order";
@@ -1003,7 +1003,17 @@ TEST_F(EditorGridTest, TheKeysMoveTheDrawingShownAndDeleteTakesTheHighlightedOne
     ExpectEditorOnRow(1);
     EXPECT_EQ(Boxes(), QStringList({"02", "40", "41", "42", "43", "44"}));
 
+    // Save stores the highlighted drawing's change, then shows the most recent one.
     kit::DialogRecorder recorder;
+    form.PText[5]->selectAll();
+    Type(form.PText[5], "45");
+    form.SaveButton->click();
+    ExpectEditorOnRow(5);
+    for (int k = 0; k < 4; ++k)
+        QTest::keyClick(form.DBGrid1, Qt::Key_Up);
+    ExpectEditorOnRow(1);
+    EXPECT_EQ(Boxes(), QStringList({"02", "40", "41", "42", "43", "45"}));
+
     form.DeleteButton->click();
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].text,
