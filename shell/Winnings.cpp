@@ -581,8 +581,10 @@ void TWinningsForm::ShowAmounts() {
     // the user to type into.
     if (!table_.Active() || table_.RecNo() == 0 || table_.State() == tbl::TDataSetState::dsInsert)
         return;
-    for (QLineEdit* edit : {WonEdit, LostEdit})
-        edit->setText(AmountFieldText(edit->text()));
+    for (const auto& [edit, field] :
+         {std::pair{WonEdit, WinningsWonField}, std::pair{LostEdit, WinningsLostField}})
+        edit->setText(
+            AmountFieldText(QString::fromStdString(table_.FieldNamed(field).TextValue())));
 }
 
 void TWinningsForm::ShowTotals() {
