@@ -2,12 +2,23 @@
 
 #include "kit/Help.h"
 
+#include <QAbstractFileIconProvider>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDirIterator>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QListView>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QSplitter>
+#include <QStyle>
+#include <QTreeView>
+#include <algorithm>
+#include <array>
 
 namespace kit {
 
@@ -100,10 +111,75 @@ QString QtFilter(const QString& filter) {
     return filters.join(QStringLiteral(";;"));
 }
 
+// The patterns of a Qt filter entry: "Lotto Data Files (*.DBF *.dbf)" gives *.DBF and *.dbf.
+QStringList FilterPatterns(const QString& filterEntry) {
+    const qsizetype open = filterEntry.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = filterEntry.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close < open)
+        return {QStringLiteral("*")};
+    return filterEntry.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+// Sizes Qt's file dialog so that it opens with the columns of its detail view (name, size,
+// type, date) whole for what its folder holds, and its list of places whole. The texts are
+// measured as the dialog's model will show them (the model reads the folder only once the
+// dialog is up); the window stays within the screen.
+void FitFileDialog(QFileDialog& dialog) {
+    auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (files == nullptr || places == nullptr || splitter == nullptr)
+        return;
+    constexpr int kMeasuredEntries = 2000; // a huge folder is measured by its first entries
+    QStyle* style = files->style();
+    const QFontMetrics metrics(files->font());
+    const int textMargin =
+        2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, files) + 1) + 1 +
+        metrics.horizontalAdvance(QLatin1Char('0'));
+    const int icon = style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, files);
+    const QLocale locale = QLocale::system();
+    QHeaderView* header = files->header();
+    std::array<int, 4> widths{};
+    for (int column = 0; column < int(widths.size()) && column < header->count(); ++column)
+        widths[column] = header->sectionSizeHint(column);
+    QDirIterator entries(dialog.directory().absolutePath(),
+                         FilterPatterns(dialog.selectedNameFilter()),
+                         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::AllDirs);
+    for (int measured = 0; entries.hasNext() && measured < kMeasuredEntries; ++measured) {
+        const QFileInfo info = entries.nextFileInfo();
+        const QString texts[] = {
+            info.fileName(), info.isFile() ? locale.formattedDataSize(info.size()) : QString(),
+            dialog.iconProvider() ? dialog.iconProvider()->type(info) : QString(),
+            locale.toString(info.lastModified(), QLocale::ShortFormat)};
+        for (std::size_t column = 0; column < widths.size(); ++column)
+            widths[column] =
+                std::max(widths[column], metrics.horizontalAdvance(texts[column]) + textMargin +
+                                             (column == 0 ? icon + 4 : 0));
+    }
+    int filesWidth =
+        2 * files->frameWidth() + style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, files);
+    for (int column = 0; column < int(widths.size()) && column < header->count(); ++column) {
+        header->resizeSection(column, widths[column]);
+        filesWidth += widths[column];
+    }
+    const int placesWidth = static_cast<QAbstractItemView*>(places)->sizeHintForColumn(0) +
+                            2 * places->frameWidth() +
+                            style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, places);
+    const int around = dialog.sizeHint().width() - splitter->sizeHint().width();
+    int width = around + placesWidth + splitter->handleWidth() + filesWidth;
+    if (const QScreen* screen = dialog.screen())
+        width = std::min(width, screen->availableGeometry().width());
+    splitter->setSizes({placesWidth, width - around - placesWidth});
+    dialog.resize(std::max(width, dialog.width()), dialog.height());
+}
+
 QString PickFile(QWidget* parent, const QString& title, const QString& folder,
                  const QString& fileName, const QString& filter, const QString& defaultExt,
                  QFileDialog::AcceptMode mode, int helpContext) {
     QFileDialog dialog(parent, title, folder, QtFilter(filter));
+    // Qt's own dialog, alike on every desktop: it holds the Help button and opens at a size
+    // that shows its columns.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (helpContext > 0)
         AddFileDialogHelp(dialog, helpContext);
     dialog.setAcceptMode(mode);
@@ -115,6 +191,7 @@ QString PickFile(QWidget* parent, const QString& title, const QString& folder,
     if (!fileName.isEmpty() && !fileName.contains(QLatin1Char('*')) &&
         !fileName.contains(QLatin1Char('?')))
         dialog.selectFile(fileName);
+    FitFileDialog(dialog);
     if (ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

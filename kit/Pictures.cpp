@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -341,6 +342,27 @@ void PaintToolbarGlyph(QPainter& p, int button) {
 }
 
 } // namespace
+
+QPixmap DisabledGlyph(const QPixmap& glyph) {
+    // Every colour goes to a light grey of the same lightness order, and the picture fades
+    // to half its opacity: on a button face it reads as out of reach, whatever its colours.
+    QImage image = glyph.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int grey = 96 + qGray(line[x]) / 2;
+            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) / 2);
+        }
+    }
+    return QPixmap::fromImage(image);
+}
+
+QIcon ToolbarIcon(int speedButton, int size) {
+    const QPixmap glyph = ToolbarGlyph(speedButton, size);
+    QIcon icon(glyph);
+    icon.addPixmap(DisabledGlyph(glyph), QIcon::Disabled);
+    return icon;
+}
 
 QPixmap ToolbarGlyph(int speedButton, int size) {
     if (speedButton < 1 || speedButton > 17 || size <= 0)

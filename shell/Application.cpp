@@ -1,5 +1,6 @@
 #include "shell/Application.h"
 
+#include "kit/ButtonKeys.h"
 #include "kit/Dialogs.h"
 #include "kit/ScreenFit.h"
 
@@ -9,6 +10,7 @@ namespace shell {
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     kit::KeepWindowsOnScreen();
+    kit::PressButtonsOnEnter(*this);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

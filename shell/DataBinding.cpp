@@ -2,9 +2,11 @@
 
 #include "kit/Dialogs.h"
 
-#include <QTimer>
-
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QTableView>
+#include <QTimer>
 #include <algorithm>
 
 namespace shell {
@@ -87,7 +89,19 @@ void TDataBinder::WriteToRecord(tbl::TTable& table) {
     writing_ = false;
 }
 
-TTableModel::TTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+TTableModel::TTableModel(QObject* parent) : QAbstractTableModel(parent) {
+    // Connected before any view's: Restructuring holds while the views move their rows.
+    const auto begin = [this] { ++restructuring_; };
+    const auto end = [this] { --restructuring_; };
+    connect(this, &QAbstractItemModel::modelAboutToBeReset, this, begin);
+    connect(this, &QAbstractItemModel::modelReset, this, end);
+    connect(this, &QAbstractItemModel::rowsAboutToBeInserted, this, begin);
+    connect(this, &QAbstractItemModel::rowsInserted, this, end);
+    connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this, begin);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, end);
+    connect(this, &QAbstractItemModel::rowsAboutToBeMoved, this, begin);
+    connect(this, &QAbstractItemModel::rowsMoved, this, end);
+}
 
 TTableModel::~TTableModel() {
     if (table_ != nullptr)
@@ -289,6 +303,54 @@ void TTableModel::Suspend() {
 void TTableModel::Resume() {
     if (suspended_ > 0 && --suspended_ == 0)
         Reload();
+}
+
+TGridCursor::TGridCursor(QTableView& grid, TTableModel& model, std::function<bool(int row)> moveTo)
+    : QObject(&grid), grid_(grid), model_(model), moveTo_(std::move(moveTo)) {
+    connect(&model_, &TTableModel::CurrentRowChanged, this, &TGridCursor::ShowCurrent);
+    connect(grid_.selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { GridMoved(current.row()); });
+    grid_.installEventFilter(this);
+}
+
+bool TGridCursor::eventFilter(QObject* watched, QEvent* event) {
+    // A grid of whole records: Home and End go to the first and the last record (the columns
+    // of a row are no place to go to).
+    if (watched == &grid_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) &&
+            !(key->modifiers() & Qt::ControlModifier)) {
+            QKeyEvent toRecord(QEvent::KeyPress, key->key(), key->modifiers() | Qt::ControlModifier,
+                               key->text(), key->isAutoRepeat(), key->count());
+            QCoreApplication::sendEvent(&grid_, &toRecord);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TGridCursor::ShowCurrent() {
+    const int row = model_.CurrentRow();
+    if (row < 0) {
+        // Set through the view, so that the grid taking the focus does not pick a row itself.
+        grid_.setCurrentIndex(QModelIndex());
+        grid_.clearSelection();
+        return;
+    }
+    grid_.selectRow(row);
+    grid_.scrollTo(model_.index(row, 0), QAbstractItemView::EnsureVisible);
+}
+
+void TGridCursor::GridMoved(int row) {
+    // The grid following the table (ShowCurrent), or rows shifting under it, is no move.
+    if (row < 0 || row == model_.CurrentRow() || model_.Restructuring())
+        return;
+    if (moveTo_(row) && grid_.currentIndex().row() == model_.CurrentRow())
+        return;
+    ShowCurrent();
+    // A mouse press tells of the new current row before it selects the row pressed: the grid
+    // goes back to the record once the press is over too.
+    QTimer::singleShot(0, this, &TGridCursor::ShowCurrent);
 }
 
 } // namespace shell

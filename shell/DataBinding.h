@@ -1,6 +1,7 @@
 // Data-aware controls over the table engine: a binder that shows fields of a table's current
-// record in edit boxes and copies the boxes back into the record on request, and a read-only
-// table model for a grid that lists the table's records in its current order.
+// record in edit boxes and copies the boxes back into the record on request, a read-only
+// table model for a grid that lists the table's records in its current order, and the cursor
+// that keeps such a grid's current row and the table's current record together.
 #ifndef SORTILAN_SHELL_DATABINDING_H
 #define SORTILAN_SHELL_DATABINDING_H
 
@@ -15,6 +16,7 @@
 #include "engine/TblEngine.h"
 
 class QLineEdit;
+class QTableView;
 
 namespace shell {
 
@@ -111,6 +113,9 @@ public:
     void SetShowsPendingRecord(bool shows);
     // The rows of stored records, without the pending one.
     int StoredRows() const { return static_cast<int>(records_.size()); }
+    // True while the model inserts, removes, moves or resets rows: a view's current row that
+    // shifts meanwhile moves with the rows, not by the user's choice.
+    bool Restructuring() const { return restructuring_ > 0; }
 
 signals:
     void CurrentRowChanged(int row);
@@ -135,7 +140,36 @@ private:
     std::function<int()> expectedPost_;
     bool showsPending_ = false;
     bool pendingShown_ = false;
+    int restructuring_ = 0;
     mutable bool errorShown_ = false; // one message per failure, not one per cell
+};
+
+// Keeps a grid on its table's current record and the record on the grid's current row, however
+// either moves. A move of the table (the program's Next, Save, Delete, ...) selects the record's
+// row and scrolls to it; a move of the grid's current row by the user (arrow keys, Page Up/Down,
+// Home/End, a click) is handed to `moveTo`, which moves the table to that row's record or
+// refuses (the user keeps an unsaved change), and a refused move puts the grid back on the
+// record's row. Rows that shift while the model changes are no move of the user's. Home and End
+// go to the first and the last record. Made once the grid has its model; it lives as long as
+// the grid.
+class TGridCursor : public QObject {
+    Q_OBJECT
+public:
+    TGridCursor(QTableView& grid, TTableModel& model, std::function<bool(int row)> moveTo);
+
+    // Selects the row of the table's current record and scrolls to it; without one (a record
+    // the grid does not list) the grid has no current row.
+    void ShowCurrent();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void GridMoved(int row);
+
+    QTableView& grid_;
+    TTableModel& model_;
+    std::function<bool(int row)> moveTo_;
 };
 
 } // namespace shell

@@ -468,6 +468,10 @@ TDrawingsForm::TDrawingsForm(tbl::TTable& table, tbl::TEngine& engine, const TLo
 
     DataSource1 = new TDataBinder(this);
     GridModel = new TTableModel(this);
+    DBGrid1->setModel(GridModel);
+    // The drawing shown is the grid's current row, however the row was reached.
+    gridCursor_ =
+        new TGridCursor(*DBGrid1, *GridModel, [this](int row) { return GridRowActivated(row); });
 
     ReportSystem1.SetupTitle = QStringLiteral("Drawing List Setup");
     ReportSystem1.StatusTitle = QStringLiteral("Drawing List Status");
@@ -493,15 +497,12 @@ TDrawingsForm::TDrawingsForm(tbl::TTable& table, tbl::TEngine& engine, const TLo
     connect(SpeedButton1, &QToolButton::clicked, this, &TDrawingsForm::SpeedButton1Click);
     connect(DateEdit, &QLineEdit::textEdited, this, [this] { modified_ = true; });
     connect(DataSource1, &TDataBinder::Refreshed, this, &TDrawingsForm::BoxesReloaded);
-    connect(GridModel, &TTableModel::CurrentRowChanged, this, [this] { ShowCurrentInGrid(); });
     // The grid lists the drawings a user can see; its rows are the editor's count, so the
     // count follows every write to the table, the editor's own and any other.
     const auto countRows = [this] { drawings_ = GridModel->StoredRows(); };
     connect(GridModel, &QAbstractItemModel::modelReset, this, countRows);
     connect(GridModel, &QAbstractItemModel::rowsInserted, this, countRows);
     connect(GridModel, &QAbstractItemModel::rowsRemoved, this, countRows);
-    connect(DBGrid1, &QTableView::clicked, this,
-            [this](const QModelIndex& index) { GridRowActivated(index.row()); });
 
     SetHelpContext(this, kEditorHelpTopic);
     InstallContextHelp(this);
@@ -585,7 +586,6 @@ void TDrawingsForm::SetUpForLottery() {
         const int width = std::max(1, engine_.FieldWidth(field.toStdString()));
         edit->setFixedWidth(BoxWidthFor(*edit, QString(width, QLatin1Char('W'))));
     }
-    DBGrid1->setModel(GridModel);
     GridModel->SetShowsPendingRecord(true);
     GridModel->SetDataSet(&table_);
     drawings_ = GridModel->StoredRows();
@@ -617,16 +617,6 @@ void TDrawingsForm::FitGridColumns() {
                               2 * DBGrid1->frameWidth());
 }
 
-void TDrawingsForm::ShowCurrentInGrid() {
-    const int row = GridModel->CurrentRow();
-    if (row < 0) {
-        DBGrid1->clearSelection();
-        return;
-    }
-    DBGrid1->selectRow(row);
-    DBGrid1->scrollTo(GridModel->index(row, 0), QAbstractItemView::EnsureVisible);
-}
-
 void TDrawingsForm::FormActivate() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     addingDrawing_ = false;
@@ -640,7 +630,7 @@ void TDrawingsForm::FormActivate() {
 void TDrawingsForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     FormActivate();
-    ShowCurrentInGrid();
+    gridCursor_->ShowCurrent();
 }
 
 bool TDrawingsForm::eventFilter(QObject* watched, QEvent* event) {
@@ -936,17 +926,19 @@ void TDrawingsForm::PreviousButtonClick() {
     });
 }
 
-void TDrawingsForm::GridRowActivated(int row) {
-    Guarded([this, row] {
+bool TDrawingsForm::GridRowActivated(int row) {
+    bool moved = false;
+    Guarded([&] {
+        // The row of the drawing being added holds no stored drawing to go to.
         const std::uint32_t recno = GridModel->RecordAt(row);
-        if (recno == 0 || (recno == table_.RecNo() && !addingDrawing_))
-            return;
-        if (!ResolvePendingDrawing())
+        if (recno == 0 || !ResolvePendingDrawing())
             return;
         addingDrawing_ = false;
         engine_.GoToRecord(recno);
         DataSource1->Refresh();
+        moved = true;
     });
+    return moved;
 }
 
 void TDrawingsForm::SpeedButton1Click() {

@@ -26,6 +26,7 @@ class QToolButton;
 namespace shell {
 
 class TDataBinder;
+class TGridCursor;
 class TTableModel;
 
 // 1 for Sunday .. 7 for Saturday.
@@ -194,11 +195,11 @@ private:
     QWidget* NextFocusAfter(int box) const;
     void SetUpForLottery();
     void FitGridColumns();
-    // Selects the current drawing's row and scrolls it into view.
-    void ShowCurrentInGrid();
     void ShowDrawLabel(std::int32_t number);
     void BoxesReloaded();
-    void GridRowActivated(int row);
+    // Moves the editor to the drawing of a grid row the user went to; false when the user kept
+    // an unsaved drawing (or the row is the new drawing's own).
+    bool GridRowActivated(int row);
     // Asks whether to save the pending drawing: true when the caller may go on (saved or
     // dropped), false when the user chose Cancel or the drawing could not be saved.
     bool ResolvePendingDrawing();
@@ -214,6 +215,7 @@ private:
     tbl::TTable& table_;
     tbl::TEngine& engine_;
     TLotteryInfo info_;
+    TGridCursor* gridCursor_ = nullptr;
     bool addingDrawing_ = false;
     bool modified_ = false;
     bool holdBoxes_ = false;

@@ -165,7 +165,7 @@ void TMainForm::CreateToolbar() {
             auto* button = new QToolButton(Panel1);
             button->setObjectName(QStringLiteral("SpeedButton%1").arg(def.number));
             button->setFixedSize(buttonSize, buttonSize);
-            button->setIcon(QIcon(kit::ToolbarGlyph(def.number, iconSize)));
+            button->setIcon(kit::ToolbarIcon(def.number, iconSize));
             button->setIconSize(QSize(iconSize, iconSize));
             button->setAutoRaise(false);
             button->setToolTip(QString::fromLatin1(def.hint));

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -63,6 +64,7 @@ TOpenForm::TOpenForm(TMainForm& main, QWidget* parent) : QDialog(parent), main_(
             StateListClick();
     });
     connect(LotteryList, &QListWidget::itemDoubleClicked, this, &TOpenForm::OKBtnClick);
+    LotteryList->installEventFilter(this);
     connect(OKBtn, &QPushButton::clicked, this, &TOpenForm::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(BrowseButton, &QPushButton::clicked, this, &TOpenForm::BrowseButtonClick);
@@ -137,6 +139,21 @@ void TOpenForm::RememberAutoload(const QString& folder, const QString& tableFile
     } catch (const kit::IniFileError& error) {
         kit::ShowMessage(QString::fromUtf8(error.what()));
     }
+}
+
+bool TOpenForm::eventFilter(QObject* watched, QEvent* event) {
+    // Enter on the lottery that has the focus opens it, as a double-click does, whether or not
+    // it is selected yet (tabbing into the list marks a lottery without selecting it).
+    if (watched == LotteryList && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        QListWidgetItem* lottery = LotteryList->currentItem();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && lottery != nullptr) {
+            lottery->setSelected(true);
+            OKBtnClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TOpenForm::OKBtnClick() {

@@ -46,6 +46,9 @@ public slots:
     void BrowseButtonClick();
     void HelpBtnClick();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void FillLotteryList();
     void RememberAutoload(const QString& folder, const QString& tableFile);

@@ -96,13 +96,13 @@ QStringList SearchDrawingLines(tbl::TEngine& engine, int positions, const QStrin
 
     engine.GoTop();
     int position = 1;
+    // A From past the last drawing leaves the walk on the last one, examined when To reaches it.
     if (from > 1)
         position += engine.Skip(from - 1);
-    // A From past the last drawing leaves the walk on the last one, which lies before From.
-    if (position < from)
-        return lines;
     std::string hitText;
-    for (; !engine.Eof() && position <= to; ++position) {
+    // Every drawing from there up to To; the end flag a Skip past the last drawing raised does
+    // not hide the drawing the walk stands on.
+    for (bool current = table.RecNo() != 0; current && position <= to; ++position) {
         int hits = 0;
         hitText.clear();
         for (const std::string& field : fields) {
@@ -119,6 +119,7 @@ QStringList SearchDrawingLines(tbl::TEngine& engine, int positions, const QStrin
             lines.append(
                 QString::fromStdString(engine.FieldDateText(DateFieldName) + "  " + hitText));
         table.NextRecord();
+        current = !table.Eof();
     }
     return lines;
 }
@@ -136,6 +137,11 @@ QString SearchWarning(const QStringList& entries, int from, int to, int totalDra
         return QStringLiteral("From %1 is after To %2, so no drawing lies in the range.")
             .arg(from)
             .arg(to);
+    if (from > totalDrawings)
+        return QStringLiteral("From %1 is past the last drawing, %2; the search looks at drawing "
+                              "%2 only.")
+            .arg(from)
+            .arg(totalDrawings);
     if (to > totalDrawings)
         return QStringLiteral("To %1 is past the last drawing; the search ends at drawing %2.")
             .arg(to)

@@ -50,13 +50,14 @@ QString SearchDrawingsLabel(const QString& fromText, const QString& toText);
 // hold at least `minimumHits` of the entries in their first `positions` number fields: the date,
 // two blanks, then each matching number followed by a blank (an entry typed twice counts and
 // shows twice). Each drawing is read once; the walk stops at To and at the last drawing, and a
-// From after To finds nothing. The table is left where the walk ended.
+// From after To finds nothing. A From past the last drawing starts the walk at the last one.
+// The table is left where the walk ended.
 QStringList SearchDrawingLines(tbl::TEngine& engine, int positions, const QStringList& entries,
                                int minimumHits, int from, int to);
 
-// Why a range or a search is worth a word before it runs: an empty search, a From below 1 or
-// after To, a To past the last drawing (an empty drawing file has nothing to say about its
-// range). Empty when there is nothing to say. The search runs
+// Why a range or a search is worth a word before it runs: an empty search, a From below 1,
+// after To or past the last drawing, a To past the last drawing (an empty drawing file has
+// nothing to say about its range). Empty when there is nothing to say. The search runs
 // all the same, as the range allows.
 QString SearchWarning(const QStringList& entries, int from, int to, int totalDrawings);
 

@@ -4,6 +4,7 @@
 #include "kit/Dialogs.h"
 #include "kit/Help.h"
 #include "kit/ProgramFolder.h"
+#include "kit/ScreenFit.h"
 #include "shell/Cal.h"
 #include "shell/DrawingFiles.h"
 #include "shell/Guarded.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QToolButton>
@@ -57,6 +59,12 @@ QString FolderPart(const QString& path) {
 // The stem of a table file name: the name less its last four characters (".DBF").
 QString TableStem(const QString& fileName) {
     return fileName.left(std::max<qsizetype>(0, fileName.size() - 4));
+}
+
+// An amount field's text as currency, as the grid shows it: an empty amount is $0.00.
+QString AmountFieldText(const QString& fieldText) {
+    const QString amount = fieldText.trimmed();
+    return CurrencyText(amount.isEmpty() ? 0.0 : amount.toDouble());
 }
 
 } // namespace
@@ -313,8 +321,7 @@ QVariant TWinningsGridModel::data(const QModelIndex& index, int role) const {
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole || index.column() < 2 || !text.isValid())
         return text;
-    const QString amount = text.toString().trimmed();
-    return CurrencyText(amount.isEmpty() ? 0.0 : amount.toDouble());
+    return AmountFieldText(text.toString());
 }
 
 QVariant TWinningsGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -378,6 +385,8 @@ TWinningsForm::TWinningsForm(tbl::TTable& table, const QString& fileName, QWidge
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setShowGrid(true);
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // The titles keep their font whatever row is selected.
+    DBGrid1->horizontalHeader()->setHighlightSections(false);
     DBGrid1->verticalHeader()->setVisible(true);
     DBGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     SetHelpContext(DBGrid1, 245);
@@ -403,6 +412,9 @@ TWinningsForm::TWinningsForm(tbl::TTable& table, const QString& fileName, QWidge
     const auto makeButton = [this](const char* name, const char* caption, int context) {
         auto* button = new QPushButton(QString::fromLatin1(caption), this);
         button->setObjectName(QString::fromLatin1(name));
+        // Enter in a box presses no button (the editor has no default button); Enter on a
+        // focused button presses that one.
+        button->setAutoDefault(false);
         if (context != 0)
             SetHelpContext(button, context);
         return button;
@@ -434,10 +446,13 @@ TWinningsForm::TWinningsForm(tbl::TTable& table, const QString& fileName, QWidge
     DataSource1->Bind(CommentEdit, QString::fromLatin1(WinningsCommentField));
     DataSource1->Bind(WonEdit, QString::fromLatin1(WinningsWonField));
     DataSource1->Bind(LostEdit, QString::fromLatin1(WinningsLostField));
+    connect(DataSource1, &TDataBinder::Refreshed, this, &TWinningsForm::ShowAmounts);
+    ShowAmounts();
     GridModel = new TWinningsGridModel(this);
     GridModel->SetDataSet(&table_);
     DBGrid1->setModel(GridModel);
     FitGridColumns();
+    SizeGrid();
     connect(GridModel, &QAbstractItemModel::modelReset, this, &TWinningsForm::FitGridColumns);
 
     ReportSystem1.SetupTitle = QStringLiteral("Winnings Setup");
@@ -456,14 +471,9 @@ TWinningsForm::TWinningsForm(tbl::TTable& table, const QString& fileName, QWidge
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(HelpBtn, &QPushButton::clicked, this, &TWinningsForm::HelpBtnClick);
     connect(SpeedButton1, &QToolButton::clicked, this, &TWinningsForm::SpeedButton1Click);
-    connect(GridModel, &TTableModel::CurrentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            DBGrid1->selectRow(row);
-        else
-            DBGrid1->clearSelection();
-    });
-    connect(DBGrid1, &QTableView::clicked, this,
-            [this](const QModelIndex& index) { GridRowActivated(index.row()); });
+    // The entry shown is the grid's current row, however the row was reached.
+    gridCursor_ =
+        new TGridCursor(*DBGrid1, *GridModel, [this](int row) { return GridRowActivated(row); });
 
     SetHelpContext(this, kEditorHelpTopic);
     InstallContextHelp(this);
@@ -471,7 +481,8 @@ TWinningsForm::TWinningsForm(tbl::TTable& table, const QString& fileName, QWidge
 
 void TWinningsForm::FitGridColumns() {
     // Every column whole: at least the width of the values a column holds at most (38
-    // characters of comment, an amount in the billions), wider when an entry needs it.
+    // characters of comment, an amount in the billions), wider when an entry needs it. Columns
+    // only widen: the grid scrolls an entry wider than the window rather than widen the window.
     const QFontMetrics metrics = DBGrid1->fontMetrics();
     const int amount = metrics.horizontalAdvance(QStringLiteral("$999,999,999.00")) + 12;
     const int nominal[] = {metrics.horizontalAdvance(QStringLiteral("00/00/00000")) + 12,
@@ -479,8 +490,6 @@ void TWinningsForm::FitGridColumns() {
     QStyleOptionViewItem option;
     option.initFrom(DBGrid1);
     const int rows = std::min(GridModel->rowCount(), kMeasuredRows);
-    int gridWidth = DBGrid1->verticalHeader()->sizeHint().width() + 2 * DBGrid1->frameWidth() +
-                    DBGrid1->verticalScrollBar()->sizeHint().width();
     for (int column = 0; column < GridModel->columnCount() && column < 4; ++column) {
         int width = std::max(nominal[column], DBGrid1->horizontalHeader()->sectionSizeHint(column));
         for (int row = 0; row < rows; ++row)
@@ -490,9 +499,35 @@ void TWinningsForm::FitGridColumns() {
                     1);
         if (DBGrid1->columnWidth(column) < width)
             DBGrid1->setColumnWidth(column, width);
-        gridWidth += std::max(width, DBGrid1->columnWidth(column));
     }
-    DBGrid1->setMinimumSize(gridWidth, metrics.height() * 10);
+}
+
+void TWinningsForm::SizeGrid() {
+    // The row numbers get room for a six-digit count at once, so that the window does not
+    // widen as entries are added; the grid shows its columns as the window opens.
+    QHeaderView* rowNumbers = DBGrid1->verticalHeader();
+    QFont bold = rowNumbers->font();
+    bold.setBold(true);
+    const int margin =
+        rowNumbers->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, rowNumbers);
+    rowNumbers->setMinimumWidth(
+        std::max(rowNumbers->sizeHint().width(),
+                 QFontMetrics(bold).horizontalAdvance(QStringLiteral("000000")) + 2 * margin + 2));
+    int width = rowNumbers->minimumWidth() + 2 * DBGrid1->frameWidth() +
+                DBGrid1->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < GridModel->columnCount(); ++column)
+        width += DBGrid1->columnWidth(column);
+    // Where the screen is too narrow for the whole grid (a large font), the window takes the
+    // screen's width and the grid scrolls inside it.
+    const QMargins margins = layout()->contentsMargins();
+    int buttons = 0;
+    for (const QPushButton* button :
+         {AddButton, SaveButton, AbortButton, DeleteButton, PrintButton, OKBtn, HelpBtn})
+        buttons = std::max(buttons, button->sizeHint().width());
+    const int room = kit::ScreenRoom(*this).width() - margins.left() - margins.right() -
+                     layout()->spacing() - buttons;
+    DBGrid1->setMinimumSize(room > 0 ? std::min(width, room) : width,
+                            DBGrid1->fontMetrics().height() * 10);
 }
 
 TWinningsForm::~TWinningsForm() {
@@ -518,8 +553,7 @@ void TWinningsForm::FormActivate() {
     Guarded([this] {
         if (Engine1.Count() > 0)
             SaveButtonClick();
-        if (const int row = GridModel->CurrentRow(); row >= 0)
-            DBGrid1->selectRow(row);
+        gridCursor_->ShowCurrent();
     });
     AddButton->setFocus();
 }
@@ -589,6 +623,17 @@ bool TWinningsForm::SavePendingEntry() {
     modified_ = false;
     DataSource1->Refresh();
     return true;
+}
+
+void TWinningsForm::ShowAmounts() {
+    // A stored entry shows its amounts as the grid does; a new entry's boxes stay empty for
+    // the user to type into.
+    if (!table_.Active() || table_.RecNo() == 0 || table_.State() == tbl::TDataSetState::dsInsert)
+        return;
+    for (const auto& [edit, field] :
+         {std::pair{WonEdit, WinningsWonField}, std::pair{LostEdit, WinningsLostField}})
+        edit->setText(
+            AmountFieldText(QString::fromStdString(table_.FieldNamed(field).TextValue())));
 }
 
 void TWinningsForm::ShowTotals() {
@@ -676,14 +721,19 @@ void TWinningsForm::HelpBtnClick() {
     kit::ShowHelp(kEditorHelpTopic);
 }
 
-void TWinningsForm::GridRowActivated(int row) {
-    Guarded([this, row] {
+bool TWinningsForm::GridRowActivated(int row) {
+    bool moved = false;
+    Guarded([&] {
+        // Typing not yet saved is stored before the editor leaves it; a box that is wrong
+        // keeps the editor where it is.
         const std::uint32_t recno = GridModel->RecordAt(row);
         if (recno == 0 || !SavePendingEntry())
             return;
         Engine1.GoToRecord(recno);
         DataSource1->Refresh();
+        moved = true;
     });
+    return moved;
 }
 
 void TWinningsForm::done(int result) {

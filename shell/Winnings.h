@@ -178,11 +178,15 @@ private:
     // False (after a message naming the box) when a box is wrong.
     bool SavePendingEntry();
     void ShowTotals();
-    void GridRowActivated(int row);
+    void ShowAmounts();
+    // Moves the editor to the entry of a grid row the user went to; false when it stays.
+    bool GridRowActivated(int row);
     void FitGridColumns();
+    void SizeGrid();
 
     tbl::TTable& table_;
     QString fileName_;
+    TGridCursor* gridCursor_ = nullptr;
     bool modified_ = false;
     bool activated_ = false;
 };

@@ -29,6 +29,13 @@ TBonusRange BonusRange(TBonusMode mode, const TChartLottery& lottery) {
     return range;
 }
 
+QStringList UseBonusCaptions() {
+    QStringList captions;
+    for (const TBonusMode mode : {bmRegularOnly, bmRegularAndBonus, bmBonusOnly})
+        captions.append(BonusRange(mode, {}).UseBonusCaption);
+    return captions;
+}
+
 bool StatsBonusControlsShown(const TChartLottery& lottery, const QString& drawingFile) {
     return lottery.BonusNumbers > 0 &&
            drawingFile.compare(QStringLiteral("TS531.DBF"), Qt::CaseInsensitive) != 0;

@@ -8,6 +8,7 @@
 #define SORTILAN_STATS_CHARTDATA_H
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <stdexcept>
@@ -55,6 +56,8 @@ struct TBonusRange {
 };
 
 TBonusRange BonusRange(TBonusMode mode, const TChartLottery& lottery);
+// Every caption BonusRange gives, one per mode.
+QStringList UseBonusCaptions();
 
 // The texts of the bonus option controls of the chart windows.
 inline constexpr const char* kBonusBtnCaption = "&Bonus #";

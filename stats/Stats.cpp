@@ -78,8 +78,18 @@ TStatsForm::TStatsForm(const TChartSource& source, QWidget* parent)
     BonusLabel = new QLabel(QString::fromLatin1(kBonusLabelCaption), this);
     UseBonusLabel = new QLabel(QString::fromLatin1(kUseBonusLabelCaption), this);
     UseBonusLabel->setObjectName(QStringLiteral("UseBonusLabel"));
+    // The caption follows the bonus option; the label is as wide as the widest one from the
+    // start, so that the window keeps its width whatever the user chooses.
+    int widestCaption = 0;
+    for (const QString& caption : UseBonusCaptions())
+        widestCaption =
+            std::max(widestCaption, UseBonusLabel->fontMetrics().horizontalAdvance(caption));
+    UseBonusLabel->setMinimumWidth(widestCaption);
+    // Shown now when the lottery has them, so that the window opens at its full size.
+    const bool bonusShown =
+        StatsBonusControlsShown(source_.Settings.Lottery, source_.Settings.CurrentDrawingFile);
     for (QWidget* control : std::initializer_list<QWidget*>{BonusBtn, BonusLabel, UseBonusLabel})
-        control->hide();
+        control->setVisible(bonusShown);
     auto* bonus = new QHBoxLayout;
     bonus->addWidget(BonusBtn);
     bonus->addWidget(BonusLabel, 1);

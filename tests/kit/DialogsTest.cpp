@@ -1,18 +1,27 @@
 #include "kit/Dialogs.h"
 #include "kit/Help.h"
+#include "tests/support/LayoutCheck.h"
 
 #include "tests/support/LayoutCheck.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -258,6 +267,58 @@ TEST_F(RealPickerTest, SavePickerOffersTheNameAndAddsTheDefaultExtension) {
     EXPECT_EQ(picked, temp.path() + "/week1.tic");
     EXPECT_EQ(offered, "tickets.tic");
     EXPECT_EQ(filters, (QStringList{"Ticket Files (*.tic)", "All Files (*)"}));
+}
+
+// The pickers open wide enough for the columns of their detail view and their places, at the
+// default font and at one and a half times it: a long name, a size in MiB and the dates whole;
+// a screen too narrow for all of them gets a picker as wide as itself.
+TEST(PickerSizeTest, ColumnsAndPlacesAreWholeWhenThePickerOpens) {
+    QTemporaryDir folder;
+    for (const char* name : {"fl649.dbf", "winnings of the whole family 2003 and 2004.dbf"}) {
+        QFile file(QDir(folder.path()).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QFile big(QDir(folder.path()).filePath("big.dbf"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(3 * 1024 * 1024 + 512 * 1024));
+    big.close();
+    for (const double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        const layoutcheck::ScopedFontScale font(scale);
+        // Qt's dialog brings back the column widths an earlier one left; not those.
+        QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove("FileDialog");
+        bool checked = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* model = dialog->findChild<QFileSystemModel*>();
+            auto* files = dialog->findChild<QTreeView*>("treeView");
+            auto* places = dialog->findChild<QListView*>("sidebar");
+            ASSERT_TRUE(model && files && places);
+            // The model reads the folder in the background; the test waits for its three files.
+            const QModelIndex root = model->index(folder.path());
+            QDeadlineTimer deadline(30000);
+            while (model->rowCount(root) < 3 && !deadline.hasExpired())
+                QApplication::processEvents(QEventLoop::AllEvents, 50);
+            ASSERT_EQ(model->rowCount(root), 3);
+            QApplication::processEvents();
+            const QAbstractItemView* view = files;
+            for (int column = 0; column < 4; ++column)
+                EXPECT_GE(files->header()->sectionSize(column), view->sizeHintForColumn(column))
+                    << column;
+            // The whole view, unless the screen is too narrow for it: then the screen's width.
+            if (files->horizontalScrollBar()->maximum() > 0) {
+                EXPECT_EQ(dialog->width(), dialog->screen()->availableGeometry().width());
+            }
+            EXPECT_GE(places->viewport()->width(),
+                      static_cast<const QAbstractItemView*>(places)->sizeHintForColumn(0));
+            checked = true;
+            dialog->reject();
+        });
+        kit::PickOpenFile(nullptr, "Open Winnings File", folder.path(), "*.dbf",
+                          "Winnings Files (*.DBF)|*.dbf", "");
+        EXPECT_TRUE(checked);
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "kit/Pictures.h"
 
+#include <QIcon>
 #include <QImage>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 #include <vector>
@@ -47,6 +49,46 @@ TEST(PicturesTest, EveryToolbarButtonHasItsOwnPicture) {
         }
     EXPECT_TRUE(kit::ToolbarGlyph(0).isNull());
     EXPECT_TRUE(kit::ToolbarGlyph(18).isNull());
+}
+
+// A disabled button's picture is grey and faint: no colour, every pixel at most half as opaque
+// as the picture's, and lighter than the picture's darkest ink.
+TEST(PicturesTest, DisabledToolbarPicturesAreGreyAndFaint) {
+    for (int button = 1; button <= 17; ++button) {
+        SCOPED_TRACE(button);
+        for (const int size : {24, 36}) {
+            const QIcon icon = kit::ToolbarIcon(button, size);
+            const QImage normal = icon.pixmap(size, size, QIcon::Normal)
+                                      .toImage()
+                                      .convertToFormat(QImage::Format_ARGB32);
+            const QImage disabled = icon.pixmap(size, size, QIcon::Disabled)
+                                        .toImage()
+                                        .convertToFormat(QImage::Format_ARGB32);
+            ASSERT_EQ(
+                normal,
+                kit::ToolbarGlyph(button, size).toImage().convertToFormat(QImage::Format_ARGB32));
+            ASSERT_EQ(disabled.size(), QSize(size, size));
+            int coloured = 0;
+            int tooOpaque = 0;
+            int darkest = 255;
+            int darkestDisabled = 255;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x) {
+                    const QRgb n = normal.pixel(x, y);
+                    const QRgb d = disabled.pixel(x, y);
+                    coloured += qRed(d) != qGreen(d) || qGreen(d) != qBlue(d) ? 1 : 0;
+                    tooOpaque += qAlpha(d) > qAlpha(n) / 2 + 1 ? 1 : 0;
+                    if (qAlpha(n) > 128)
+                        darkest = std::min(darkest, qGray(n));
+                    if (qAlpha(d) > 16) // the faintest edge pixels keep no useful shade
+                        darkestDisabled = std::min(darkestDisabled, qGray(d));
+                }
+            EXPECT_EQ(coloured, 0);
+            EXPECT_EQ(tooOpaque, 0);
+            EXPECT_GE(darkestDisabled, 96);
+            EXPECT_LT(darkest, darkestDisabled);
+        }
+    }
 }
 
 } // namespace

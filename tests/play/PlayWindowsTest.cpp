@@ -12,8 +12,10 @@
 #include "play/RandomSource.h"
 #include "play/core/TicketFile.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -202,6 +204,31 @@ TEST_F(PlayWindowTest, RandomNumbersOverAWheel) {
     EXPECT_EQ(form.CurrentPage(), 1);
     EXPECT_EQ(tickets.Count(), 2u);
     EXPECT_FALSE(Messages().isEmpty());
+}
+
+// Enter on a focused button presses it: Next and Previous step the pages, and on the last page
+// Enter on Previous does not press Save, the page's default button.
+TEST_F(PlayWindowTest, EnterOnAFocusedButtonPressesIt) {
+    playtest::WriteAll(Wheels() + "W.A05",
+                       "5\r\n7\r\n3\r\n3\r\n4\r\n0102030405\r\n\r\n0304050607\r\n");
+    play::TRandomForm1 form(Lottery(8, 6, 1, 1, 69, 26));
+    form.show();
+    form.FormActivate();
+    form.Tickets->Item(1)->click();
+    const auto enter = [](QPushButton* button) {
+        button->setFocus();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(button, &press);
+    };
+    enter(form.NextBtn);
+    ASSERT_EQ(form.CurrentPage(), 1);
+    enter(form.NextBtn);
+    ASSERT_EQ(form.CurrentPage(), 2);
+    ASSERT_TRUE(form.SaveButton->isVisible());
+    enter(form.PreviousBtn);
+    EXPECT_EQ(form.CurrentPage(), 1);
+    EXPECT_TRUE(dialogs_.pickerTitles.empty());
+    EXPECT_TRUE(Messages().isEmpty());
 }
 
 TEST_F(PlayWindowTest, TypedTicketBoxesByGameType) {

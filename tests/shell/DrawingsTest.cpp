@@ -1,12 +1,14 @@
 // The drawing editor: its computations, and the editor itself driven through its handlers on a
 // real drawing table in a temporary folder.
-#include "shell/Drawings.h"
+#include "ShellFixture.h"
+
 #include "engine/TblEngine.h"
 #include "kit/Dialogs.h"
 #include "kit/Report.h"
 #include "shell/Cal.h"
 #include "shell/DataBinding.h"
 #include "shell/DrawingFiles.h"
+#include "shell/Drawings.h"
 #include "shell/Options.h"
 #include "xbase/XbDate.h"
 
@@ -21,6 +23,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -805,22 +808,35 @@ TEST_F(EditorTest, SaveRefusesARepeatedNumberNamingBothBoxes) {
     EXPECT_EQ(Drawings().size(), 1u);
 }
 
-TEST_F(EditorTest, EnterInTheDateBoxDoesNotSave) {
+TEST_F(EditorTest, EnterPressesTheFocusedButtonButNeverSavesFromABox) {
     Create(Lotto649(), 2);
     Store("02/05/2003", {"11", "12", "13", "14", "15", "16"});
     TDrawingsForm& form = OpenEditor();
+    kit::DialogRecorder recorder;
     form.CalculateDate->setChecked(false);
-    form.AddButton->click();
+    QTest::keyClick(form.AddButton, Qt::Key_Return);
+    ASSERT_TRUE(form.AddingDrawing());
     ASSERT_EQ(form.focusWidget(), form.DateEdit);
     Type(form.DateEdit, "02/08/2003");
-    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
-        QKeyEvent enter(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(form.DateEdit, &enter);
+    for (QLineEdit* box : {form.DateEdit, form.PText[0]}) {
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier);
     }
     EXPECT_TRUE(form.AddingDrawing());
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(announced_.empty());
-    EXPECT_EQ(Drawings().size(), 1u);
+    EXPECT_EQ(engine_.Count(), 1);
+
+    // The last number moves the focus to Save; Enter there saves.
+    TypeDrawing({"01", "02", "03", "04", "05", "06"});
+    ASSERT_EQ(form.focusWidget(), form.SaveButton);
+    QTest::keyClick(form.SaveButton, Qt::Key_Return);
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_FALSE(form.AddingDrawing());
+    EXPECT_EQ(engine_.Count(), 2);
+    form.OKBtn->setFocus();
+    QTest::keyClick(form.OKBtn, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(form.isVisible());
 }
 
 TEST_F(EditorTest, AbortingANewDrawingShowsTheDrawingTheUserWasOn) {
@@ -940,6 +956,202 @@ TEST_F(EditorTest, ANewDrawingBeingAddedShowsInTheGrid) {
     EXPECT_EQ(form.GridModel->data(form.GridModel->index(2, 1)).toString(), "21");
     EXPECT_EQ(selectedRow(), 2);
     EXPECT_EQ(announced_.back().TotalDrawings, 3);
+}
+
+// The editor on `count` drawings a day apart from 01/01/2003, each holding its own day of the
+// month as its first number, for the grid tests.
+class EditorGridTest : public EditorTest {
+protected:
+    TDrawingsForm& OpenOn(int count) {
+        if (table_.Active())
+            Recreate(Lotto649(), 2);
+        else
+            Create(Lotto649(), 2);
+        for (int k = 0; k < count; ++k)
+            Store(DateOf(k), {QStringLiteral("%1").arg(k % 49 + 1, 2, 10, QLatin1Char('0')), "40",
+                              "41", "42", "43", "44"});
+        TDrawingsForm& form = OpenEditor();
+        QApplication::processEvents();
+        return form;
+    }
+    static QString DateOf(int row) {
+        return QDate(2003, 1, 1).addDays(row).toString(QStringLiteral("MM/dd/yyyy"));
+    }
+    // The grid's current row; the editor must show that row's drawing.
+    int GridRow() const { return form_->DBGrid1->currentIndex().row(); }
+    void ExpectEditorOnRow(int row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(GridRow(), row);
+        EXPECT_EQ(form_->GridModel->CurrentRow(), row);
+        const QModelIndexList selected = form_->DBGrid1->selectionModel()->selectedRows();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(selected[0].row(), row);
+        EXPECT_EQ(form_->DateEdit->text(), DateOf(row));
+        EXPECT_EQ(form_->DrawLabel->text(), QStringLiteral("Draw #: %1").arg(row + 1));
+    }
+};
+
+TEST_F(EditorGridTest, TheKeysMoveTheDrawingShownAndSaveAndDeleteActOnIt) {
+    TDrawingsForm& form = OpenOn(6);
+    if (!ordered_)
+        GTEST_SKIP() << "the index driver could not be loaded: the table has no date order";
+    ExpectEditorOnRow(5);
+    shelltest::ClickGridRow(*form.DBGrid1, 4);
+    ExpectEditorOnRow(4);
+    for (int k = 0; k < 3; ++k)
+        QTest::keyClick(form.DBGrid1, Qt::Key_Up);
+    ExpectEditorOnRow(1);
+    EXPECT_EQ(Boxes(), QStringList({"02", "40", "41", "42", "43", "44"}));
+
+    // Save stores the highlighted drawing's change, then shows the most recent one.
+    kit::DialogRecorder recorder;
+    form.PText[5]->selectAll();
+    Type(form.PText[5], "45");
+    form.SaveButton->click();
+    ExpectEditorOnRow(5);
+    for (int k = 0; k < 4; ++k)
+        QTest::keyClick(form.DBGrid1, Qt::Key_Up);
+    ExpectEditorOnRow(1);
+    EXPECT_EQ(Boxes(), QStringList({"02", "40", "41", "42", "43", "45"}));
+
+    form.DeleteButton->click();
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text,
+              "Are you sure you want to delete the drawing on " + DateOf(1) + "?");
+    QStringList dates;
+    for (const QStringList& drawing : Drawings())
+        dates.append(drawing[0]);
+    EXPECT_EQ(dates, QStringList({DateOf(0), DateOf(2), DateOf(3), DateOf(4), DateOf(5)}));
+}
+
+struct GridKeyCase {
+    const char* what;
+    Qt::Key key;
+    int from;
+    int to; // -1: wherever the grid goes, as long as it moved
+};
+
+TEST_F(EditorGridTest, EveryKeyThatMovesTheGridMovesTheEditor) {
+    const GridKeyCase cases[] = {
+        {"Down", Qt::Key_Down, 10, 11},      {"Up", Qt::Key_Up, 10, 9},
+        {"Home", Qt::Key_Home, 30, 0},       {"End", Qt::Key_End, 3, 59},
+        {"Page Up", Qt::Key_PageUp, 59, -1}, {"Page Down", Qt::Key_PageDown, 0, -1},
+    };
+    TDrawingsForm& form = OpenOn(60);
+    if (!ordered_)
+        GTEST_SKIP() << "the index driver could not be loaded: the table has no date order";
+    for (const GridKeyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        shelltest::ClickGridRow(*form.DBGrid1, c.from);
+        ExpectEditorOnRow(c.from);
+        QTest::keyClick(form.DBGrid1, c.key);
+        const int row = GridRow();
+        EXPECT_NE(row, c.from);
+        if (c.to >= 0) {
+            EXPECT_EQ(row, c.to);
+        }
+        ExpectEditorOnRow(row);
+    }
+    // Next and Previous go on from the row the keys reached, and the grid follows them.
+    shelltest::ClickGridRow(*form.DBGrid1, 20);
+    QTest::keyClick(form.DBGrid1, Qt::Key_Down);
+    form.NextButton->click();
+    ExpectEditorOnRow(22);
+    form.PreviousButton->click();
+    form.PreviousButton->click();
+    ExpectEditorOnRow(20);
+    QTest::keyClick(form.DBGrid1, Qt::Key_Up);
+    ExpectEditorOnRow(19);
+}
+
+TEST_F(EditorGridTest, AfterSaveAndDeleteTheKeysGoOnFromTheDrawingShown) {
+    TDrawingsForm& form = OpenOn(4);
+    if (!ordered_)
+        GTEST_SKIP() << "the index driver could not be loaded: the table has no date order";
+    kit::DialogRecorder recorder;
+    form.AddButton->click();
+    TypeDrawing({"01", "02", "03", "04", "05", "06"});
+    form.SaveButton->click();
+    ASSERT_TRUE(recorder.messages.empty());
+    ASSERT_EQ(form.DateEdit->text(), "01/08/2003"); // the next Wednesday or Saturday
+    EXPECT_EQ(GridRow(), 4);
+    QTest::keyClick(form.DBGrid1, Qt::Key_Up);
+    ExpectEditorOnRow(3);
+    form.DeleteButton->click(); // the 01/04/2003 drawing goes; its follower takes its place
+    EXPECT_EQ(form.DateEdit->text(), "01/08/2003");
+    EXPECT_EQ(GridRow(), 3);
+    QTest::keyClick(form.DBGrid1, Qt::Key_Up);
+    ExpectEditorOnRow(2);
+}
+
+struct GridLeaveCase {
+    const char* what;
+    bool adding; // a new drawing, else a change to the drawing shown
+    kit::Answer answer;
+    int row;            // the grid's row afterwards
+    std::size_t stored; // drawings afterwards
+};
+
+TEST_F(EditorGridTest, MovingTheGridAwayFromAnUnsavedDrawingAsksAsNextDoes) {
+    const GridLeaveCase cases[] = {
+        {"change, Cancel", false, kit::Answer::Cancel, 2, 3},
+        {"change, No", false, kit::Answer::No, 1, 3},
+        {"change, Yes", false, kit::Answer::Yes, 1, 3},
+        {"new, Cancel", true, kit::Answer::Cancel, 3, 3},
+        {"new, No", true, kit::Answer::No, 1, 3},
+        {"new, Yes", true, kit::Answer::Yes, 1, 4},
+    };
+    for (const GridLeaveCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDrawingsForm& form = OpenOn(3);
+        if (!ordered_)
+            GTEST_SKIP() << "the index driver could not be loaded: the table has no date order";
+        kit::DialogRecorder recorder;
+        recorder.answers.push_back(c.answer);
+        if (c.adding) {
+            form.AddButton->click();
+            TypeDrawing({"01", "02", "03", "04", "05", "06"});
+        } else {
+            form.PText[0]->selectAll();
+            Type(form.PText[0], "33");
+        }
+        // Up from the last drawing (or from the new drawing's row, Up twice) to drawing 2.
+        QTest::keyClick(form.DBGrid1, Qt::Key_Up);
+        if (c.adding && c.answer != kit::Answer::Cancel)
+            QTest::keyClick(form.DBGrid1, Qt::Key_Up);
+        ASSERT_GE(recorder.messages.size(), 1u);
+        EXPECT_EQ(recorder.messages[0].kind, "yesnocancel");
+        QApplication::processEvents();
+        EXPECT_EQ(GridRow(), c.row);
+        EXPECT_EQ(form.GridModel->CurrentRow(), c.row);
+        EXPECT_EQ(form.DBGrid1->selectionModel()->selectedRows().value(0).row(), c.row);
+        EXPECT_EQ(form.HasPendingDrawing(), c.answer == kit::Answer::Cancel);
+        if (c.answer == kit::Answer::Cancel)
+            EXPECT_EQ(form.PText[0]->text(), c.adding ? "01" : "33");
+        else
+            EXPECT_EQ(form.DateEdit->text(), DateOf(1));
+        form.AbortButton->click();
+        const std::vector<QStringList> drawings = Drawings();
+        EXPECT_EQ(drawings.size(), c.stored);
+        EXPECT_EQ(drawings[2][1], !c.adding && c.answer == kit::Answer::Yes ? "33" : "03");
+    }
+}
+
+TEST_F(EditorGridTest, AClickOnAnotherRowThatTheUserCancelsLeavesTheHighlightOnTheDrawing) {
+    TDrawingsForm& form = OpenOn(5);
+    if (!ordered_)
+        GTEST_SKIP() << "the index driver could not be loaded: the table has no date order";
+    kit::DialogRecorder recorder;
+    recorder.answers.push_back(kit::Answer::Cancel);
+    form.PText[0]->selectAll();
+    Type(form.PText[0], "33");
+    shelltest::ClickGridRow(*form.DBGrid1, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(GridRow(), 4);
+    EXPECT_EQ(form.DBGrid1->selectionModel()->selectedRows().value(0).row(), 4);
+    EXPECT_EQ(form.PText[0]->text(), "33");
+    EXPECT_EQ(form.DateEdit->text(), DateOf(4));
 }
 
 class EditorDeleteTest : public EditorTest {
@@ -1113,7 +1325,7 @@ TEST_F(EditorTest, NavigatesInDateOrderAndStopsAtTheEnds) {
     EXPECT_EQ(form.GridModel->data(form.GridModel->index(2, 0)).toString(), "02/08/2003");
     EXPECT_EQ(form.DBGrid1->selectionModel()->selectedRows().value(0).row(), 0);
     // A click in the grid moves the editor there.
-    form.DBGrid1->clicked(form.GridModel->index(1, 0));
+    shelltest::ClickGridRow(*form.DBGrid1, 1);
     EXPECT_EQ(form.DateEdit->text(), "02/05/2003");
 }
 

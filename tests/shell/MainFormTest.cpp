@@ -4,6 +4,7 @@
 
 #include "kit/Conversions.h"
 #include "kit/IniFile.h"
+#include "kit/Pictures.h"
 #include "shell/About.h"
 #include "shell/Application.h"
 #include "shell/Bonus.h"
@@ -18,6 +19,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -125,6 +128,11 @@ TEST_F(MainFormTest, SeventeenSpeedButtonsInFiveGroups) {
         EXPECT_EQ(button->width(), button->height());
         EXPECT_EQ(button->size(), main_->SpeedButton1->size());
         EXPECT_GE(button->iconSize().width(), 24);
+        // Disabled, the picture is greyed and faint.
+        const QIcon icon = button->icon();
+        EXPECT_EQ(icon.pixmap(button->iconSize(), QIcon::Disabled).toImage(),
+                  kit::DisabledGlyph(icon.pixmap(button->iconSize(), QIcon::Normal)).toImage())
+            << number;
         EXPECT_GT(button->x(), previousX) << number;
         previousX = button->x();
     }

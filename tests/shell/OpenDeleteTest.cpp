@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QTest>
 #include <QToolButton>
 
 using namespace shell;
@@ -517,6 +518,28 @@ TEST_F(OpenTest, TheKeyboardAloneChoosesAndOpensALottery) {
         QApplication::sendEvent(form.LotteryList, &enter);
     });
     EXPECT_EQ(Messages().first(), QString::fromLatin1(NoLotterySelectedMessage));
+    EXPECT_EQ(CurrentDrawingFile, QStringLiteral("FL649.DBF"));
+}
+
+// Tabbing into the list marks its first lottery without selecting it; Enter opens that one,
+// as a double-click would.
+TEST_F(OpenTest, EnterOpensTheLotteryThatHasTheFocus) {
+    MakeFlorida(5);
+    RunOpenDialog([](TOpenForm& form) {
+        form.FormActivate();
+        form.show();
+        QApplication::setActiveWindow(&form);
+        form.StateList->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form.StateList, Qt::Key_Down);
+        form.StateList->setCurrentRow(kFloridaEntry);
+        QTest::keyClick(form.StateList, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), form.LotteryList);
+        ASSERT_NE(form.LotteryList->currentItem(), nullptr);
+        EXPECT_EQ(form.SelectedTableFile(), QString()); // marked, not selected
+        QTest::keyClick(form.LotteryList, Qt::Key_Return);
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+    });
+    EXPECT_EQ(Messages(), QStringList());
     EXPECT_EQ(CurrentDrawingFile, QStringLiteral("FL649.DBF"));
 }
 

@@ -115,6 +115,14 @@ TEST_F(SearchCommandTest, AnOddRangeIsNamedAndTheSearchRunsAsItAllows) {
     EXPECT_EQ(SrchListForm->Lines(), QStringList{"03/08/1999  02 "});
 }
 
+TEST_F(SearchCommandTest, AFromPastTheEndIsNamedAndTheLastDrawingSearched) {
+    RunSearch("14", "20", {"04"}, 1);
+    EXPECT_EQ(Messages(), QStringList{"From 14 is past the last drawing, 12; the search looks at "
+                                      "drawing 12 only."});
+    EXPECT_EQ(SrchListForm->Lines(), QStringList{"03/22/1999  04 "});
+    EXPECT_EQ(SrchListForm->DrawingsLabel->text(), "Drawings: 14 to 20");
+}
+
 TEST_F(SearchCommandTest, TheBonusChoiceIsOfferedOnlyForGamesWithBonusNumbers) {
     shelltest::MakeSet(DataFolder(), QStringLiteral("PB"),
                        shelltest::Definition(gtPowerball, 6, 1, 59), 3);

@@ -163,7 +163,24 @@ const SearchCase kSearchCases[] = {
      "4",
      "99",
      {"02/01/1999  33 "}},
-    {"FromPastTheEndFindsNothing", Game::Lotto, {"33"}, 1, false, "9", "12", {}},
+    // The walk from a From past the end stops at the last drawing, which To reaches.
+    {"FromPastTheEndExaminesTheLastDrawing",
+     Game::Lotto,
+     {"33"},
+     1,
+     false,
+     "9",
+     "12",
+     {"02/01/1999  33 "}},
+    {"FromPastTheEndWithALastDrawingThatMissesFindsNothing",
+     Game::Lotto,
+     {"05"},
+     1,
+     false,
+     "9",
+     "12",
+     {}},
+    {"FromPastTheEndAfterToFindsNothing", Game::Lotto, {"33"}, 1, false, "9", "7", {}},
     {"NoEntriesFindNothing", Game::Lotto, {"", ""}, 1, false, "1", "", {}},
     {"BonusExcluded", Game::Bonus, {"22", "04"}, 2, false, "1", "", {}},
     {"BonusIncluded", Game::Bonus, {"22", "04"}, 2, true, "1", "", {"03/15/2002  04 22 "}},
@@ -218,6 +235,10 @@ TEST(SearchEntriesTest, LabelsAndWarnings) {
               "From 5 is after To 3, so no drawing lies in the range.");
     EXPECT_EQ(SearchWarning({"05"}, 1, 130, 120),
               "To 130 is past the last drawing; the search ends at drawing 120.");
+    EXPECT_EQ(SearchWarning({"05"}, 602, 608, 599),
+              "From 602 is past the last drawing, 599; the search looks at drawing 599 only.");
+    EXPECT_EQ(SearchWarning({"05"}, 602, 601, 599),
+              "From 602 is after To 601, so no drawing lies in the range.");
     EXPECT_EQ(SearchWarning({"05"}, 1, 0, 0), "");
     EXPECT_EQ(SearchWarning({"05"}, 0, 10, 120),
               "From 0 is below the first drawing; the search starts at drawing 1.");

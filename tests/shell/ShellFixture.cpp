@@ -10,6 +10,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QTableView>
+#include <QTest>
 
 namespace shelltest {
 
@@ -73,6 +75,12 @@ bool IndexDriverWorks() {
         }
     }();
     return works;
+}
+
+void ClickGridRow(QTableView& grid, int row) {
+    const QModelIndex cell = grid.model()->index(row, 0);
+    grid.scrollTo(cell);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
 }
 
 QByteArray ReadAll(const QString& path) {

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+class QTableView;
 #include <memory>
 #include <vector>
 
@@ -31,6 +33,9 @@ void MakeSet(const QString& folder, const QString& stem, const shell::TLotteryIn
 bool IndexDriverWorks();
 
 QByteArray ReadAll(const QString& path);
+
+// Clicks a row of a grid with the mouse, as a user would.
+void ClickGridRow(QTableView& grid, int row);
 void WriteAll(const QString& path, const QByteArray& bytes);
 
 class ShellTest : public ::testing::Test {

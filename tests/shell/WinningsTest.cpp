@@ -10,11 +10,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
@@ -311,7 +315,7 @@ TEST_F(WinningsCommandTest, CreateEditPrintAndDeleteFromTheMainWindow) {
         // Deleting leaves the totals until the next Save.
         form.GridModel->index(0, 0); // the January entry
         dialogs_->answers.push_back(kit::Answer::Yes);
-        form.DBGrid1->clicked(form.GridModel->index(0, 0));
+        shelltest::ClickGridRow(*form.DBGrid1, 0);
         EXPECT_EQ(form.DateEdit->text(), "01/03/2003");
         form.DeleteButton->click();
         EXPECT_EQ(Messages().last(), "Are you sure you want to delete the entry on 01/03/2003?");
@@ -398,7 +402,7 @@ TEST_F(WinningsCommandTest, TheCalendarFillsTheDateAndAGridClickSavesTheTypingFi
         EXPECT_EQ(form.DateEdit->text(), "02/14/2003");
         EXPECT_TRUE(form.HasPendingEntry());
         // Moving to another entry stores the change first, so it is not lost.
-        form.DBGrid1->clicked(form.GridModel->index(0, 0));
+        shelltest::ClickGridRow(*form.DBGrid1, 0);
         EXPECT_FALSE(form.HasPendingEntry());
         EXPECT_EQ(form.DateEdit->text(), "01/10/2003");
         EXPECT_EQ(form.GridModel->index(1, 0).data(), "02/14/2003");
@@ -513,4 +517,147 @@ TEST_F(WinningsCommandTest, DamagedFilesAreNamedAndNeitherShownNorTotalled) {
         EXPECT_EQ(Messages().last(), "MYWINS.DBF has been deleted.");
         EXPECT_FALSE(QFile::exists(path));
     }
+}
+
+TEST_F(WinningsCommandTest, TheKeysMoveTheEntryShownAndAWrongAmountKeepsTheEditorOnIt) {
+    const QString path = folder_ + "MYWINS.DBF";
+    CreateWinningsFile(main_->Engine2, path);
+    AddEntries(path, {{"01/10/2003", "first", "1", ""},
+                      {"01/20/2003", "second", "2", "0.50"},
+                      {"01/30/2003", "third", "", "3"}});
+    RunEditor(path, [&](TWinningsForm& form) {
+        const auto shows = [&form](int row, const char* comment) {
+            SCOPED_TRACE(comment);
+            EXPECT_EQ(form.DBGrid1->currentIndex().row(), row);
+            EXPECT_EQ(form.DBGrid1->selectionModel()->selectedRows().value(0).row(), row);
+            EXPECT_EQ(form.CommentEdit->text(), comment);
+        };
+        shows(2, "third");
+        QTest::keyClick(form.DBGrid1, Qt::Key_Up);
+        shows(1, "second");
+        QTest::keyClick(form.DBGrid1, Qt::Key_Home);
+        shows(0, "first");
+        QTest::keyClick(form.DBGrid1, Qt::Key_Down);
+        shows(1, "second");
+
+        // Typing is stored before the grid moves on; a wrong amount keeps the editor there.
+        form.WonEdit->selectAll();
+        Type(form.WonEdit, "12x");
+        QTest::keyClick(form.DBGrid1, Qt::Key_End);
+        QApplication::processEvents();
+        EXPECT_TRUE(Messages().last().startsWith("'12x' is not a valid amount for Amount Won"));
+        shows(1, "second");
+        form.WonEdit->selectAll();
+        Type(form.WonEdit, "7");
+        QTest::keyClick(form.DBGrid1, Qt::Key_End);
+        shows(2, "third");
+        EXPECT_EQ(form.GridModel->index(1, 2).data(), "$7.00");
+    });
+}
+
+TEST_F(WinningsCommandTest, TheAmountBoxesShowWhatTheGridShows) {
+    const QString path = folder_ + "MYWINS.DBF";
+    CreateWinningsFile(main_->Engine2, path);
+    AddEntries(path, {{"01/10/2003", "first", "1250", ""}});
+    RunEditor(path, [&](TWinningsForm& form) {
+        EXPECT_EQ(form.GridModel->index(0, 2).data(), "$1,250.00");
+        EXPECT_EQ(form.GridModel->index(0, 3).data(), "$0.00");
+        EXPECT_EQ(form.WonEdit->text(), "$1,250.00");
+        EXPECT_EQ(form.LostEdit->text(), "$0.00");
+        // A new entry starts empty; saved, it shows as the grid shows it.
+        form.AddButton->click();
+        EXPECT_EQ(form.WonEdit->text(), "");
+        EXPECT_EQ(form.LostEdit->text(), "");
+        Type(form.DateEdit, "01/11/2003");
+        Type(form.LostEdit, "2.5");
+        form.SaveButton->click();
+        EXPECT_EQ(form.WonEdit->text(), "$0.00");
+        EXPECT_EQ(form.LostEdit->text(), "$2.50");
+        // Saving a shown entry again keeps its amounts.
+        Type(form.CommentEdit, " again");
+        form.SaveButton->click();
+        EXPECT_EQ(form.GridModel->index(1, 3).data(), "$2.50");
+        EXPECT_EQ(form.WonLabel->text(), "$1,250.00");
+        EXPECT_EQ(form.LostLabel->text(), "$2.50");
+    });
+}
+
+TEST_F(WinningsCommandTest, TheWindowKeepsItsSizeAndTheGridItsTitlesAsEntriesAreAdded) {
+    const QString path = folder_ + "MYWINS.DBF";
+    CreateWinningsFile(main_->Engine2, path);
+    RunEditor(path, [&](TWinningsForm& form) {
+        const QSize opened = form.size();
+        // The date and comment titles as painted (the grid may have gained a scroll bar).
+        QHeaderView* header = form.DBGrid1->horizontalHeader();
+        const auto titlesShown = [header] {
+            return header
+                ->grab(
+                    QRect(0, 0, header->sectionSize(0) + header->sectionSize(1), header->height()))
+                .toImage();
+        };
+        const QImage titles = titlesShown();
+        // From none to eleven entries: the row numbers gain a digit on the way.
+        for (int day = 1; day <= 11; ++day) {
+            form.AddButton->click();
+            Type(form.DateEdit, QStringLiteral("02/%1/2003").arg(day, 2, 10, QLatin1Char('0')));
+            Type(form.WonEdit, "1,234,567.89");
+            Type(form.CommentEdit, "Pick 3 at the corner store");
+            form.SaveButton->click();
+            QApplication::processEvents();
+            EXPECT_EQ(form.size(), opened) << day;
+        }
+        ASSERT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();
+        EXPECT_EQ(form.GridModel->rowCount(), 11);
+        EXPECT_EQ(form.DBGrid1->horizontalScrollBar()->maximum(), 0);
+        EXPECT_TRUE(form.DBGrid1->selectionModel()->hasSelection());
+        EXPECT_EQ(titlesShown(), titles);
+    });
+}
+
+TEST_F(WinningsCommandTest, EnterPressesTheFocusedButtonAndNeverSavesFromABox) {
+    const QString path = folder_ + "MYWINS.DBF";
+    CreateWinningsFile(main_->Engine2, path);
+    AddEntries(path, {{"01/10/2003", "first", "1", ""}});
+    RunEditor(path, [&](TWinningsForm& form) {
+        form.AddButton->setFocus();
+        QTest::keyClick(form.AddButton, Qt::Key_Return);
+        EXPECT_EQ(form.DateEdit->text(), "");
+        for (QLineEdit* box : {form.DateEdit, form.CommentEdit, form.WonEdit, form.LostEdit}) {
+            Type(box, box == form.DateEdit ? "02/14/2003" : "5");
+            QTest::keyClick(box, Qt::Key_Return);
+            QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier);
+        }
+        EXPECT_EQ(form.Engine1.Count(), 1);
+        EXPECT_TRUE(form.HasPendingEntry());
+        EXPECT_TRUE(form.isVisible());
+        form.SaveButton->setFocus();
+        QTest::keyClick(form.SaveButton, Qt::Key_Return);
+        EXPECT_EQ(form.Engine1.Count(), 2);
+        EXPECT_EQ(form.WonLabel->text(), "$6.00");
+        form.OKBtn->setFocus();
+        QTest::keyClick(form.OKBtn, Qt::Key_Return);
+        EXPECT_FALSE(form.isVisible());
+    });
+}
+
+TEST_F(WinningsCommandTest, TabbingIntoTheGridWhileAddingKeepsTheNewEntry) {
+    const QString path = folder_ + "MYWINS.DBF";
+    CreateWinningsFile(main_->Engine2, path);
+    AddEntries(path, {{"01/10/2003", "first", "1", ""}, {"01/20/2003", "second", "2", ""}});
+    RunEditor(path, [&](TWinningsForm& form) {
+        QApplication::setActiveWindow(&form);
+        form.AddButton->click();
+        Type(form.CommentEdit, "new");
+        form.DBGrid1->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), form.DBGrid1);
+        EXPECT_EQ(form.CommentEdit->text(), "new");
+        EXPECT_FALSE(form.DBGrid1->currentIndex().isValid());
+        EXPECT_EQ(form.Engine1.Count(), 2);
+        // A key in the grid is a move: the typing is stored first.
+        QTest::keyClick(form.DBGrid1, Qt::Key_Down);
+        EXPECT_EQ(form.Engine1.Count(), 3);
+        EXPECT_FALSE(form.HasPendingEntry());
+        EXPECT_EQ(form.CommentEdit->text(),
+                  form.GridModel->index(form.DBGrid1->currentIndex().row(), 1).data().toString());
+    });
 }

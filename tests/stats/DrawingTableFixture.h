@@ -8,7 +8,9 @@
 #include "kit/ProgramFolder.h"
 #include "stats/ChartFrame.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -131,6 +133,28 @@ void ExpectGraphWindow(TForm& form, const char* title, int rows) {
     };
     form.GraphBtnClick();
     EXPECT_TRUE(shown);
+}
+
+// Types Enter on a chart window's Graph button, then on its Close button, each with the focus
+// on it: the graph window of type TGraph opens and the chart window stays; then it closes.
+template <typename TGraph, typename TForm> void ExpectEnterPressesGraphThenClose(TForm& form) {
+    const auto enter = [](QWidget* button) {
+        button->setFocus();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(button, &press);
+    };
+    form.show();
+    kit::DialogRecorder recorder;
+    recorder.onModal = [](QDialog& dialog) {
+        EXPECT_NE(qobject_cast<TGraph*>(&dialog), nullptr);
+        return int(QDialog::Accepted);
+    };
+    enter(form.GraphBtn);
+    EXPECT_EQ(recorder.modalCount, 1);
+    EXPECT_TRUE(form.isVisible());
+    enter(form.CloseBtn);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(recorder.modalCount, 1);
 }
 
 } // namespace stats_test

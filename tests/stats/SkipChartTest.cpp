@@ -301,6 +301,13 @@ TEST_F(SkipFormTest, GraphAndHelpOpenTheirOwnWindows) {
     EXPECT_EQ(form.CloseBtn->property("helpContext").toInt(), 292);
 }
 
+// Close is the window's default button; Enter on the focused Graph presses Graph.
+TEST_F(SkipFormTest, EnterPressesTheFocusedButtonNotTheDefaultClose) {
+    MakePickThree();
+    TSkipForm form(Source());
+    stats_test::ExpectEnterPressesGraphThenClose<TGraph2Form>(form);
+}
+
 TEST_F(SkipFormTest, GridShowsEveryColumnWholeAtDefaultSize) {
     TChartLottery& lottery = source_.Settings.Lottery;
     lottery.GameType = 5;

@@ -258,6 +258,32 @@ TEST_F(StatsFormTest, GraphShowsTheChartTable) {
     EXPECT_TRUE(recorder.messages.empty());
 }
 
+TEST_F(StatsFormTest, EnterOnAFocusedButtonPressesIt) {
+    MakeLotto();
+    TStatsForm form(Source());
+    stats_test::ExpectEnterPressesGraphThenClose<TGraphForm>(form);
+}
+
+TEST_F(StatsFormTest, KeepsItsSizeWhateverTheBonusOption) {
+    MakeFivePlusOne("BIG.DBF");
+    for (const double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        const layoutcheck::ScopedFontScale font(scale);
+        kit::DialogRecorder recorder;
+        TStatsForm form(Source());
+        form.show();
+        QApplication::processEvents();
+        const QSize opened = form.size();
+        for (const TBonusMode mode : {bmBonusOnly, bmRegularAndBonus, bmRegularOnly}) {
+            chosenMode_ = mode;
+            form.BonusBtnClick();
+            QApplication::processEvents();
+            EXPECT_EQ(form.size(), opened) << form.UseBonusLabel->text().toStdString();
+        }
+        EXPECT_TRUE(recorder.messages.empty());
+    }
+}
+
 TEST_F(StatsFormTest, KeepsTheLayoutRuleAtBothFontSizes) {
     MakeFivePlusOne("BIG.DBF");
     for (const double scale : {1.0, 1.5}) {

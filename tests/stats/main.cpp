@@ -1,17 +1,14 @@
 #include "engine/TblEngine.h"
-#include "kit/ScreenFit.h"
+#include "shell/Application.h"
 #include "shell/Commands.h"
 #include "stats/StatsCommands.h"
 #include "tests/support/TestScreen.h"
-
-#include <QApplication>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     const layoutcheck::TestScreen screen;
-    QApplication app(argc, argv);
-    kit::KeepWindowsOnScreen();
+    shell::TApplication app(argc, argv);
 #ifdef SORTILAN_NSXDRV_PATH
     tbl::Env().DriverPath = SORTILAN_NSXDRV_PATH;
 #endif

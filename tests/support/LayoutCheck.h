@@ -370,13 +370,15 @@ inline void CheckView(QAbstractItemView* view, int room, QStringList& failures) 
         return;
     // A few pixels of the room are the window's own frame, which offscreen is thin.
     constexpr int kFrameSlack = 16;
+    if (room <= kFrameSlack)
+        return; // the window takes the screen's width: its grid may scroll
     if (missing <= room)
         failures << QStringLiteral("%1: columns need %2 px, the grid shows %3 (the screen has "
                                    "room for the rest)")
                         .arg(Describe(view))
                         .arg(total)
                         .arg(table->viewport()->width());
-    else if (room > kFrameSlack)
+    else
         failures << QStringLiteral("%1: scrolls sideways in a window %2 px narrower than the "
                                    "screen allows")
                         .arg(Describe(view))
