@@ -190,7 +190,7 @@ BENCHMARK(BM_WheelPhases)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->Repetitions(3)
-    ->Apply(AddMinimum);
+    ->ComputeStatistics("min", Least);
 
 } // namespace
 
