@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <optional>
 
@@ -390,8 +391,9 @@ public:
             return fail();
         // A temporary file is private to its owner; the report gets the mode of any new file.
         QFile::setPermissions(partial.fileName(), NewFilePermissions());
-        QFile::remove(path);
-        if (!QFile::rename(partial.fileName(), path))
+        // Renamed over the old file in one step: there is never a moment without either.
+        if (std::rename(QFile::encodeName(partial.fileName()).constData(),
+                        QFile::encodeName(path).constData()) != 0)
             return fail();
         partial.setAutoRemove(false);
         return TOutcome::Done;

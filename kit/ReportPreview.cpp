@@ -212,6 +212,7 @@ TReportPreview::TReportPreview(TReportPages pages, const QString& title, int zoo
     ZoomBox->setValue(std::clamp(zoomPercent, kLeastZoom, kMostZoom));
     View->SetZoom(ZoomBox->value());
     PageShown(1);
+    View->setFocus(); // the keys scroll the pages
 
     // A page wide at the zoom, as tall as the screen allows.
     const QRect screen =

@@ -273,6 +273,20 @@ TEST(ReportRoutes, PreviewShowsEveryPageAndMovesBetweenThem) {
     EXPECT_TRUE(inked) << "the page shows no text";
 }
 
+// The preview's Print button prints the report again on the printer the user picks, under
+// the status window, with the preview still open.
+TEST(ReportRoutes, PreviewPrintsOnThePrinter) {
+    QTemporaryDir dir;
+    RouteRun run{Route::Preview, dir.filePath("printed.pdf")};
+    run.preview = [](kit::TReportPreview& preview) { preview.PrintBtn->click(); };
+    run.Run(NumberedLines(LinesForPages(2)));
+    ASSERT_TRUE(run.previewOpened);
+    EXPECT_TRUE(Contents(run.file).trimmed().endsWith("%%EOF"));
+    EXPECT_EQ(run.statusTexts,
+              (QStringList{"Generating page 1", "Generating page 2", "Generating page 1",
+                           "Generating page 2", "Printing page 1 of 2", "Printing page 2 of 2"}));
+}
+
 TEST(ReportRoutes, StatusAndPreviewWindowsKeepTheLayoutRule) {
     for (const double scale : {1.0, 1.5}) {
         SCOPED_TRACE(scale);
