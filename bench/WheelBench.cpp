@@ -5,6 +5,7 @@
 // a filter step, its save beside plain writes, and the largest wheel printed to PDF.
 // Run: ./wheel_bench (from a Release build: make bench). The files go to $TMPDIR.
 
+#include "bench/ProcessMemory.h"
 #include "engine/TblEngine.h"
 #include "kit/Dialogs.h"
 #include "kit/ProgramFolder.h"
@@ -45,6 +46,8 @@
 
 namespace {
 
+using bench::StatusKb;
+
 constexpr int kTicketFileTickets = 600000;
 
 QTemporaryDir& Folder() {
@@ -54,20 +57,6 @@ QTemporaryDir& Folder() {
 
 QString PathOf(const QString& name) {
     return Folder().path() + u'/' + name;
-}
-
-// A value of /proc/self/status in kB ("VmRSS", "VmHWM").
-long StatusKb(const char* key) {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(static_cast<int>(std::strlen(key)) + 1)
-                .trimmed()
-                .split(' ')[0]
-                .toLong();
-    return -1;
 }
 
 // The resident memory a first run added, kept per benchmark: later runs reuse what the first

@@ -238,6 +238,14 @@ int ExecModal(QDialog& dialog) {
     return dialog.exec();
 }
 
+void NoteProgress(QDialog& window) {
+    if (activeRecorder == nullptr)
+        return;
+    ++activeRecorder->progressSteps;
+    if (activeRecorder->onProgress)
+        activeRecorder->onProgress(window);
+}
+
 QString PickOpenFile(QWidget* parent, const QString& title, const QString& folder,
                      const QString& fileName, const QString& filter, const QString& defaultExt,
                      int helpContext) {

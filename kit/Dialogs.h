@@ -37,6 +37,10 @@ QString PickSaveFile(QWidget* parent, const QString& title, const QString& folde
                      const QString& fileName, const QString& filter, const QString& defaultExt,
                      int helpContext = 0);
 
+// Progress windows call this at each step they show, with themselves; while a DialogRecorder
+// lives it hands them to the recorder's `onProgress`.
+void NoteProgress(QDialog& window);
+
 // Gives a file dialog a Help button showing topic `helpContext` of the main help file (the
 // dialog is shown as Qt's own, which can hold the button).
 void AddFileDialogHelp(QFileDialog& dialog, int helpContext);
@@ -45,7 +49,8 @@ void AddFileDialogHelp(QFileDialog& dialog, int helpContext);
 // (text and kind); information boxes answer Ok, confirmations take the next answer from
 // `answers` (Yes when it is empty); ExecModal calls `onModal` with the dialog (the test drives its
 // controls and returns the result code); file pickers return the paths queued in `files` (empty
-// when none). Recorders nest: the newest one answers.
+// when none); progress windows are passed to `onProgress` at each step (the test may press their
+// Cancel). Recorders nest: the newest one answers.
 class DialogRecorder {
 public:
     DialogRecorder();
@@ -61,9 +66,11 @@ public:
     std::deque<Answer> answers;
     std::deque<QString> files;
     std::function<int(QDialog&)> onModal; // default: returns QDialog::Rejected
-    int modalCount = 0;                   // dialogs passed to ExecModal
-    std::vector<QString> pickerTitles;    // titles of the file pickers asked for
-    std::vector<int> pickerHelpContexts;  // their help contexts (0: none)
+    std::function<void(QDialog&)> onProgress;
+    int progressSteps = 0;               // steps the progress windows showed
+    int modalCount = 0;                  // dialogs passed to ExecModal
+    std::vector<QString> pickerTitles;   // titles of the file pickers asked for
+    std::vector<int> pickerHelpContexts; // their help contexts (0: none)
 
 private:
     DialogRecorder* previous_;

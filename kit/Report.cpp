@@ -1,6 +1,9 @@
 #include "kit/Report.h"
 
 #include "kit/Dialogs.h"
+#include "kit/ReportPages.h"
+#include "kit/ReportPreview.h"
+#include "kit/ReportStatus.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -12,65 +15,29 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QFontMetricsF>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QPageSize>
-#include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryFile>
-
 #include <QVBoxLayout>
+
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <optional>
 
 namespace kit {
-
-namespace {
-
-// Metrics are taken at 1200 dots per inch, fine enough that the layout does not depend on
-// the device the report ends up on.
-constexpr double kMeasureDpi = 1200.0;
-
-QFont ReportFont(const QString& family, double points, bool bold, bool underline) {
-    QFont font(ResolveReportFont(family));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    font.setUnderline(underline);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
-}
-
-const QImage& MeasureDevice() {
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_ARGB32);
-        const int dotsPerMeter = static_cast<int>(std::lround(kMeasureDpi / 0.0254));
-        image.setDotsPerMeterX(dotsPerMeter);
-        image.setDotsPerMeterY(dotsPerMeter);
-        return image;
-    }();
-    return device;
-}
-
-QFontMetricsF Metrics(const QString& family, double points, bool bold) {
-    return QFontMetricsF(ReportFont(family, points, bold, false), &MeasureDevice());
-}
-
-} // namespace
 
 QString ResolveReportFont(const QString& family) {
     static std::map<QString, QString> resolved;
@@ -119,7 +86,7 @@ QStringList TRecordedReport::PageLines(int page) const {
 }
 
 TBaseReport::TBaseReport(double paperWidth, double paperHeight)
-    : paperWidth_(paperWidth), paperHeight_(paperHeight) {
+    : paperWidth_(paperWidth), paperHeight_(paperHeight), faces_(std::make_shared<TReportFaces>()) {
     recording_.PaperWidth = paperWidth;
     recording_.PaperHeight = paperHeight;
 }
@@ -142,14 +109,27 @@ void TBaseReport::CursorHome() {
 void TBaseReport::SelectFont(const QString& family, double points) {
     font_ = family;
     size_ = points;
+    face_ = -1;
+}
+
+void TBaseReport::SetBoldStyle(bool on) {
+    if (bold_ != on)
+        face_ = -1;
+    bold_ = on;
+}
+
+const TReportFace& TBaseReport::Face() const {
+    if (face_ < 0)
+        face_ = faces_->Find(font_, size_, bold_);
+    return (*faces_)[face_];
 }
 
 double TBaseReport::LineHeight() const {
-    return Metrics(font_, size_, bold_).lineSpacing() / kMeasureDpi;
+    return Face().LineHeight();
 }
 
 double TBaseReport::TextWidth(const QString& text) const {
-    return Metrics(font_, size_, bold_).horizontalAdvance(text) / kMeasureDpi;
+    return Face().Width(text);
 }
 
 void TBaseReport::NextLine() {
@@ -163,38 +143,40 @@ int TBaseReport::LinesLeftInSection() const {
     return static_cast<int>(std::floor(room / LineHeight() + 1e-9));
 }
 
-void TBaseReport::Emit(double x, const QString& text) {
-    if (page_ == 0) // printing without BeginReport: page 1, with no header
+void TBaseReport::Emit(double x, const QString& text, double width) {
+    if (page_ == 0) { // printing without BeginReport: page 1, with no header
         recording_.PageCount = page_ = 1;
-    TReportRun run;
-    run.Page = page_;
-    run.X = x;
-    run.Y = y_;
-    run.Width = TextWidth(text);
-    run.Text = text;
-    run.Font = font_;
-    run.Size = size_;
-    run.Bold = bold_;
-    run.Underline = underline_;
-    if (!text.isEmpty())
-        recording_.Runs.push_back(run);
-    x_ = x + run.Width;
+        if (pages_)
+            pages_->BeginPage();
+    }
+    if (!text.isEmpty()) {
+        if (pages_) {
+            Face();
+            pages_->Add(x, y_, width, text, face_, underline_);
+        } else {
+            recording_.Runs.push_back(
+                TReportRun{page_, x, y_, width, text, font_, size_, bold_, underline_});
+        }
+    }
+    x_ = x + width;
 }
 
 void TBaseReport::PrintLeftAt(double x, const QString& text) {
-    Emit(x, text);
+    Emit(x, text, TextWidth(text));
 }
 
 void TBaseReport::PrintCentredAt(double x, const QString& text) {
-    Emit(x - TextWidth(text) / 2, text);
+    const double width = TextWidth(text);
+    Emit(x - width / 2, text, width);
 }
 
 void TBaseReport::PrintRightAt(double x, const QString& text) {
-    Emit(x - TextWidth(text), text);
+    const double width = TextWidth(text);
+    Emit(x - width, text, width);
 }
 
 void TBaseReport::Print(const QString& text) {
-    Emit(x_, text);
+    Emit(x_, text, TextWidth(text));
 }
 
 void TBaseReport::PrintLine(const QString& text) {
@@ -225,15 +207,16 @@ void TBaseReport::PrintTab(const QString& text) {
     const TabStop& stop = tabs_[nextTab_++];
     const double left = stop.Left + stop.Margin;
     const double right = stop.Left + stop.Width - stop.Margin;
+    const double width = TextWidth(text);
     switch (stop.Justify) {
     case TTabJustify::Left:
-        Emit(left, text);
+        Emit(left, text, width);
         break;
     case TTabJustify::Centre:
-        Emit((left + right) / 2 - TextWidth(text) / 2, text);
+        Emit((left + right) / 2 - width / 2, text, width);
         break;
     case TTabJustify::Right:
-        Emit(right - TextWidth(text), text);
+        Emit(right - width, text, width);
         break;
     }
     x_ = stop.Left + stop.Width;
@@ -247,6 +230,8 @@ void TBaseReport::AdvanceTab() {
 void TBaseReport::BeginPage() {
     ++page_;
     recording_.PageCount = page_;
+    if (pages_)
+        pages_->BeginPage();
     column_ = 0;
     CursorHome();
     if (OnNewPage)
@@ -275,35 +260,51 @@ TRecordedReport TReportSystem::Generate(double paperWidth, double paperHeight) c
     report.BeginReport();
     if (OnPrint)
         OnPrint(report);
-    return report.Recording();
+    return std::move(report.recording_);
+}
+
+TReportPages TReportSystem::GeneratePages(double paperWidth, double paperHeight,
+                                          const std::function<void(int page)>& onNewPage) const {
+    TBaseReport report(paperWidth, paperHeight);
+    TReportPages pages(paperWidth, paperHeight, report.faces_);
+    report.pages_ = &pages;
+    report.OnPrintHeader = OnPrintHeader;
+    report.OnNewPage = onNewPage;
+    report.BeginReport();
+    if (OnPrint)
+        OnPrint(report);
+    return pages;
 }
 
 bool TReportSystem::Render(const TRecordedReport& report, QPrinter& printer,
                            const std::function<void(int)>& onPage) {
-    printer.setFullPage(true);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    const double dpi = printer.resolution();
+    auto faces = std::make_shared<TReportFaces>();
+    TReportPages pages(report.PaperWidth, report.PaperHeight, faces);
+    std::vector<const TReportRun*> runs;
+    runs.reserve(report.Runs.size());
+    for (const TReportRun& run : report.Runs)
+        runs.push_back(&run);
+    std::stable_sort(runs.begin(), runs.end(),
+                     [](const TReportRun* a, const TReportRun* b) { return a->Page < b->Page; });
+    auto next = runs.begin();
     for (int page = 1; page <= report.PageCount; ++page) {
-        if (page > 1 && !printer.newPage())
-            return false;
-        if (onPage)
-            onPage(page);
-        for (const TReportRun& run : report.RunsOnPage(page)) {
-            const QFont font = ReportFont(run.Font, run.Size, run.Bold, run.Underline);
-            painter.setFont(font);
-            const QFontMetricsF metrics(font, &printer);
-            painter.drawText(QPointF(run.X * dpi, run.Y * dpi + metrics.ascent()), run.Text);
+        pages.BeginPage();
+        for (; next != runs.end() && (*next)->Page <= page; ++next) {
+            const TReportRun& run = **next;
+            pages.Add(run.X, run.Y, run.Width, run.Text, faces->Find(run.Font, run.Size, run.Bold),
+                      run.Underline);
         }
     }
-    return painter.end();
+    return PrintPages(pages, printer, [&onPage](int page) {
+        if (onPage)
+            onPage(page);
+        return true;
+    });
 }
 
 bool TReportSystem::PrintTo(QPrinter& printer) const {
     const QRectF paper = printer.pageLayout().fullRect(QPageLayout::Inch);
-    const TRecordedReport report = Generate(paper.width(), paper.height());
-    return Render(report, printer);
+    return PrintPages(GeneratePages(paper.width(), paper.height()), printer);
 }
 
 namespace {
@@ -328,40 +329,119 @@ QFileDevice::Permissions NewFilePermissions() {
     return permissions;
 }
 
+enum class TOutcome { Done, Cancelled, Failed };
+
+// Thrown from the start of a page when the user cancelled; it ends the report's body.
+struct TReportCancelled {};
+
+// A report under its status window (or none): generated with "Generating page n", then
+// printed with "Printing page n of N"; Cancel stops either at the next page.
+class TStatusRun {
+public:
+    TStatusRun(const TReportSystem& system, TReportStatus* status)
+        : system_(system), status_(status) {}
+
+    // The pages on paper of the given size; none when the user cancelled.
+    std::optional<TReportPages> Generate(double paperWidth, double paperHeight) const {
+        if (status_ == nullptr)
+            return system_.GeneratePages(paperWidth, paperHeight);
+        try {
+            return system_.GeneratePages(paperWidth, paperHeight, [this](int page) {
+                if (!status_->Step(StatusText(system_.StatusGenerateFormat, page, 0), page, 0))
+                    throw TReportCancelled{};
+            });
+        } catch (const TReportCancelled&) {
+            return std::nullopt;
+        }
+    }
+
+    // Prints the pages on a printer whose painting has not begun.
+    TOutcome Print(const TReportPages& pages, QPrinter& printer) const {
+        const int count = pages.PageCount();
+        const bool printed = PrintPages(pages, printer, [this, count](int page) {
+            return status_ == nullptr ||
+                   status_->Step(StatusText(system_.StatusPrintFormat, page, count), page, count);
+        });
+        if (status_ != nullptr && status_->Cancelled())
+            return TOutcome::Cancelled;
+        return printed ? TOutcome::Done : TOutcome::Failed;
+    }
+
+    // Prints the pages on a printer writing a file: into a file beside `path`, renamed over it
+    // only when the whole report is written, so a cancelled or failed run leaves the old file.
+    TOutcome PrintIntoFile(const TReportPages& pages, QPrinter& printer, const QString& path,
+                           QString* error) const {
+        const auto fail = [&] {
+            if (error)
+                *error = QStringLiteral("Could not write the file %1.").arg(path);
+            return TOutcome::Failed;
+        };
+        QTemporaryFile partial(QFileInfo(path).absolutePath() +
+                               QStringLiteral("/reportXXXXXX.pdf"));
+        if (!partial.open())
+            return fail();
+        partial.close();
+        const QString target = printer.outputFileName();
+        printer.setOutputFileName(partial.fileName());
+        const TOutcome outcome = Print(pages, printer);
+        printer.setOutputFileName(target);
+        if (outcome != TOutcome::Done)
+            return outcome == TOutcome::Cancelled ? outcome : fail();
+        if (!EndsWholePdf(partial.fileName()))
+            return fail();
+        // A temporary file is private to its owner; the report gets the mode of any new file.
+        QFile::setPermissions(partial.fileName(), NewFilePermissions());
+        // Renamed over the old file in one step: there is never a moment without either.
+        if (std::rename(QFile::encodeName(partial.fileName()).constData(),
+                        QFile::encodeName(path).constData()) != 0)
+            return fail();
+        partial.setAutoRemove(false);
+        return TOutcome::Done;
+    }
+
+private:
+    static QString StatusText(const QString& format, int page, int pages) {
+        QString text = QString(format).replace(QStringLiteral("%p"), QString::number(page));
+        if (pages > 0)
+            text += QStringLiteral(" of ") + QString::number(pages);
+        return text;
+    }
+
+    // A PDF written to its end: a write that failed on the way (a full disk) leaves it short.
+    static bool EndsWholePdf(const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.size() < 16)
+            return false;
+        file.seek(file.size() - 16);
+        return file.read(16).trimmed().endsWith("%%EOF");
+    }
+
+    const TReportSystem& system_;
+    TReportStatus* status_;
+};
+
+// The report written to a PDF file on the report printer's paper.
+TOutcome WritePdf(const TReportSystem& system, const QString& path, TReportStatus* status,
+                  QString* error) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageLayout(ReportPrinter().pageLayout());
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    system.ApplyOrientation(printer);
+    printer.setDocName(system.ReportTitle());
+    printer.setCreator(QCoreApplication::applicationName());
+    const TStatusRun run(system, status);
+    const QRectF paper = printer.pageLayout().fullRect(QPageLayout::Inch);
+    const std::optional<TReportPages> pages = run.Generate(paper.width(), paper.height());
+    if (!pages)
+        return TOutcome::Cancelled;
+    return run.PrintIntoFile(*pages, printer, path, error);
+}
+
 } // namespace
 
 bool TReportSystem::PrintToPdf(const QString& path, QString* error) const {
-    // The PDF is written beside the target and renamed over it only when complete.
-    QTemporaryFile partial(QFileInfo(path).absolutePath() + QStringLiteral("/reportXXXXXX.pdf"));
-    if (!partial.open()) {
-        if (error)
-            *error = QStringLiteral("Could not write the file %1.").arg(path);
-        return false;
-    }
-    partial.close();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(partial.fileName());
-    printer.setPageLayout(ReportPrinter().pageLayout());
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    ApplyOrientation(printer);
-    printer.setDocName(ReportTitle());
-    printer.setCreator(QCoreApplication::applicationName());
-    if (!PrintTo(printer)) {
-        if (error)
-            *error = QStringLiteral("Could not write the file %1.").arg(path);
-        return false;
-    }
-    // A temporary file is private to its owner; the report gets the mode of any new file.
-    QFile::setPermissions(partial.fileName(), NewFilePermissions());
-    QFile::remove(path);
-    if (!QFile::rename(partial.fileName(), path)) {
-        if (error)
-            *error = QStringLiteral("Could not write the file %1.").arg(path);
-        return false;
-    }
-    partial.setAutoRemove(false);
-    return true;
+    return WritePdf(*this, path, nullptr, error) == TOutcome::Done;
 }
 
 void TReportSystem::ApplyOrientation(QPrinter& printer) const {
@@ -460,62 +540,60 @@ void TReportSystem::RunReport(QWidget* parent) const {
     if (ExecModal(setup) != QDialog::Accepted)
         return;
 
-    QProgressDialog status(parent);
-    status.setWindowTitle(StatusTitle);
-    status.setCancelButton(nullptr);
-    status.setRange(0, 0);
-    status.setMinimumDuration(0);
-    const auto showStatus = [&status](const QString& format, int page) {
-        status.setLabelText(QString(format).replace(QStringLiteral("%p"), QString::number(page)));
-        QApplication::processEvents();
-    };
-
     if (setup.fileRadio_->isChecked()) {
         const QString path = setup.fileEdit_->text().trimmed();
         if (path.isEmpty()) {
             ShowMessage(QStringLiteral("Please name the PDF file to write."));
             return;
         }
-        showStatus(StatusGenerateFormat, 1);
+        TReportStatus status(StatusTitle, parent);
         QString error;
-        if (!PrintToPdf(path, &error))
+        if (WritePdf(*this, path, &status, &error) == TOutcome::Failed)
             ShowMessage(error);
         return;
     }
+    if (setup.printerRadio_->isChecked()) {
+        PrintOnPrinter(parent);
+        return;
+    }
 
+    // Laid out on the paper the printer gives, so the preview paginates as the printout and
+    // the PDF do.
+    QPrinter& printer = ReportPrinter();
+    ApplyOrientation(printer);
+    const QRectF paper = printer.pageLayout().fullRect(QPageLayout::Inch);
+    std::optional<TReportPages> pages;
+    {
+        TReportStatus status(StatusTitle, parent);
+        pages = TStatusRun(*this, &status).Generate(paper.width(), paper.height());
+    }
+    if (!pages)
+        return;
+    TReportPreview preview(std::move(*pages), PreviewTitle, PreviewZoom, parent);
+    preview.OnPrint = [this](QWidget* window) { PrintOnPrinter(window); };
+    ExecModal(preview);
+}
+
+void TReportSystem::PrintOnPrinter(QWidget* parent) const {
     QPrinter& printer = ReportPrinter();
     printer.setFullPage(true);
     ApplyOrientation(printer);
     printer.setDocName(ReportTitle());
-    if (setup.printerRadio_->isChecked()) {
-        QPrintDialog dialog(&printer, parent);
-        if (ExecModal(dialog) != QDialog::Accepted)
-            return;
-        const QRectF paper = printer.pageLayout().fullRect(QPageLayout::Inch);
-        TBaseReport generator(paper.width(), paper.height());
-        generator.OnPrintHeader = OnPrintHeader;
-        generator.OnNewPage = [&](int page) { showStatus(StatusGenerateFormat, page); };
-        generator.BeginReport();
-        if (OnPrint)
-            OnPrint(generator);
-        if (!Render(generator.Recording(), printer,
-                    [&](int page) { showStatus(StatusPrintFormat, page); }))
-            ShowMessage(QStringLiteral("The report could not be printed."));
+    QPrintDialog dialog(&printer, parent);
+    if (ExecModal(dialog) != QDialog::Accepted)
         return;
-    }
-
-    status.hide();
-    QPrintPreviewDialog preview(&printer, parent);
-    preview.setWindowTitle(PreviewTitle);
-    // Laid out on the paper the preview shows, which the printer gives, so the preview
-    // paginates as the printout and the PDF do.
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [this](QPrinter* target) {
-        const QRectF paper = target->pageLayout().fullRect(QPageLayout::Inch);
-        Render(Generate(paper.width(), paper.height()), *target);
-    });
-    if (auto* view = preview.findChild<QPrintPreviewWidget*>())
-        view->setZoomFactor(PreviewZoom / 100.0);
-    ExecModal(preview);
+    TReportStatus status(StatusTitle, parent);
+    const TStatusRun run(*this, &status);
+    const QRectF paper = printer.pageLayout().fullRect(QPageLayout::Inch);
+    const std::optional<TReportPages> pages = run.Generate(paper.width(), paper.height());
+    if (!pages)
+        return;
+    const QString file = printer.outputFileName();
+    QString error;
+    const TOutcome outcome = file.isEmpty() ? run.Print(*pages, printer)
+                                            : run.PrintIntoFile(*pages, printer, file, &error);
+    if (outcome == TOutcome::Failed)
+        ShowMessage(file.isEmpty() ? QStringLiteral("The report could not be printed.") : error);
 }
 
 void TBaseReport::SetColumnLayout(int columns, double between) {
@@ -524,6 +602,14 @@ void TBaseReport::SetColumnLayout(int columns, double between) {
     column_ = 0;
     columnTop_ = y_;
     x_ = ColumnLeft();
+}
+
+int TBaseReport::ColumnsFitting(int most, double between, double widest) const {
+    const double section = SectionRightEdge() - SectionLeftEdge();
+    for (int columns = most; columns > 1; --columns)
+        if ((section - between * (columns - 1)) / columns >= widest)
+            return columns;
+    return 1;
 }
 
 double TBaseReport::ColumnWidth() const {

@@ -1,14 +1,16 @@
 #pragma once
 
-// The report printer. A report is generated once into a recording (every text run with its
-// page, position and font), which is then printed on a printer, shown in a preview or
-// written to a PDF file. Positions and sizes are in inches from the top-left corner of the
-// paper. Tests read the recording; nothing needs a printer.
+// The report printer. A report is generated once into its pages (every text piece with its
+// page, position and font, kept compactly: kit/ReportPages.h), which are then printed on a
+// printer, shown in a preview or written to a PDF file, page by page, under a status window
+// with Cancel. Positions and sizes are in inches from the top-left corner of the paper. Tests
+// read the recording (Generate); nothing needs a printer.
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QPageSize;
@@ -16,6 +18,10 @@ class QPrinter;
 class QWidget;
 
 namespace kit {
+
+class TReportFace;
+class TReportFaces;
+class TReportPages;
 
 enum class TTabJustify { Left, Centre, Right };
 
@@ -80,7 +86,7 @@ public:
     double YPos() const { return y_; }
 
     void SelectFont(const QString& family, double points);
-    void SetBoldStyle(bool on) { bold_ = on; }
+    void SetBoldStyle(bool on);
     void SetUnderlineStyle(bool on) { underline_ = on; }
     bool BoldStyle() const { return bold_; }
     bool UnderlineStyle() const { return underline_; }
@@ -129,6 +135,9 @@ public:
     // column (or fewer) ends the flow.
     void SetColumnLayout(int columns, double between);
     int ColumnCount() const { return columns_; }
+    // The most columns, up to `most`, `between` inches apart across the section, that are each
+    // at least `widest` inches wide; one when not even two are.
+    int ColumnsFitting(int most, double between, double widest) const;
     int CurrentColumn() const { return column_ + 1; } // from 1
     double ColumnWidth() const;
     // Lines that still fit on the page: the rest of the current column and the columns after
@@ -136,14 +145,17 @@ public:
     int LinesLeftOnPage() const;
 
 private:
+    friend class TReportSystem;
     struct TabStop {
         double Left;
         TTabJustify Justify;
         double Width;
         double Margin;
     };
-    void Emit(double x, const QString& text);
+    void Emit(double x, const QString& text, double width);
     void BeginPage();
+    // The font of the pieces printed now, made once per report.
+    const TReportFace& Face() const;
 
     double paperWidth_, paperHeight_;
     double marginTop_ = 0.5, marginBottom_ = 0.5, marginLeft_ = 0.5, marginRight_ = 0.5;
@@ -156,6 +168,9 @@ private:
     std::size_t nextTab_ = 0;
     int page_ = 0;
     TRecordedReport recording_;
+    std::shared_ptr<TReportFaces> faces_;
+    mutable int face_ = -1;         // index of the current font in faces_; -1 until looked up
+    TReportPages* pages_ = nullptr; // where the pieces go when set, else recording_
 
     // The left edge of the current column (the section's without columns).
     double ColumnLeft() const;
@@ -187,6 +202,10 @@ public:
 
     // Runs the report into a recording on paper of the given size.
     TRecordedReport Generate(double paperWidth = 8.5, double paperHeight = 11.0) const;
+    // Runs the report into its pages, the compact form they are printed and previewed from;
+    // `onNewPage` is called as each page begins (it may throw to stop the report).
+    TReportPages GeneratePages(double paperWidth, double paperHeight,
+                               const std::function<void(int page)>& onNewPage = {}) const;
 
     // Writes the report to a PDF file on the report printer's paper, titled with the report's
     // title; the file is replaced only when the whole report was written, and gets the mode
@@ -195,8 +214,12 @@ public:
     // Prints on a set-up printer (or a printer writing a file).
     bool PrintTo(QPrinter& printer) const;
     // The setup window (printer, preview or PDF file), then the status window while the
-    // report is generated and printed, or the preview.
+    // report is generated and printed (page n of N, with Cancel), or the preview. A cancelled
+    // PDF leaves no file, and the file it was to replace as it was.
     void RunReport(QWidget* parent = nullptr) const;
+    // The printer route of RunReport: the print dialog, then the report printed under the
+    // status window.
+    void PrintOnPrinter(QWidget* parent = nullptr) const;
 
     // Turns the printer's page to this report's orientation.
     void ApplyOrientation(QPrinter& printer) const;

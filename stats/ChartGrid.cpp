@@ -68,12 +68,41 @@ QString GridCountText(int count) {
 
 namespace {
 
-void SetGridStops(kit::TBaseReport& report) {
+const QString kGridFont = QStringLiteral("Times New Roman");
+constexpr double kGridPoints = 12;
+constexpr double kLeastGridPoints = 6;
+constexpr double kPointsStep = 0.5;
+
+// A grid printout laid out at a size: each column as wide as its widest head (bold) or count
+// and a blank, but never narrower than its stop; the first after the widest label.
+TGridColumns LayGrid(const TChartGridData& grid, double sectionLeft, double points) {
+    kit::TBaseReport probe;
+    probe.SelectFont(kGridFont, points);
+    const double blank = probe.TextWidth(QStringLiteral(" "));
+    TGridColumns columns;
+    columns.Points = points;
+    const auto widen = [&](const QStringList& texts) {
+        for (qsizetype column = 0; column < texts.size() && column < kGridColumns; ++column) {
+            double& width = columns.Widths[std::size_t(column)];
+            width = std::max(width, probe.TextWidth(texts[column]) + blank);
+        }
+    };
+    probe.SetBoldStyle(true);
+    widen(grid.Heads);
+    for (const QString& label : grid.Labels)
+        columns.First = std::max(
+            columns.First, sectionLeft + probe.TextWidth(label + QStringLiteral(")")) + blank);
+    probe.SetBoldStyle(false);
+    for (const QStringList& row : grid.Cells)
+        widen(row);
+    return columns;
+}
+
+void SetGridStops(kit::TBaseReport& report, const TGridColumns& columns) {
     report.ClearTabStops();
-    report.AddTabStop(1.0, kit::TTabJustify::Left, 0.25);
-    for (int i = 1; i < kGridColumns - 1; ++i)
-        report.AddTabStop(kit::kTabAfterPrevious, kit::TTabJustify::Left, 0.25);
-    report.AddTabStop(kit::kTabAfterPrevious, kit::TTabJustify::Left, 0.5);
+    report.AddTabStop(columns.First, kit::TTabJustify::Left, columns.Widths.front());
+    for (std::size_t i = 1; i < columns.Widths.size(); ++i)
+        report.AddTabStop(kit::kTabAfterPrevious, kit::TTabJustify::Left, columns.Widths[i]);
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
@@ -87,8 +116,20 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 
 } // namespace
 
+TGridColumns GridColumns(const TChartGridData& grid, double sectionLeft, double sectionRight) {
+    TGridColumns columns;
+    for (double points = kGridPoints; points >= kLeastGridPoints; points -= kPointsStep) {
+        columns = LayGrid(grid, sectionLeft, points);
+        if (columns.Right() <= sectionRight)
+            break;
+    }
+    return columns;
+}
+
 void GridPrintHeader(kit::TBaseReport& report, int drawingCutoff, const QString& title,
-                     const QString& subtitle, const QStringList& heads) {
+                     const QString& subtitle, const TChartGridData& grid) {
+    const TGridColumns columns =
+        GridColumns(grid, report.SectionLeftEdge(), report.SectionRightEdge());
     ChartPrintHeader(
         report,
         [&] {
@@ -102,8 +143,9 @@ void GridPrintHeader(kit::TBaseReport& report, int drawingCutoff, const QString&
             report.NextLine();
             report.SetBoldStyle(true);
             report.SetUnderlineStyle(true);
-            SetGridStops(report);
-            for (const QString& head : heads)
+            SetGridStops(report, columns);
+            report.SelectFont(kGridFont, columns.Points);
+            for (const QString& head : grid.Heads)
                 report.PrintTab(head);
             report.NextLine();
         },
@@ -111,7 +153,10 @@ void GridPrintHeader(kit::TBaseReport& report, int drawingCutoff, const QString&
 }
 
 void GridPrintBody(kit::TBaseReport& report, const TChartGridData& grid) {
-    SetGridStops(report);
+    const TGridColumns columns =
+        GridColumns(grid, report.SectionLeftEdge(), report.SectionRightEdge());
+    SetGridStops(report, columns);
+    report.SelectFont(kGridFont, columns.Points);
     for (std::size_t row = 0; row < grid.Cells.size(); ++row) {
         report.SetBoldStyle(true);
         report.Print(grid.Labels[qsizetype(row)] + QStringLiteral(")"));
@@ -125,7 +170,8 @@ void GridPrintBody(kit::TBaseReport& report, const TChartGridData& grid) {
         report.NextLine();
         if (report.LinesLeftInSection() <= 0 && row + 1 < grid.Cells.size()) {
             report.StartNewPage();
-            SetGridStops(report);
+            SetGridStops(report, columns);
+            report.SelectFont(kGridFont, columns.Points);
         }
     }
 }
@@ -194,7 +240,7 @@ TChartGridForm::TChartGridForm(const TChartSource& source, const QString& captio
     ReportSystem1.OnPrintHeader = [this](kit::TBaseReport& report) {
         GridPrintHeader(report, source_.Settings.DrawingCutoffCount,
                         source_.Settings.Lottery.Description + QStringLiteral(" ") + ReportTitle(),
-                        ReportSubtitle(), SkipHitModel->Data().Heads);
+                        ReportSubtitle(), SkipHitModel->Data());
     };
     ReportSystem1.OnPrint = [this](kit::TBaseReport& report) {
         GridPrintBody(report, SkipHitModel->Data());

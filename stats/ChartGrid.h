@@ -16,6 +16,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <array>
+#include <numeric>
 #include <vector>
 
 class QLabel;
@@ -58,12 +60,32 @@ private:
 // A count as decimal text of at least two digits: 7 gives "07", 1234 stays "1234".
 QString GridCountText(int count);
 
+// Where the 25 columns of a grid printout stand, and the size of its labels, heads and counts.
+// As long as every head and count leaves a blank's width before the next column, the columns
+// are a quarter inch from 1 inch on and the last is half an inch, in Times New Roman 12. A
+// column with a wider value (a count of 1000 in a daily game's whole history) widens, and the
+// first starts after the widest label; when the columns would then pass the section's right
+// edge, the whole grid is set smaller until they fit. So no value touches the next.
+struct TGridColumns {
+    double First = 1.0; // the first column's left edge, inches from the paper's
+    std::array<double, kGridColumns> Widths = [] {
+        std::array<double, kGridColumns> widths;
+        widths.fill(0.25);
+        widths.back() = 0.5;
+        return widths;
+    }();
+    double Points = 12;
+
+    double Right() const { return First + std::accumulate(Widths.begin(), Widths.end(), 0.0); }
+};
+TGridColumns GridColumns(const TChartGridData& grid, double sectionLeft, double sectionRight);
+
 // The print header of a grid chart: the chart header with the drawing cutoff, the underlined
-// title, `subtitle` centred, then the 25 heads bold and underlined on their tab stops; the
-// body starts at 1.75 inches.
+// title, `subtitle` centred, then the 25 heads bold and underlined in their columns; the body
+// starts at 1.75 inches.
 void GridPrintHeader(kit::TBaseReport& report, int drawingCutoff, const QString& title,
-                     const QString& subtitle, const QStringList& heads);
-// The print body: per grid row its label and ")" in bold, then its 25 texts on the stops.
+                     const QString& subtitle, const TChartGridData& grid);
+// The print body: per grid row its label and ")" in bold, then its 25 texts in the columns.
 void GridPrintBody(kit::TBaseReport& report, const TChartGridData& grid);
 
 // The window of a grid chart.

@@ -18,6 +18,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace stats {
 
 namespace {
@@ -26,8 +28,8 @@ constexpr char kPairsCaption[] = "Repeating Pairs Chart";
 constexpr char kTriplesCaption[] = "Repeating Triples Chart";
 constexpr int kPairsHelpTopic = 16;
 constexpr int kTriplesHelpTopic = 138;
-// The printed list: seven columns a quarter inch apart, below a header ending 1.5 inches
-// from the top.
+// The printed list: seven columns a quarter inch apart (fewer when its lines are wider than
+// a seventh), below a header ending 1.5 inches from the top.
 constexpr int kPrintColumns = 7;
 constexpr double kPrintColumnGap = 0.25;
 constexpr double kPrintBodyTop = 1.5;
@@ -334,8 +336,14 @@ void TPairForm::ReportSystem1PrintHeader(kit::TBaseReport& report) {
 }
 
 void TPairForm::ReportSystem1Print(kit::TBaseReport& report) {
-    report.SetColumnLayout(kPrintColumns, kPrintColumnGap);
     const int rows = PairListModel->rowCount();
+    // Seven columns while the lines fit them; fewer, wider ones for lines that do not (a
+    // triple line in Times New Roman 12 is wider than a seventh of the page).
+    double widest = 0;
+    for (int row = 0; row < rows; ++row)
+        widest = std::max(widest, report.TextWidth(PairListModel->Line(row)));
+    report.SetColumnLayout(report.ColumnsFitting(kPrintColumns, kPrintColumnGap, widest),
+                           kPrintColumnGap);
     for (int row = 0; row < rows; ++row) {
         report.PrintLine(PairListModel->Line(row));
         if (report.LinesLeftOnPage() == 0 && row + 1 < rows)

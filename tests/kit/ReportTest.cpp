@@ -1,5 +1,7 @@
 #include "kit/Report.h"
 #include "kit/Dialogs.h"
+#include "kit/ReportPreview.h"
+#include "tests/kit/ReportFixture.h"
 
 #include "tests/support/LayoutCheck.h"
 
@@ -11,8 +13,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPageSize>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -25,40 +25,9 @@ using kit::TBaseReport;
 using kit::TRecordedReport;
 using kit::TReportSystem;
 using kit::TTabJustify;
+using reportfixture::NumberedLines;
 
 namespace {
-
-// A header like the program's: title centred, page number right, date left, bold.
-void Header(TBaseReport& report) {
-    report.SetMarginTop(0.5);
-    report.CursorHome();
-    report.SelectFont("Times New Roman", 12);
-    report.SetBoldStyle(true);
-    report.PrintCentredAt(report.PaperWidth() * 0.5, "Sortilan");
-    report.PrintRightAt(report.SectionRightEdge(), "Page " + QString::number(report.PageNumber()));
-    report.PrintLeftAt(report.SectionLeftEdge(), report.TodayText());
-    report.NextLine();
-    report.SetBoldStyle(false);
-    report.SetMarginTop(1.0);
-    report.SectionTopAtCursor();
-    report.CursorHome();
-}
-
-TReportSystem NumberedLines(int count) {
-    TReportSystem system;
-    system.OnPrintHeader = Header;
-    system.OnPrint = [count](TBaseReport& report) {
-        report.SelectFont("Courier New", 12);
-        for (int i = 0; i < count; ++i) {
-            if (report.LinesLeftInSection() <= 0) {
-                report.StartNewPage();
-                report.SelectFont("Courier New", 12);
-            }
-            report.PrintLine(QStringLiteral("line %1").arg(i));
-        }
-    };
-    return system;
-}
 
 // The size in points of the first page of a PDF.
 QSize PdfPageSize(const QByteArray& pdf) {
@@ -259,18 +228,16 @@ TEST(Report, PreviewPrinterAndPdfShareOnePageSize) {
             dialog.findChild<QRadioButton*>("PreviewRadio")->setChecked(true);
             return int(QDialog::Accepted);
         }
-        if (auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog)) {
-            if (auto* widget = preview->findChild<QPrintPreviewWidget*>()) {
-                widget->updatePreview();
-                previewPages = widget->pageCount();
-            }
-            previewPaper = preview->printer()->pageLayout().pageSize().size(QPageSize::Inch);
+        if (auto* preview = qobject_cast<kit::TReportPreview*>(&dialog)) {
+            previewPages = preview->Pages().PageCount();
+            previewPaper = QSizeF(preview->Pages().PaperWidth(), preview->Pages().PaperHeight());
         }
         return int(QDialog::Rejected);
     };
     system.RunReport();
-    EXPECT_EQ(previewPaper, kit::ReportPageSize().size(QPageSize::Inch));
     const QSizeF paper = kit::ReportPageSize().size(QPageSize::Inch);
+    EXPECT_NEAR(previewPaper.width(), paper.width(), 0.01);
+    EXPECT_NEAR(previewPaper.height(), paper.height(), 0.01);
     EXPECT_EQ(previewPages, system.Generate(paper.width(), paper.height()).PageCount);
 }
 

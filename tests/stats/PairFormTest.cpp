@@ -7,6 +7,7 @@
 #include "shell/HelpContext.h"
 
 #include "stats/Pairs.h"
+#include "tests/support/ReportCheck.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -223,52 +224,66 @@ TEST_F(PairFormTest, BothChartsLeaveTheChartTableAlone) {
     EXPECT_EQ(FileBytes(chartTable), QByteArray("left by another chart"));
 }
 
-// Two equal drawings of twenty numbers: 1140 triples drawn twice, printed in seven columns
-// over several pages, each page under the header with the count of the chosen line.
-TEST_F(PairFormTest, PrintFillsSevenColumnsAndBreaksPages) {
+// Two equal drawings of twenty-two numbers: 231 pairs or 1540 triples drawn twice, printed
+// in columns a quarter inch apart over the pages, each page under the header with the count
+// of the chosen line. In Times New Roman 12 a pair line (0.89 inch) is wider than a seventh of
+// the page (0.86 inch) and a triple line (1.11 inches) wider than a sixth: the columns are as
+// many as hold the lines, and no line touches the next column.
+TEST_F(PairFormTest, PrintFillsTheColumnsThatHoldItsLinesAndBreaksPages) {
+    const struct {
+        bool Triples;
+        int Lines;
+        int Columns;
+        const char* Title;
+    } cases[] = {{false, 231, 6, "Lotto 22 Repeating Pairs (02 Occurrences)"},
+                 {true, 1540, 5, "Lotto 22 Repeating Triples (02 Occurrences)"}};
     TChartLottery& lottery = source_.Settings.Lottery;
     lottery.GameType = 3;
-    lottery.Description = "Keno";
-    lottery.NumbersDrawn = 20;
+    lottery.Description = "Lotto 22";
+    lottery.NumbersDrawn = 22;
     lottery.HighestNumber = 80;
-    const std::vector<const char*> twenty = {"01", "02", "03", "04", "05", "06", "07",
-                                             "08", "09", "10", "11", "12", "13", "14",
-                                             "15", "16", "17", "18", "19", "20"};
-    MakeTable(20, 2, {{"01/01/2024", twenty}, {"01/02/2024", twenty}});
-    TPairForm form(Source(true));
-    ASSERT_EQ(form.PairLines().size(), 1140);
+    const std::vector<const char*> numbers = {"01", "02", "03", "04", "05", "06", "07", "08",
+                                              "09", "10", "11", "12", "13", "14", "15", "16",
+                                              "17", "18", "19", "20", "21", "22"};
+    MakeTable(22, 2, {{"01/01/2024", numbers}, {"01/02/2024", numbers}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Title);
+        TPairForm form(Source(c.Triples));
+        ASSERT_EQ(form.PairLines().size(), c.Lines);
 
-    const kit::TRecordedReport recorded = form.ReportSystem1.Generate();
-    ASSERT_GT(recorded.PageCount, 1);
-    const double width = (7.5 - 6 * 0.25) / 7;
-    QStringList printed;
-    std::vector<int> bodyLines(std::size_t(recorded.PageCount) + 1, 0);
-    std::set<long> columnsOnPageOne;
-    for (int page = 1; page <= recorded.PageCount; ++page) {
-        const QStringList lines = recorded.PageLines(page);
-        SCOPED_TRACE(page);
-        EXPECT_TRUE(lines[0].contains("Sortilan"));
-        EXPECT_TRUE(lines[0].contains("Page " + QString::number(page)));
-        EXPECT_EQ(lines[1], "Drawing Cutoff: 2");
-        EXPECT_EQ(lines[2], "Keno Repeating Triples (02 Occurrences)");
-        for (const kit::TReportRun& run : recorded.RunsOnPage(page))
-            if (run.Y >= 1.5 - 1e-9) {
-                printed.append(run.Text);
-                ++bodyLines[std::size_t(page)];
-                EXPECT_LE(run.Y, 10.5);
-                const double column = (run.X - 0.5) / (width + 0.25);
-                EXPECT_NEAR(column, std::round(column), 1e-9);
-                if (page == 1)
-                    columnsOnPageOne.insert(std::lround(column));
-            }
+        const kit::TRecordedReport recorded = form.ReportSystem1.Generate();
+        const double width = (7.5 - (c.Columns - 1) * 0.25) / c.Columns;
+        QStringList printed;
+        std::vector<int> bodyLines(std::size_t(recorded.PageCount) + 1, 0);
+        std::set<long> columnsOnPageOne;
+        for (int page = 1; page <= recorded.PageCount; ++page) {
+            const QStringList lines = recorded.PageLines(page);
+            SCOPED_TRACE(page);
+            EXPECT_TRUE(lines[0].contains("Sortilan"));
+            EXPECT_TRUE(lines[0].contains("Page " + QString::number(page)));
+            EXPECT_EQ(lines[1], "Drawing Cutoff: 2");
+            EXPECT_EQ(lines[2], c.Title);
+            for (const kit::TReportRun& run : recorded.RunsOnPage(page))
+                if (run.Y >= 1.5 - 1e-9) {
+                    printed.append(run.Text);
+                    ++bodyLines[std::size_t(page)];
+                    EXPECT_LE(run.Y, 10.5);
+                    EXPECT_LE(run.Width, width);
+                    const double column = (run.X - 0.5) / (width + 0.25);
+                    EXPECT_NEAR(column, std::round(column), 1e-9);
+                    if (page == 1)
+                        columnsOnPageOne.insert(std::lround(column));
+                }
+        }
+        const QStringList faults = reportcheck::TouchingPieces(recorded, 0.02, 8.0);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        // Every line once, in list order: down the first column, then the next.
+        EXPECT_EQ(printed, form.PairLines());
+        EXPECT_EQ(int(columnsOnPageOne.size()), c.Columns);
+        for (int page = 2; page < recorded.PageCount; ++page)
+            EXPECT_EQ(bodyLines[std::size_t(page)], bodyLines[1]);
+        EXPECT_GT(bodyLines[std::size_t(recorded.PageCount)], 0);
     }
-    // Every line once, in list order: down the first column, then the next.
-    EXPECT_EQ(printed, form.PairLines());
-    EXPECT_EQ(columnsOnPageOne.size(), 7u);
-    EXPECT_EQ(bodyLines[1] % 7, 0);
-    for (int page = 2; page < recorded.PageCount; ++page)
-        EXPECT_EQ(bodyLines[std::size_t(page)], bodyLines[1]);
-    EXPECT_GT(bodyLines[std::size_t(recorded.PageCount)], 0);
 }
 
 TEST_F(PairFormTest, PrintTitleHasNoCountWithoutALine) {

@@ -6,8 +6,10 @@
 #include "kit/Help.h"
 #include "stats/Graph3.h"
 #include "stats/Sequence.h"
+#include "tests/support/ReportCheck.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -168,6 +170,41 @@ TEST_F(SequenceFormTest, ReportFollowsTheGrid) {
     // Every page repeats the header; the rows run on.
     EXPECT_EQ(report.PageLines(2)[2], "Big Test Hit Sequence Chart");
     EXPECT_EQ(report.PageLines(report.PageCount).last().left(3), "52)");
+}
+
+// Over 100 drawings a number never drawn counts up to 100 in the newest column: three digits
+// that touch the next in a quarter-inch column of Times New Roman 12. The printout widens its
+// columns (and sets the counts smaller where the page is too narrow), so nothing touches.
+TEST_F(SequenceFormTest, ThreeDigitCountsNeverTouchTheirNeighbours) {
+    SetFivePlusOneLottery();
+    source_.Settings.DrawingCutoffCount = 120;
+    std::vector<std::string> texts;
+    texts.reserve(120 * 7);
+    std::vector<stats_test::Row> rows;
+    for (int drawing = 0; drawing < 120; ++drawing) {
+        texts.push_back(QDate(2020, 1, 1).addDays(drawing).toString("MM/dd/yyyy").toStdString());
+        stats_test::Row row{texts.back().c_str(), {}};
+        for (int p = 0; p < 6; ++p) { // numbers 1 to 50 only: 51 and 52 are never drawn
+            texts.push_back(QString::number((drawing * 7 + p * 9) % 50 + 1)
+                                .rightJustified(2, '0')
+                                .toStdString());
+            row.Fields.push_back(texts.back().c_str());
+        }
+        rows.push_back(row);
+    }
+    MakeTable("BG552.DBF", 6, 2, rows);
+    TSequenceForm form(Source());
+    ASSERT_EQ(form.Cells(25, 52), "100");
+
+    const kit::TRecordedReport report = form.ReportSystem1.Generate();
+    const QStringList faults = reportcheck::TouchingPieces(report, 0.02, 8.0);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    QStringList printed;
+    for (int page = 1; page <= report.PageCount; ++page)
+        printed += report.PageLines(page).mid(5);
+    ASSERT_EQ(printed.size(), 52);
+    EXPECT_TRUE(printed.last().startsWith("52) ")) << printed.last().toStdString();
+    EXPECT_TRUE(printed.last().endsWith(" 98 99 100")) << printed.last().toStdString();
 }
 
 TEST_F(SequenceFormTest, GraphAndHelpOpenTheirOwnWindows) {

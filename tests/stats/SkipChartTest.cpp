@@ -6,9 +6,12 @@
 #include "kit/Help.h"
 #include "stats/Graph2.h"
 #include "stats/Skip.h"
+#include "tests/support/ReportCheck.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -91,13 +94,17 @@ TEST(SkipHistogramTest, LayoutWidensOnlyForLongWindows) {
 
 class SkipFormTest : public stats_test::DrawingTableFixture {
 protected:
-    void MakePickThree() {
+    void SetPickThreeLottery(const char* description) {
         TChartLottery& lottery = source_.Settings.Lottery;
         lottery.GameType = 5;
-        lottery.Description = "Pick 3";
+        lottery.Description = description;
         lottery.NumbersDrawn = 3;
         lottery.LowestNumber = 0;
         lottery.HighestNumber = 9;
+    }
+
+    void MakePickThree() {
+        SetPickThreeLottery("Pick 3");
         source_.Settings.DrawingCutoffCount = 4;
         MakeTable("PICK3.DBF", 3, 1,
                   {{"03/01/2024", {"1", "2", "3"}},
@@ -242,6 +249,82 @@ TEST_F(SkipFormTest, ReportFollowsTheGrid) {
     EXPECT_TRUE(lines[4].endsWith("23 24+"));
     EXPECT_TRUE(lines[6].startsWith("01) 00 01 00")) << lines[6].toStdString();
     EXPECT_EQ(lines.last().left(3), "09)");
+}
+
+namespace {
+
+// The printed body as lines: each grid row's label and ")" and its counts.
+QStringList GridBodyLines(const TChartGridForm& form) {
+    QStringList lines;
+    for (int row = 1; row < form.RowCount(); ++row) {
+        QStringList texts = {form.Cells(0, row) + ")"};
+        for (int column = 1; column <= kGridColumns; ++column)
+            if (!form.Cells(column, row).isEmpty())
+                texts.append(form.Cells(column, row));
+        lines.append(texts.join(' '));
+    }
+    return lines;
+}
+
+} // namespace
+
+// Two-digit counts print in quarter-inch columns from one inch, in Times New Roman 12. The
+// daily Pick 3 over its whole history (16,361 drawings) counts gaps of 1000 and more, and of
+// 100 and more in the next columns: those columns widen, and every count prints whole without
+// touching the next.
+TEST_F(SkipFormTest, PrintedCountsNeverTouchTheirNeighbours) {
+    {
+        SCOPED_TRACE("two-digit counts");
+        MakePickThree();
+        TSkipForm form(Source());
+        const kit::TRecordedReport report = form.ReportSystem1.Generate();
+        EXPECT_TRUE(reportcheck::TouchingPieces(report, 0.02, 8.0).isEmpty());
+        const QStringList lines = report.PageLines(1);
+        EXPECT_EQ(lines.mid(5), GridBodyLines(form));
+        for (const kit::TReportRun& run : report.Runs)
+            if (run.Text == "00" || run.Text == "01" || run.Text == "24+") {
+                EXPECT_EQ(run.Size, 12);
+                const double column = (run.X - 1.0) / 0.25;
+                EXPECT_NEAR(column, std::round(column), 1e-9) << run.Text.toStdString();
+            }
+        drawings_.Close();
+    }
+    SetPickThreeLottery("New York Numbers");
+    QFile csv(QStringLiteral(SORTILAN_DRAWSET_SOURCES "/NY_NUMBERS_EVE.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly | QIODevice::Text));
+    csv.readLine(); // the heads
+    std::vector<std::string> texts;
+    std::vector<QByteArrayList> parts;
+    while (!csv.atEnd())
+        if (const QByteArray line = csv.readLine().trimmed(); !line.isEmpty())
+            parts.push_back(line.split(','));
+    ASSERT_EQ(parts.size(), 16361u);
+    texts.reserve(parts.size() * 4);
+    std::vector<stats_test::Row> rows;
+    for (const QByteArrayList& fields : parts) {
+        texts.push_back(QDate::fromString(QString(fields[0]), "yyyy-MM-dd")
+                            .toString("MM/dd/yyyy")
+                            .toStdString());
+        stats_test::Row row{texts.back().c_str(), {}};
+        for (int p = 1; p <= 3; ++p) {
+            texts.push_back(fields[p].toStdString());
+            row.Fields.push_back(texts.back().c_str());
+        }
+        rows.push_back(row);
+    }
+    source_.Settings.DrawingCutoffCount = 16361;
+    MakeTable("NY3.DBF", 3, 1, rows);
+    TSkipForm form(Source());
+    int most = 0;
+    for (int row = 1; row < form.RowCount(); ++row)
+        for (int column = 1; column <= kGridColumns; ++column)
+            most = std::max(most, form.Cells(column, row).toInt());
+    ASSERT_GE(most, 1000);
+
+    const kit::TRecordedReport report = form.ReportSystem1.Generate();
+    const QStringList faults = reportcheck::TouchingPieces(report, 0.02, 8.0);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    EXPECT_EQ(report.PageLines(1).mid(5), GridBodyLines(form));
 }
 
 TEST_F(SkipFormTest, BadInputStopsBeforeAnyRecord) {
