@@ -14,6 +14,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QFormLayout>
+#include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -29,6 +30,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <QVBoxLayout>
@@ -181,6 +183,12 @@ void TBaseReport::Emit(double x, const QString& text) {
     x_ = x + run.Width;
 }
 
+void TBaseReport::DrawPicture(const QRectF& inches, std::shared_ptr<QGraphicsScene> scene) {
+    if (page_ == 0)
+        recording_.PageCount = page_ = 1;
+    recording_.Pictures.push_back({page_, inches, std::move(scene)});
+}
+
 void TBaseReport::PrintLeftAt(double x, const QString& text) {
     Emit(x, text);
 }
@@ -296,6 +304,13 @@ bool TReportSystem::Render(const TRecordedReport& report, QPrinter& printer,
             const QFontMetricsF metrics(font, &printer);
             painter.drawText(QPointF(run.X * dpi, run.Y * dpi + metrics.ascent()), run.Text);
         }
+        for (const TReportPicture& picture : report.Pictures)
+            if (picture.Page == page && picture.Scene) {
+                const QRectF& r = picture.Rect;
+                picture.Scene->render(
+                    &painter, QRectF(r.x() * dpi, r.y() * dpi, r.width() * dpi, r.height() * dpi),
+                    picture.Scene->sceneRect());
+            }
     }
     return painter.end();
 }
@@ -380,7 +395,10 @@ QString TReportSystem::ReportTitle() const {
 }
 
 QString TReportSystem::SuggestedPdfFile() const {
-    return QDir(QDir::homePath()).filePath(FileNameOfTitle(ReportTitle()) + QStringLiteral(".pdf"));
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(FileNameOfTitle(ReportTitle()) + QStringLiteral(".pdf"));
 }
 
 QPrinter& ReportPrinter() {
