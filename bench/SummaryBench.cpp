@@ -180,7 +180,7 @@ void BM_SummaryGraph(benchmark::State& state) {
     stats::TSummaryForm form(Source(set, window, int(state.range(2))));
     qsizetype rows = 0;
     for (auto _ : state) {
-        stats::TGraph4Form graph(set.lottery, &form);
+        stats::TGraph4Form graph(set.lottery, form.Result().SummaryHighest, &form);
         graph.FormActivate();
         rows = graph.GraphWindow1->Data().RowLabels.size();
     }

@@ -2,15 +2,18 @@
 
 // The graph window: a chart of a table's numeric columns per row, drawn as its stored
 // graph definition says (which columns form the series, the graph type, the effects), with
-// a toolbar of the kit's functions. Only RowsShown rows are drawn at once; the navigation
-// buttons page through the rest.
+// a toolbar of the kit's functions. At most RowsShown rows are drawn at once, fewer when
+// their labels would not have room (GraphChart.h); the navigation buttons page through the
+// rest. Print Graph prints the graph through the report kit, on a page of its own.
 
-#include <QByteArray>
+#include "kit/GraphChart.h"
+#include "kit/Report.h"
+
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
-#include <optional>
 #include <vector>
 
 class QAction;
@@ -20,29 +23,6 @@ class QPainter;
 class QToolBar;
 
 namespace kit {
-
-// Row labels and the numeric columns of each row.
-struct TGraphData {
-    QStringList Columns;
-    QStringList RowLabels;
-    std::vector<std::vector<double>> Values; // [row][column]
-};
-
-enum class TGraphType { Bar, StockBar, Line, Stacked, PercentStacked, HorizBar, Gantt, Pie };
-
-// What a graph draws; saved and loaded as a small JSON document (the graph's "blob").
-struct TGraphDefinition {
-    TGraphType Type = TGraphType::Bar;
-    QStringList Series; // the columns drawn, in order; empty: every column
-    bool Effect3D = false;
-    bool Filled = true;
-    bool Inverted = false; // rows become the series and columns the categories
-
-    QByteArray ToBlob() const;
-    // std::nullopt when the bytes hold no graph definition.
-    static std::optional<TGraphDefinition> FromBlob(const QByteArray& blob);
-    bool operator==(const TGraphDefinition&) const = default;
-};
 
 // The moves of the navigation buttons.
 enum class TGraphMove {
@@ -66,9 +46,6 @@ struct TGraphNavigation {
     TGraphMove Move;
 };
 
-// The step between the ticks of a value axis of counts up to `highest`: a whole number.
-double CountAxisStep(double highest);
-
 class TGraphWindow : public QWidget {
     Q_OBJECT
 public:
@@ -81,8 +58,9 @@ public:
     void SetDefinition(const TGraphDefinition& definition);
     const TGraphDefinition& Definition() const { return definition_; }
     void SetGraphTitle(const QString& title);
-    QString GraphTitle() const;
-    // Rows drawn at once; 0 or less: a page of the default size.
+    QString GraphTitle() const { return title_; }
+    // Rows the graph shows at once (fewer are drawn when their labels have no room); 0 or
+    // less: a page of the default size.
     void SetRowsShown(int rows);
     int RowsShown() const;
 
@@ -97,16 +75,17 @@ public:
     QAction* ActionWithHint(const QString& hint) const;
     QChart* Chart() const;
 
-    // Paints the graph into a rectangle of a painter (printing, tests).
+    // Paints the graph as the window shows it into a rectangle of a painter.
     void Render(QPainter& painter, const QRectF& target);
-    // Rows drawn now: RowsShown, or fewer in the views that show only the rows with room for
-    // a readable label (horizontal bars, Gantt, pie).
-    int RowsDrawn() const;
+    // Rows drawn now: RowsShown, or fewer when the others have no room for their labels.
+    int RowsDrawn() const { return drawnRows_; }
     // What the About button tells: the graph's title, series, view and rows.
     QString AboutText() const;
 
     QToolBar* ToolBar;
     QChartView* ChartView;
+    // Print Graph's report: the setup, paper and PDF file of every report.
+    TReportSystem ReportSystem1;
 
     static constexpr int kDefaultRowsShown = 25;
     static constexpr int kRowStep = 3;    // zoom by three rows
@@ -125,20 +104,31 @@ public slots:
     void SaveDefinition();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Redraw();
-    std::vector<int> SeriesColumns() const; // indexes of the definition's columns
+    TGraphPage Page() const;
+    // The definition's columns that page (those without an own axis), and the others.
+    std::vector<int> PagedColumns() const;
+    std::vector<int> OwnAxisColumns() const;
+    // The chart as printed on an area of `inches`, from `firstRow` on (the caller owns it).
+    TDrawnChart ChartForPage(const QSizeF& inches, int firstRow) const;
+    // Draws the rows shown on the rest of the report's page below the cursor, and on further
+    // pages as many as their labels need.
+    void PrintGraphPages(TBaseReport& report) const;
     QAction* AddAction(const QString& text, const QString& hint);
 
     TGraphData data_;
     TGraphDefinition definition_;
+    QString title_;
     int rowsShown_ = 0;
     int firstRow_ = 0;
     int firstColumn_ = 0;
     int columnsShown_ = 0; // 0: all
     int drawnRows_ = 0;
+    int drawnColumns_ = 0;
+    QSize drawnSize_;
     QAction* navigationAnchor_ = nullptr;
     std::vector<QAction*> navigationActions_;
 };

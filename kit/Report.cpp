@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFormLayout>
+#include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QVBoxLayout>
 
@@ -161,6 +163,17 @@ void TBaseReport::Emit(double x, const QString& text, double width) {
     x_ = x + width;
 }
 
+void TBaseReport::DrawPicture(const QRectF& inches, std::shared_ptr<QGraphicsScene> scene) {
+    if (page_ == 0) {
+        recording_.PageCount = page_ = 1;
+        if (pages_)
+            pages_->BeginPage();
+    }
+    if (pages_)
+        pages_->AddPicture(inches, scene);
+    recording_.Pictures.push_back({page_, inches, std::move(scene)});
+}
+
 void TBaseReport::PrintLeftAt(double x, const QString& text) {
     Emit(x, text, TextWidth(text));
 }
@@ -294,6 +307,9 @@ bool TReportSystem::Render(const TRecordedReport& report, QPrinter& printer,
             pages.Add(run.X, run.Y, run.Width, run.Text, faces->Find(run.Font, run.Size, run.Bold),
                       run.Underline);
         }
+        for (const TReportPicture& picture : report.Pictures)
+            if (picture.Page == page)
+                pages.AddPicture(picture.Rect, picture.Scene);
     }
     return PrintPages(pages, printer, [&onPage](int page) {
         if (onPage)
@@ -460,7 +476,10 @@ QString TReportSystem::ReportTitle() const {
 }
 
 QString TReportSystem::SuggestedPdfFile() const {
-    return QDir(QDir::homePath()).filePath(FileNameOfTitle(ReportTitle()) + QStringLiteral(".pdf"));
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(FileNameOfTitle(ReportTitle()) + QStringLiteral(".pdf"));
 }
 
 QPrinter& ReportPrinter() {

@@ -1,11 +1,12 @@
 #pragma once
 
 // The report printer. A report is generated once into its pages (every text piece with its
-// page, position and font, kept compactly: kit/ReportPages.h), which are then printed on a
-// printer, shown in a preview or written to a PDF file, page by page, under a status window
-// with Cancel. Positions and sizes are in inches from the top-left corner of the paper. Tests
-// read the recording (Generate); nothing needs a printer.
+// page, position and font, kept compactly: kit/ReportPages.h, and every picture), which are
+// then printed on a printer, shown in a preview or written to a PDF file, page by page, under a
+// status window with Cancel. Positions and sizes are in inches from the top-left corner of the
+// paper. Tests read the recording (Generate); nothing needs a printer.
 
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class QGraphicsScene;
 class QPageSize;
 class QPrinter;
 class QWidget;
@@ -41,11 +43,20 @@ struct TReportRun {
     bool Underline = false;
 };
 
+// A picture a report draws on a page (a graph): a graphics scene, its scene rectangle
+// painted into the picture's rectangle.
+struct TReportPicture {
+    int Page = 1;
+    QRectF Rect; // inches from the top-left corner of the paper
+    std::shared_ptr<QGraphicsScene> Scene;
+};
+
 struct TRecordedReport {
     double PaperWidth = 8.5;
     double PaperHeight = 11.0;
     int PageCount = 0;
     std::vector<TReportRun> Runs;
+    std::vector<TReportPicture> Pictures;
 
     std::vector<TReportRun> RunsOnPage(int page) const;
     // The texts of a page line by line (runs of one line top joined by one blank, left to
@@ -105,6 +116,9 @@ public:
     void Print(const QString& text);
     // At the cursor, then NextLine.
     void PrintLine(const QString& text);
+    // A picture in `inches` on the current page: the scene's rectangle, painted when the page
+    // is printed.
+    void DrawPicture(const QRectF& inches, std::shared_ptr<QGraphicsScene> scene);
 
     void ClearTabStops();
     void AddTabStop(double position, TTabJustify justify, double width, double margin = 0,
@@ -232,7 +246,8 @@ public:
     // for its file. Empty: the preview title without its " Preview".
     QString Title;
     QString ReportTitle() const;
-    // The PDF file the setup window offers: the title as a file name, in the home folder.
+    // The PDF file the setup window offers: the title as a file name, in the user's documents
+    // folder (the home folder where there is none).
     QString SuggestedPdfFile() const;
 };
 

@@ -1,5 +1,7 @@
 #include "kit/ReportPages.h"
 
+#include <QGraphicsScene>
+
 #include "kit/Report.h"
 
 #include <QGlyphRun>
@@ -259,6 +261,12 @@ QAnyStringView TReportPages::Text(const TReportPiece& piece) const {
     return QLatin1StringView(at, qsizetype(piece.TextLength));
 }
 
+void TReportPages::AddPicture(const QRectF& inches, std::shared_ptr<QGraphicsScene> scene) {
+    if (pageStarts_.empty())
+        BeginPage();
+    pictures_.push_back({PageCount(), inches, std::move(scene)});
+}
+
 std::size_t TReportPages::Bytes() const {
     return pieces_.size() * sizeof(TReportPiece) + pageStarts_.capacity() * sizeof(std::size_t) +
            textBlocks_.size() * kTextBlock;
@@ -322,6 +330,13 @@ void TReportPagePainter::Paint(QPainter& painter, int page) {
         run.setPositions(QList<QPointF>(positions_[f].begin(), positions_[f].end()));
         painter.drawGlyphRun(QPointF(0, 0), run);
     }
+    for (const TReportPagePicture& picture : pages_.Pictures())
+        if (picture.Page == page && picture.Scene) {
+            const QRectF& r = picture.Rect;
+            picture.Scene->render(
+                &painter, QRectF(r.x() * dpi_, r.y() * dpi_, r.width() * dpi_, r.height() * dpi_),
+                picture.Scene->sceneRect());
+        }
 }
 
 bool PrintPages(const TReportPages& pages, QPrinter& printer,

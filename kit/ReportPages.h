@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QRawFont>
+#include <QRectF>
 #include <QString>
 
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+class QGraphicsScene;
 class QPainter;
 class QPrinter;
 
@@ -102,6 +104,13 @@ struct TReportPiece {
     std::uint32_t Underline : 1 = 0;
 };
 
+// A picture of a page (a drawn graph): its place in inches and the scene drawn there.
+struct TReportPagePicture {
+    int Page = 0;
+    QRectF Rect;
+    std::shared_ptr<QGraphicsScene> Scene;
+};
+
 class TReportPages {
 public:
     TReportPages(double paperWidth, double paperHeight, std::shared_ptr<TReportFaces> faces);
@@ -114,6 +123,9 @@ public:
     // Pages are added in order; pieces go on the last page begun.
     void BeginPage();
     void Add(double x, double y, double width, QStringView text, int face, bool underline);
+    // A picture on the last page begun, drawn over its text.
+    void AddPicture(const QRectF& inches, std::shared_ptr<QGraphicsScene> scene);
+    const std::vector<TReportPagePicture>& Pictures() const { return pictures_; }
 
     // The pieces of a page (from 1): indexes first to last, one past.
     std::size_t FirstPiece(int page) const;
@@ -131,6 +143,7 @@ private:
     std::shared_ptr<TReportFaces> faces_;
     std::deque<TReportPiece> pieces_;
     std::vector<std::size_t> pageStarts_;
+    std::vector<TReportPagePicture> pictures_;
     std::vector<std::unique_ptr<char[]>> textBlocks_;
     std::size_t textUsed_ = kTextBlock; // bytes used in the last block
 };

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QDir>
 
+#include <limits>
+
 namespace stats {
 
 QString ChartTablePath() {
@@ -192,8 +194,12 @@ kit::TGraphData ReadChartTable(tbl::TTable& table, const std::string& labelField
                                          : QString::number(data.RowLabels.size() + 1));
         std::vector<double> row;
         row.reserve(numeric.size());
-        for (int field : numeric)
-            row.push_back(QString::fromStdString(table.Fields(field).TextValue()).toDouble());
+        // A blank field (a number's other categories) stays blank for the graph.
+        for (int field : numeric) {
+            const QString text = QString::fromStdString(table.Fields(field).TextValue()).trimmed();
+            row.push_back(text.isEmpty() ? std::numeric_limits<double>::quiet_NaN()
+                                         : text.toDouble());
+        }
         data.Values.push_back(std::move(row));
     }
     table.ReturnToBookmark(bookmark);

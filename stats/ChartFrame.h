@@ -65,7 +65,8 @@ void ForEachRecentDrawing(tbl::TEngine& drawings, int count, int first, int last
 std::vector<TDrawingTexts> LoadRecentDrawingTexts(tbl::TEngine& drawings, int count, int first,
                                                   int last);
 
-// The chart table's numeric columns per record for a graph window, labelled by `labelField`.
+// The chart table's numeric columns per record for a graph window, labelled by `labelField`;
+// a blank field reads as NaN, no value.
 kit::TGraphData ReadChartTable(tbl::TTable& table, const std::string& labelField);
 
 // One walk for a caller that needs both: positions first..last of the `count` most recent

@@ -12,9 +12,9 @@ class TGraph2Form : public TChartGraphForm {
 public:
     TGraph2Form(const TChartLottery& lottery, TBonusMode mode, QWidget* parent = nullptr);
 
-    // Every numeric column of each number, side by side.
+    // Every numeric column of each number, stacked, so that all 25 keep bars of some width.
     static constexpr const char* StoredDefinition =
-        R"({"type": "bar", "series": [], "effect3d": false, "filled": true, "inverted": false})";
+        R"({"type": "stacked", "series": [], "effect3d": false, "filled": true, "inverted": false})";
 
     void FormActivate() override;
 

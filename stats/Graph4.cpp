@@ -1,8 +1,10 @@
 #include "stats/Graph4.h"
 
+#include "stats/SummaryChart.h"
+
 namespace stats {
 
-TGraph4Form::TGraph4Form(const TChartLottery& lottery, QWidget* parent)
+TGraph4Form::TGraph4Form(const TChartLottery& lottery, int summaryHighest, QWidget* parent)
     : TChartGraphForm(QStringLiteral("Drawing Summary Graph"), StoredDefinition,
                       {
                           {QStringLiteral("Move To First Date"), kit::TGraphMove::FirstRow},
@@ -17,7 +19,13 @@ TGraph4Form::TGraph4Form(const TChartLottery& lottery, QWidget* parent)
                           {QStringLiteral("Display More Dates"), kit::TGraphMove::MoreRows},
                       },
                       parent),
-      lottery_(lottery) {}
+      lottery_(lottery) {
+    kit::TGraphDefinition definition = GraphWindow1->Definition();
+    for (int column = kFirstRangeColumn; column < kSummaryColumnCount; ++column)
+        if (SummaryColumnShown(column, summaryHighest))
+            definition.Series.append(QString::fromLatin1(kSummaryColumns[column].Field));
+    GraphWindow1->SetDefinition(definition);
+}
 
 void TGraph4Form::FormActivate() {
     OpenChartTable("DRAWDATE");

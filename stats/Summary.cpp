@@ -330,7 +330,7 @@ void TSummaryForm::GraphBtnClick() {
     try {
         if (open)
             Engine1.GoBottom();
-        TGraph4Form graph(source_.Settings.Lottery, this);
+        TGraph4Form graph(source_.Settings.Lottery, result_.SummaryHighest, this);
         kit::ExecModal(graph);
     } catch (const tbl::EEngineError& error) {
         kit::ShowMessage(QString::fromStdString(error.what()));

@@ -1,5 +1,8 @@
 #include "kit/GraphWindow.h"
 #include "kit/Dialogs.h"
+#include "kit/ScreenFit.h"
+#include "tests/support/ChartCheck.h"
+#include "tests/support/LayoutCheck.h"
 
 #include <QAction>
 #include <QApplication>
@@ -9,20 +12,31 @@
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
+#include <QDate>
+#include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QGraphicsScene>
 #include <QImage>
-#include <QLegend>
-#include <QLegendMarker>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPageSize>
 #include <QPainter>
 #include <QPercentBarSeries>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QStackedBarSeries>
 #include <QValueAxis>
 
 #include <QTemporaryDir>
+
 #include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +69,8 @@ std::vector<kit::TGraphNavigation> Navigation() {
 class GraphWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        graph.resize(1000, 700);
+        graph.show();
         graph.SetNavigation(Navigation());
         graph.SetData(Rows(100));
         graph.SetRowsShown(10);
@@ -308,9 +324,10 @@ TEST_P(GraphViewsTest, CountsHaveWholeNumberTicksAndPercentRunsToAHundred) {
         QValueAxis* axis = ValueAxisOf(graph);
         ASSERT_NE(axis, nullptr);
         EXPECT_EQ(axis->labelFormat(), "%d");
-        EXPECT_EQ(axis->tickType(), QValueAxis::TicksDynamic);
-        EXPECT_GE(axis->tickInterval(), 1.0);
-        EXPECT_EQ(axis->tickInterval(), std::floor(axis->tickInterval()));
+        ASSERT_GE(axis->tickCount(), 2);
+        const double step = (axis->max() - axis->min()) / (axis->tickCount() - 1);
+        EXPECT_GE(step, 1.0);
+        EXPECT_EQ(step, std::floor(step));
         EXPECT_EQ(axis->min(), 0.0);
         EXPECT_GE(axis->max(), 10.0); // the highest count
     }
@@ -348,14 +365,10 @@ TEST_P(GraphViewsTest, PieSlicesAreLabelledAndColouredByCategory) {
         const QString bar = bars.filter(QRegularExpression("^" + category + " ")).value(0);
         EXPECT_EQ(slice->color().name(), bar.section(' ', 1, 1)) << category.toStdString();
     }
-    // The legend names the categories, not every slice.
+    // The legend names the categories, once each and in their order, not every slice.
     QApplication::processEvents();
-    QStringList named;
-    for (QLegendMarker* marker : graph.Chart()->legend()->markers())
-        if (marker->isVisible())
-            named.append(marker->label());
-    named.sort();
-    EXPECT_EQ(named, (QStringList{"COLD", "DUE", "HOT", "PRIOR"}));
+    EXPECT_EQ(chartcheck::LegendTexts(*graph.Chart()),
+              (QStringList{"HOT", "PRIOR", "COLD", "DUE"}));
 }
 
 TEST_P(GraphViewsTest, HorizontalViewsPageTheRowsToKeepTheirLabelsReadable) {
@@ -419,3 +432,461 @@ TEST(GraphWindow, CountAxisStepsAreWholeNumbers) {
     EXPECT_EQ(kit::CountAxisStep(80), 10.0);
     EXPECT_EQ(kit::CountAxisStep(1234), 200.0);
 }
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// A skip graph's data: 25 gap columns per number.
+kit::TGraphData Gaps(int numbers) {
+    kit::TGraphData data;
+    for (int g = 0; g <= 24; ++g)
+        data.Columns.append(QStringLiteral("SKIP_%1").arg(g));
+    for (int n = 1; n <= numbers; ++n) {
+        data.RowLabels.append(QString::number(n));
+        std::vector<double> values(25, 0.0);
+        values[n % 25] = 1 + n % 3;
+        values[(n * 7) % 25] += 2;
+        data.Values.push_back(values);
+    }
+    return data;
+}
+
+// A frequency graph's data as the chart table holds it: the count in the number's category,
+// the other categories blank.
+kit::TGraphData BlankFrequencies(int numbers) {
+    kit::TGraphData data = Frequencies(numbers);
+    for (auto& row : data.Values)
+        for (double& value : row)
+            if (value == 0)
+                value = kNaN;
+    return data;
+}
+
+// Drawing dates with a count column and a sum of another scale.
+kit::TGraphData Summaries(int drawings) {
+    kit::TGraphData data;
+    data.Columns = {"R0TO10", "ODD", "EVEN", "SUM"};
+    QDate date(1980, 9, 2);
+    for (int d = 0; d < drawings; ++d, date = date.addDays(1)) {
+        data.RowLabels.append(date.toString(QStringLiteral("MM/dd/yyyy")));
+        data.Values.push_back({double(d % 4), double(d % 7), double(6 - d % 7), 100.0 + d % 90});
+    }
+    return data;
+}
+
+const char* const kViewHints[] = {"Display Bar Graph",
+                                  "Display StockBar Graph",
+                                  "Display Line Graph",
+                                  "Display Stacked Graph",
+                                  "Display Percent Stacked Graph",
+                                  "Display Horiz Bar Graph",
+                                  "Display GANTT",
+                                  "Display Pie Graph"};
+
+// The view runs as the event loop runs it: deferred deletes and layouts done.
+void Settle() {
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+std::string ProblemsOf(const TGraphWindow& graph) {
+    return chartcheck::Problems(*graph.Chart()).join('\n').toStdString();
+}
+
+// The pie's slices, their labels' places as the chart lays them out, and whether any two
+// meet or one leaves the chart.
+bool PieLabelsCrowded(const TGraphWindow& graph) {
+    auto* pie = qobject_cast<QPieSeries*>(graph.Chart()->series().value(0));
+    if (!pie)
+        return false;
+    std::vector<double> values;
+    QStringList labels;
+    for (QPieSlice* slice : pie->slices()) {
+        values.push_back(slice->value());
+        labels.append(slice->label());
+    }
+    const QRectF plot = graph.Chart()->plotArea();
+    const double radius = std::min(plot.width(), plot.height()) / 2 * pie->pieSize();
+    return kit::RectsCrowded(
+        kit::PieLabelRects(values, labels, QFontMetricsF(graph.font()), plot.center(), radius),
+        graph.Chart()->rect());
+}
+
+struct ScreenCase {
+    int Numbers;
+    double Scale;
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* out) {
+    *out << c.Numbers << " numbers at " << c.Scale << "x";
+}
+
+// A graph window filling a 1280x800 screen, its font scaled before it is made.
+class GraphScreenTest : public ::testing::TestWithParam<ScreenCase> {
+protected:
+    void SetUp() override {
+        font_ = std::make_unique<layoutcheck::ScopedFontScale>(GetParam().Scale);
+        graph_ = std::make_unique<TGraphWindow>();
+        // As large as the screen lets a window be: 1280x800 less the desktop's frame.
+        graph_->show();
+        graph_->resize(kit::ScreenRoom(*graph_).size());
+        Settle();
+        ASSERT_EQ(graph_->size(), kit::ScreenRoom(*graph_).size());
+    }
+    void TearDown() override {
+        graph_.reset();
+        font_.reset();
+    }
+    void Load(const kit::TGraphData& data, int rowsShown, TGraphType type) {
+        graph_->SetData(data);
+        graph_->SetRowsShown(rowsShown);
+        graph_->SetGraphTitle("Skip and Hit Graph (Test Lotto)");
+        TGraphDefinition definition;
+        definition.Type = type;
+        graph_->SetDefinition(definition);
+        Settle();
+    }
+    // Every view, at the first and the last page: nothing cut, nothing overlapping, every
+    // drawn row with its label, the legend naming what is drawn.
+    void ExpectEveryViewReadable() {
+        TGraphWindow& graph = *graph_;
+        for (const char* hint : kViewHints) {
+            for (const TGraphMove move : {TGraphMove::FirstRow, TGraphMove::LastRow}) {
+                SCOPED_TRACE(std::string(hint) + (move == TGraphMove::LastRow ? " last" : ""));
+                graph.ActionWithHint(hint)->trigger();
+                graph.Move(move);
+                Settle();
+                EXPECT_EQ(ProblemsOf(graph), "");
+                ASSERT_GE(graph.RowsDrawn(), 1);
+                if (move == TGraphMove::LastRow) {
+                    EXPECT_EQ(graph.ShownRows().last(), graph.Data().RowLabels.last());
+                }
+                if (graph.Definition().Type == TGraphType::Pie) {
+                    EXPECT_FALSE(PieLabelsCrowded(graph));
+                    continue;
+                }
+                EXPECT_EQ(chartcheck::LegendTexts(*graph.Chart()), graph.ShownColumns());
+                QBarCategoryAxis* axis = CategoryAxisOf(graph);
+                ASSERT_NE(axis, nullptr);
+                EXPECT_EQ(axis->categories(), graph.ShownRows());
+                EXPECT_EQ(graph.Chart()->axes().size(), 2); // no extra axis
+            }
+        }
+    }
+
+    std::unique_ptr<layoutcheck::ScopedFontScale> font_;
+    std::unique_ptr<TGraphWindow> graph_;
+};
+
+} // namespace
+
+TEST_P(GraphScreenTest, FrequencyGraphReadableInEveryView) {
+    Load(BlankFrequencies(GetParam().Numbers), GetParam().Numbers, TGraphType::Stacked);
+    // At the default font a 6/49 or 6/53 game shows every number at once.
+    if (GetParam().Scale == 1.0 && GetParam().Numbers < 60) {
+        EXPECT_EQ(graph_->RowsDrawn(), GetParam().Numbers);
+    }
+    ExpectEveryViewReadable();
+}
+
+TEST_P(GraphScreenTest, SkipGraphReadableInEveryViewWithItsWholeLegend) {
+    Load(Gaps(GetParam().Numbers), GetParam().Numbers, TGraphType::Stacked);
+    // Stacked, every gap length is drawn and named.
+    EXPECT_EQ(graph_->ShownColumns().size(), 25);
+    EXPECT_EQ(chartcheck::LegendTexts(*graph_->Chart()).size(), 25);
+    ExpectEveryViewReadable();
+
+    // Side by side, each bar keeps some width; the column moves reach the other gap lengths.
+    graph_->ActionWithHint("Display Bar Graph")->trigger();
+    Settle();
+    auto* bars = qobject_cast<QBarSeries*>(graph_->Chart()->series().first());
+    ASSERT_NE(bars, nullptr);
+    const double category = graph_->Chart()->plotArea().width() / graph_->RowsDrawn();
+    EXPECT_GE(category * bars->barWidth() / bars->count(), 3.0);
+    EXPECT_LT(bars->count(), 25);
+    graph_->Move(TGraphMove::LastColumn);
+    EXPECT_EQ(graph_->ShownColumns().last(), "SKIP_24");
+    EXPECT_EQ(ProblemsOf(*graph_), "");
+}
+
+TEST_P(GraphScreenTest, DrawingDatesReadableThroughTheWholeSet) {
+    // The 16,361 drawings of the Pick 3 set, as many dates at a time as the game's numbers.
+    Load(Summaries(16361), GetParam().Numbers, TGraphType::Line);
+    ExpectEveryViewReadable();
+    graph_->ActionWithHint("Display Bar Graph")->trigger();
+    graph_->Move(TGraphMove::MoreRows);
+    graph_->Move(TGraphMove::LastRow);
+    Settle();
+    EXPECT_EQ(ProblemsOf(*graph_), "");
+    EXPECT_EQ(graph_->ShownRows().last(), graph_->Data().RowLabels.last());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen1280x800, GraphScreenTest,
+                         ::testing::Values(ScreenCase{49, 1.0}, ScreenCase{53, 1.0},
+                                           ScreenCase{80, 1.0}, ScreenCase{49, 1.5},
+                                           ScreenCase{53, 1.5}, ScreenCase{80, 1.5}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& info) {
+                             return "Numbers" + std::to_string(info.param.Numbers) +
+                                    (info.param.Scale == 1.0 ? "AtDefaultFont" : "AtLargeFont");
+                         });
+
+TEST_F(GraphWindowTest, LineLeavesAGapWhereARowHasNoValue) {
+    graph.SetData(BlankFrequencies(49));
+    graph.SetRowsShown(49);
+    Click("Display Line Graph");
+    // Each point of a category's lines stands at a number of that category, with its count;
+    // every number of the category has its point.
+    std::map<QString, int> points;
+    for (QAbstractSeries* series : graph.Chart()->series()) {
+        auto* line = qobject_cast<QLineSeries*>(series);
+        ASSERT_NE(line, nullptr);
+        const int column = int(graph.Data().Columns.indexOf(line->name()));
+        ASSERT_GE(column, 0);
+        for (const QPointF& point : line->points()) {
+            const int row = graph.FirstRow() + int(point.x());
+            const double value = graph.Data().Values[row][column];
+            EXPECT_FALSE(std::isnan(value)) << line->name().toStdString() << " at row " << row;
+            EXPECT_EQ(point.y(), value);
+            ++points[line->name()];
+        }
+    }
+    for (int column = 0; column < 4; ++column) {
+        int numbers = 0;
+        for (int row = graph.FirstRow(); row < graph.FirstRow() + graph.RowsDrawn(); ++row)
+            numbers += !std::isnan(graph.Data().Values[row][column]);
+        EXPECT_EQ(points[graph.Data().Columns[column]], numbers);
+    }
+    // Bars count a blank as nothing.
+    Click("Display Stacked Graph");
+    auto* stacked = qobject_cast<QStackedBarSeries*>(graph.Chart()->series().first());
+    ASSERT_NE(stacked, nullptr);
+    EXPECT_EQ(stacked->barSets()[0]->at(1), 0.0); // number 2 is not hot
+}
+
+TEST_F(GraphWindowTest, OwnAxisColumnStandsOnAnAxisOfItsOwn) {
+    graph.SetData(Summaries(30));
+    graph.SetRowsShown(10);
+    TGraphDefinition definition;
+    definition.Type = TGraphType::Line;
+    definition.OwnAxis = {"SUM"};
+    definition.PieSeries = {"SUM"};
+    graph.SetDefinition(definition);
+    for (const char* hint : kViewHints) {
+        SCOPED_TRACE(hint);
+        Click(hint);
+        Settle();
+        EXPECT_EQ(ProblemsOf(graph), "");
+        if (graph.Definition().Type == TGraphType::Pie) {
+            // A slice per drawing, sized and labelled by its sum alone.
+            auto* pie = qobject_cast<QPieSeries*>(graph.Chart()->series().first());
+            ASSERT_NE(pie, nullptr);
+            ASSERT_EQ(pie->count(), graph.RowsDrawn());
+            EXPECT_EQ(pie->slices()[3]->label(), graph.Data().RowLabels[3] + ": 103");
+            EXPECT_EQ(pie->slices()[3]->value(), 103.0);
+            EXPECT_EQ(chartcheck::LegendTexts(*graph.Chart()), QStringList{"SUM"});
+            EXPECT_TRUE(graph.Chart()->axes().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(graph.Chart()->axes().size(), 3);
+        const bool down = graph.Definition().Type == TGraphType::HorizBar ||
+                          graph.Definition().Type == TGraphType::Gantt;
+        QValueAxis* counts = nullptr;
+        QValueAxis* sums = nullptr;
+        for (QAbstractAxis* axis : graph.Chart()->axes())
+            if (auto* values = qobject_cast<QValueAxis*>(axis))
+                (values->titleText() == "SUM" ? sums : counts) = values;
+        ASSERT_NE(counts, nullptr);
+        ASSERT_NE(sums, nullptr);
+        EXPECT_EQ(sums->alignment(), down ? Qt::AlignTop : Qt::AlignRight);
+        if (graph.Definition().Type != TGraphType::PercentStacked) {
+            EXPECT_LE(counts->max(), 10.0); // the counts keep their own scale
+        }
+        EXPECT_GE(sums->max(), 109.0);
+        // The sum is a line on its own axis, never a bar among the counts.
+        int sumLines = 0;
+        for (QAbstractSeries* series : graph.Chart()->series()) {
+            if (series->name() == "SUM") {
+                ++sumLines;
+                EXPECT_TRUE(series->attachedAxes().contains(sums));
+            }
+            if (auto* bars = qobject_cast<QAbstractBarSeries*>(series)) {
+                for (QBarSet* set : bars->barSets()) {
+                    EXPECT_NE(set->label(), "SUM");
+                }
+            }
+        }
+        EXPECT_EQ(sumLines, 1);
+        EXPECT_EQ(chartcheck::LegendTexts(*graph.Chart()).last(), "SUM");
+    }
+    // Inverted, the columns are the categories: the sum, of another scale, is left out.
+    Click("Display Bar Graph");
+    Click("Invert Row/Column Access Methods");
+    EXPECT_EQ(CategoryAxisOf(graph)->categories(), (QStringList{"R0TO10", "ODD", "EVEN"}));
+
+    // The definition keeps its own axis and pie columns through its blob.
+    EXPECT_EQ(TGraphDefinition::FromBlob(graph.Definition().ToBlob()), graph.Definition());
+}
+
+TEST_F(GraphWindowTest, ChangingViewsLeavesNoStrayAxis) {
+    graph.SetData(Gaps(49));
+    graph.SetRowsShown(49);
+    for (int round = 0; round < 2; ++round)
+        for (const char* hint : kViewHints) {
+            SCOPED_TRACE(hint);
+            Click(hint);
+            Settle();
+            EXPECT_EQ(graph.Chart()->axes().size(),
+                      graph.Definition().Type == TGraphType::Pie ? 0 : 2);
+            EXPECT_EQ(ProblemsOf(graph), "");
+        }
+}
+
+TEST(GraphChart, PieLabelsStandOutsideTheirSlices) {
+    const QFont font;
+    const QFontMetricsF metrics(font);
+    // Two halves: the first label to the right of the pie, the second to the left, each
+    // above the end of its line at the middle of its arc.
+    const auto rects = kit::PieLabelRects({1, 1}, {"a: 1", "b: 1"}, metrics, QPointF(0, 0), 100);
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_NEAR(rects[0].left(), 115, 1e-9);
+    EXPECT_NEAR(rects[0].bottom(), 0, 1e-9);
+    EXPECT_NEAR(rects[1].right(), -115, 1e-9);
+    EXPECT_FALSE(kit::RectsCrowded(rects, QRectF(-300, -300, 600, 600)));
+    EXPECT_TRUE(kit::RectsCrowded(rects, QRectF(-100, -100, 200, 200))); // outside
+    // Two thin slices side by side: their labels meet.
+    const auto thin =
+        kit::PieLabelRects({1, 1, 200}, {"48: 1", "49: 1", "1: 200"}, metrics, QPointF(0, 0), 100);
+    EXPECT_TRUE(kit::RectsCrowded(thin, QRectF(-300, -300, 600, 600)));
+}
+
+TEST_F(GraphWindowTest, PieDrawsOnlyTheSlicesWhoseLabelsStandApart) {
+    kit::TGraphData data = Frequencies(49);
+    data.Values[33] = {1, 0, 0, 0}; // thin slices beside each other
+    data.Values[34] = {1, 0, 0, 0};
+    graph.SetData(data);
+    graph.SetRowsShown(49);
+    graph.resize(1280, 800);
+    Click("Display Pie Graph");
+    Settle();
+    EXPECT_LT(graph.RowsDrawn(), 49);
+    EXPECT_FALSE(PieLabelsCrowded(graph));
+    graph.Move(TGraphMove::LastRow);
+    EXPECT_EQ(graph.ShownRows().last(), "49");
+    EXPECT_FALSE(PieLabelsCrowded(graph));
+}
+
+namespace {
+
+// The environment variable set for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), saved_(qgetenv(name)) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedEnv() {
+        if (had_)
+            qputenv(name_, saved_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray saved_;
+};
+
+// The chart of each picture a report recorded, in page order.
+std::vector<QChart*> RecordedCharts(const kit::TRecordedReport& report) {
+    std::vector<QChart*> charts;
+    for (const kit::TReportPicture& picture : report.Pictures)
+        for (QGraphicsItem* item : picture.Scene->items())
+            if (auto* chart = dynamic_cast<QChart*>(item))
+                charts.push_back(chart);
+    return charts;
+}
+
+} // namespace
+
+TEST(GraphPrint, GoesThroughTheReportSetupToAPdfNamedAfterTheGraphInTheDocumentsFolder) {
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkdir("Documents"));
+    const ScopedEnv homeVariable("HOME", home.path().toLocal8Bit());
+    const ScopedEnv configVariable("XDG_CONFIG_HOME", QByteArray());
+    TGraphWindow graph;
+    graph.setWindowTitle("Frequency Graph");
+    graph.resize(1280, 800);
+    graph.show();
+    graph.SetData(Frequencies(49));
+    graph.SetRowsShown(49);
+    graph.SetGraphTitle("Frequency Graph (Test 6/49)");
+
+    kit::DialogRecorder recorder;
+    QString setupTitle, offered;
+    recorder.onModal = [&](QDialog& dialog) {
+        if (dialog.objectName() != "ReportSetup")
+            return int(QDialog::Rejected);
+        setupTitle = dialog.windowTitle();
+        offered = dialog.findChild<QLineEdit*>("FileNameEdit")->text();
+        dialog.findChild<QRadioButton*>("FileRadio")->setChecked(true);
+        return int(QDialog::Accepted);
+    };
+    graph.ActionWithHint("Print Graph")->trigger();
+    EXPECT_EQ(recorder.modalCount, 1); // the report's own setup, no other print dialog
+    EXPECT_EQ(setupTitle, "Frequency Graph Setup");
+    const QString expected = home.path() + "/Documents/Frequency Graph (Test 6 49).pdf";
+    EXPECT_EQ(offered, expected);
+    EXPECT_TRUE(recorder.messages.empty());
+    QFile pdf(expected);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    EXPECT_EQ(graph.ReportSystem1.ReportTitle(), "Frequency Graph (Test 6/49)");
+    EXPECT_EQ(graph.ReportSystem1.Orientation, kit::TReportOrientation::Landscape);
+}
+
+class GraphPrintPagesTest : public ::testing::TestWithParam<double> {};
+
+TEST_P(GraphPrintPagesTest, EveryRowPrintedReadableOnAsManyPagesAsItNeeds) {
+    const layoutcheck::ScopedFontScale font(GetParam());
+    TGraphWindow graph;
+    graph.resize(1280, 800);
+    graph.show();
+    graph.SetData(BlankFrequencies(80));
+    graph.SetRowsShown(80);
+    graph.SetGraphTitle("Frequency Graph (Test Keno)");
+    kit::DialogRecorder recorder; // the setup is cancelled: the report is only made ready
+    graph.PrintGraph();
+    // On the report printer's paper, turned for the graph.
+    const QSizeF paper = kit::ReportPageSize().size(QPageSize::Inch).transposed();
+    const kit::TRecordedReport report = graph.ReportSystem1.Generate(paper.width(), paper.height());
+    ASSERT_FALSE(report.Pictures.empty());
+    EXPECT_EQ(report.PageCount, int(report.Pictures.size()));
+    QStringList printed;
+    int page = 0;
+    for (QChart* chart : RecordedCharts(report)) {
+        SCOPED_TRACE(++page);
+        EXPECT_EQ(chartcheck::Problems(*chart).join('\n').toStdString(), "");
+        EXPECT_EQ(chart->title(), "Frequency Graph (Test Keno)");
+        for (QAbstractAxis* axis : chart->axes())
+            if (auto* categories = qobject_cast<QBarCategoryAxis*>(axis))
+                printed += categories->categories();
+    }
+    EXPECT_EQ(printed, graph.Data().RowLabels);
+    for (const kit::TReportPicture& picture : report.Pictures) {
+        EXPECT_TRUE(QRectF(0, 0, paper.width(), paper.height()).contains(picture.Rect));
+        EXPECT_GT(picture.Rect.top(), 0.5); // below the page's header line
+    }
+    // The page header of every report.
+    EXPECT_TRUE(report.PageLines(1).value(0).contains("Sortilan"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, GraphPrintPagesTest, ::testing::Values(1.0, 1.5),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                             return info.param == 1.0 ? "DefaultFont" : "LargeFont";
+                         });

@@ -5,6 +5,7 @@
 #include "kit/Report.h"
 
 #include <QFontMetricsF>
+#include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
 
@@ -158,4 +159,34 @@ TEST(ReportPages, PagesPaintTextWhereTheLayoutPutIt) {
             EXPECT_TRUE(whole);
         }
     }
+}
+
+// A picture drawn on a page (a printed graph) is kept with that page and painted there, on
+// every route the pages take.
+TEST(ReportPages, KeepAndPaintThePicturesOfTheirPages) {
+    auto scene = std::make_shared<QGraphicsScene>(0, 0, 100, 100);
+    scene->addRect(0, 0, 100, 100, QPen(Qt::NoPen), QBrush(Qt::black));
+    kit::TReportSystem system;
+    system.OnPrint = [&](kit::TBaseReport& report) {
+        report.PrintLine("first page");
+        report.StartNewPage();
+        report.DrawPicture(QRectF(1, 1, 2, 2), scene);
+    };
+    const kit::TReportPages pages = system.GeneratePages(8.5, 11.0);
+    ASSERT_EQ(pages.PageCount(), 2);
+    ASSERT_EQ(pages.Pictures().size(), 1u);
+    EXPECT_EQ(pages.Pictures()[0].Page, 2);
+
+    constexpr double kDpi = 20;
+    kit::TReportPagePainter painter(pages, kDpi);
+    const auto paint = [&](int page) {
+        QImage image(int(8.5 * kDpi), int(11 * kDpi), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter on(&image);
+        painter.Paint(on, page);
+        return image;
+    };
+    // The middle of the picture's place: 2 inches from the corner.
+    EXPECT_EQ(paint(1).pixelColor(int(2 * kDpi), int(2 * kDpi)), QColor(Qt::white));
+    EXPECT_EQ(paint(2).pixelColor(int(2 * kDpi), int(2 * kDpi)), QColor(Qt::black));
 }

@@ -288,7 +288,7 @@ TEST(Report, SetupAndPreviewWindowsKeepTheLayoutRule) {
         int previews = 0;
         recorder.onModal = [&](QDialog& dialog) {
             // The preview shows the pages: a data window.
-            const bool preview = qobject_cast<QPrintPreviewDialog*>(&dialog) != nullptr;
+            const bool preview = qobject_cast<kit::TReportPreview*>(&dialog) != nullptr;
             previews += preview ? 1 : 0;
             failures += layoutcheck::CheckLayout(dialog, preview);
             if (dialog.objectName() != "ReportSetup")

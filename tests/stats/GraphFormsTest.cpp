@@ -6,13 +6,31 @@
 #include "stats/Graph3.h"
 #include "stats/Graph4.h"
 
+#include "stats/Sequence.h"
+#include "stats/Skip.h"
+#include "stats/Stats.h"
+#include "stats/Summary.h"
+#include "tests/stats/DrawingTableFixture.h"
+#include "tests/support/ChartCheck.h"
 #include "tests/support/LayoutCheck.h"
 
+#include <QApplication>
+#include <QChart>
+#include <QDate>
+#include <QFontMetricsF>
+#include <QLineSeries>
+#include <QPieSeries>
+#include <QPieSlice>
 #include <QTemporaryDir>
+#include <QValueAxis>
+
+#include <cmath>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 using namespace stats;
+using stats_test::Row;
 
 namespace {
 
@@ -64,8 +82,12 @@ TEST_F(GraphFormsTest, ChartTableRecordsAsTheGraphReadsThem) {
     const kit::TGraphData data = ReadChartTable(table, "NUMBER");
     EXPECT_EQ(data.Columns, (QStringList{"SKIP1", "SKIP2"}));
     EXPECT_EQ(data.RowLabels, (QStringList{"1", "2", "3", ""}));
-    EXPECT_EQ(data.Values[1], (std::vector<double>{2, 0}));
-    EXPECT_EQ(data.Values[3], (std::vector<double>{0, 0}));
+    // A field never written is blank, not 0: the graph's lines leave it out.
+    ASSERT_EQ(data.Values[1].size(), 2u);
+    EXPECT_EQ(data.Values[1][0], 2.0);
+    EXPECT_TRUE(std::isnan(data.Values[1][1]));
+    EXPECT_TRUE(std::isnan(data.Values[3][0]));
+    EXPECT_TRUE(std::isnan(data.Values[3][1]));
 }
 
 TEST_F(GraphFormsTest, SkipAndHitSequenceGraphs) {
@@ -110,7 +132,7 @@ TEST_F(GraphFormsTest, SummaryGraphStartsAtTheTenthDrawingFromTheEnd) {
     kit::DialogRecorder recorder;
     WriteDates(15);
     {
-        TGraph4Form form(lottery_);
+        TGraph4Form form(lottery_, 49);
         form.show();
         EXPECT_EQ(form.windowTitle(), "Drawing Summary Graph");
         EXPECT_EQ(form.GraphWindow1->GraphTitle(), "Drawing Summary Graph (Test 6/49)");
@@ -121,7 +143,7 @@ TEST_F(GraphFormsTest, SummaryGraphStartsAtTheTenthDrawingFromTheEnd) {
         EXPECT_EQ(hints[10], "Display Fewer Dates");
     } // the window's table closes when the window is freed
     WriteDates(4);
-    TGraph4Form few(lottery_);
+    TGraph4Form few(lottery_, 49);
     few.show();
     EXPECT_EQ(few.GraphWindow1->FirstRow(), 0);
     EXPECT_TRUE(recorder.messages.empty());
@@ -151,9 +173,227 @@ TEST_F(GraphFormsTest, GraphWindowsKeepTheLayoutRuleAtBothFontSizes) {
         }
         forms.clear();
         WriteDates(15);
-        TGraph4Form summary(lottery_);
+        TGraph4Form summary(lottery_, 49);
         summary.showNormal();
         const QStringList failures = layoutcheck::CheckLayout(summary, true);
         EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
     }
 }
+
+namespace {
+
+struct GameCase {
+    const char* Name;
+    int GameType;
+    int Drawn;
+    int Highest;
+    double Scale;
+    QStringList Ranges; // the summary's range columns with numbers in them
+};
+
+void PrintTo(const GameCase& c, std::ostream* out) {
+    *out << c.Name << " at " << c.Scale << "x";
+}
+
+// The chart windows of a game on a 1280x800 screen, and the graph windows they open.
+class GraphScreenTest : public stats_test::DrawingTableFixture,
+                        public ::testing::WithParamInterface<GameCase> {
+protected:
+    void SetUp() override {
+        stats_test::DrawingTableFixture::SetUp();
+        font_ = std::make_unique<layoutcheck::ScopedFontScale>(GetParam().Scale);
+        const GameCase& game = GetParam();
+        TChartLottery& lottery = source_.Settings.Lottery;
+        lottery.GameType = game.GameType;
+        lottery.Description = QString::fromLatin1(game.Name);
+        lottery.NumbersDrawn = game.Drawn;
+        lottery.HighestNumber = game.Highest;
+        // 60 drawings whose numbers walk through the whole range.
+        std::vector<std::vector<std::string>> texts;
+        std::vector<Row> rows;
+        for (int d = 0; d < 60; ++d) {
+            std::vector<std::string> numbers;
+            for (int k = 0; numbers.size() < std::size_t(game.Drawn); ++k) {
+                const std::string text =
+                    NumberText((d * 7 + k * 13) % game.Highest + 1).toStdString();
+                if (std::find(numbers.begin(), numbers.end(), text) == numbers.end())
+                    numbers.push_back(text);
+            }
+            texts.push_back(numbers);
+            dates_.push_back(QDate(2024, 1, 1).addDays(d).toString("MM/dd/yyyy").toStdString());
+        }
+        for (int d = 0; d < 60; ++d) {
+            Row row{dates_[d].c_str(), {}};
+            for (const std::string& text : texts[d])
+                row.Fields.push_back(text.c_str());
+            rows.push_back(row);
+        }
+        drawings_texts_ = texts;
+        MakeTable(QString::fromLatin1(game.Name) + ".DBF", game.Drawn, 2, rows);
+        source_.Settings.DrawingCutoffCount = 50;
+        source_.Settings.HotCutoffCount = 10;
+        source_.Settings.AnalysisWindow = 50;
+    }
+    void TearDown() override {
+        font_.reset();
+        stats_test::DrawingTableFixture::TearDown();
+    }
+
+    // Opens the chart window's graph on the screen and checks what a user reads there;
+    // `more` checks the graph's own case.
+    template <typename TForm>
+    void ExpectGraphReadable(TForm& form, const QString& caption,
+                             const std::function<void(kit::TGraphWindow&)>& more = {}) {
+        kit::DialogRecorder recorder;
+        bool shown = false;
+        recorder.onModal = [&](QDialog& dialog) {
+            auto* graph = qobject_cast<TChartGraphForm*>(&dialog);
+            if (!graph)
+                return int(QDialog::Rejected);
+            shown = true;
+            graph->show();
+            graph->setWindowState(Qt::WindowNoState);
+            graph->resize(1280, 800);
+            QApplication::processEvents();
+            EXPECT_EQ(graph->windowTitle(), caption);
+            kit::TGraphWindow& window = *graph->GraphWindow1;
+            EXPECT_EQ(chartcheck::Problems(*window.Chart()).join('\n').toStdString(), "");
+            EXPECT_EQ(chartcheck::LegendTexts(*window.Chart()), window.ShownColumns());
+            if (more)
+                more(window);
+            // Print Graph opens the report's setup, named after the window.
+            kit::DialogRecorder print;
+            QString setup;
+            print.onModal = [&](QDialog& dialog) {
+                setup = dialog.windowTitle();
+                return int(QDialog::Rejected);
+            };
+            window.ActionWithHint("Print Graph")->trigger();
+            EXPECT_EQ(setup, caption + " Setup");
+            return int(QDialog::Accepted);
+        };
+        form.GraphBtnClick();
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(recorder.messages.empty());
+    }
+
+    std::vector<std::string> dates_;
+    std::vector<std::vector<std::string>> drawings_texts_;
+    std::unique_ptr<layoutcheck::ScopedFontScale> font_;
+};
+
+} // namespace
+
+TEST_P(GraphScreenTest, FrequencyGraphLinesLeaveGapsAtOtherCategories) {
+    TStatsForm form(Source());
+    form.show();
+    ExpectGraphReadable(form, "Frequency Graph", [](kit::TGraphWindow& graph) {
+        graph.ActionWithHint("Display Line Graph")->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(chartcheck::Problems(*graph.Chart()).join('\n').toStdString(), "");
+        // A line's points stand only at numbers of its category, as the chart table has them.
+        int points = 0;
+        for (QAbstractSeries* series : graph.Chart()->series()) {
+            auto* line = qobject_cast<QLineSeries*>(series);
+            ASSERT_NE(line, nullptr);
+            const int column = int(graph.Data().Columns.indexOf(line->name()));
+            for (const QPointF& point : line->points()) {
+                const double stored =
+                    graph.Data().Values[graph.FirstRow() + int(point.x())][column];
+                EXPECT_FALSE(std::isnan(stored));
+                EXPECT_EQ(point.y(), stored);
+                ++points;
+            }
+        }
+        // Each number drawn has one category: one point.
+        EXPECT_EQ(points, graph.RowsDrawn());
+    });
+}
+
+TEST_P(GraphScreenTest, SkipAndHitSequenceGraphsNameEveryColumnWhole) {
+    for (const bool skip : {true, false}) {
+        SCOPED_TRACE(skip ? "skip and hit" : "hit sequence");
+        const auto check = [](kit::TGraphWindow& graph) {
+            EXPECT_EQ(graph.ShownColumns().size(), 25);
+            EXPECT_EQ(graph.RowsDrawn() == graph.RowsShown(),
+                      graph.Chart()->plotArea().width() / graph.RowsShown() >=
+                          QFontMetricsF(graph.font()).height() + 4);
+        };
+        if (skip) {
+            TSkipForm form(Source());
+            ExpectGraphReadable(form, "Skip and Hit Graph", check);
+        } else {
+            TSequenceForm form(Source());
+            ExpectGraphReadable(form, "Hit Sequence Graph", check);
+        }
+    }
+}
+
+TEST_P(GraphScreenTest, SummaryGraphKeepsTheSumApartAndLeavesOutEmptyRanges) {
+    TSummaryForm form(Source());
+    ExpectGraphReadable(form, "Drawing Summary Graph", [&](kit::TGraphWindow& graph) {
+        QStringList legend = GetParam().Ranges;
+        legend << "HOT"
+               << "PRIOR"
+               << "COLD"
+               << "DUE"
+               << "ODD"
+               << "EVEN"
+               << "SUM";
+        EXPECT_EQ(chartcheck::LegendTexts(*graph.Chart()), legend);
+        // The sum on an axis of its own, the counts on theirs.
+        ASSERT_EQ(graph.Chart()->axes().size(), 3);
+        for (QAbstractAxis* axis : graph.Chart()->axes())
+            if (auto* values = qobject_cast<QValueAxis*>(axis)) {
+                if (values->alignment() == Qt::AlignRight) {
+                    EXPECT_EQ(values->titleText(), "SUM");
+                } else {
+                    EXPECT_LE(values->max(), GetParam().Drawn);
+                }
+            }
+        // The pie's slice of the newest drawing reads its sum.
+        graph.ActionWithHint("Display Pie Graph")->trigger();
+        auto* pie = qobject_cast<QPieSeries*>(graph.Chart()->series().value(0));
+        ASSERT_NE(pie, nullptr);
+        int sum = 0;
+        for (const std::string& text : drawings_texts_.back())
+            sum += std::stoi(text);
+        QStringList labels;
+        for (QPieSlice* slice : pie->slices())
+            labels.append(slice->label());
+        const QString newest = QString::fromStdString(dates_.back()) + ": " + QString::number(sum);
+        EXPECT_TRUE(labels.contains(newest)) << labels.join(", ").toStdString();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, GraphScreenTest,
+    ::testing::Values(
+        GameCase{
+            "Lotto 6 of 49", 7, 6, 49, 1.0, {"R0TO10", "R11TO20", "R21TO30", "R31TO40", "R41TO50"}},
+        GameCase{"Lotto 6 of 53",
+                 7,
+                 6,
+                 53,
+                 1.0,
+                 {"R0TO10", "R11TO20", "R21TO30", "R31TO40", "R41TO50", "R51TO60"}},
+        GameCase{"Keno 20 of 80",
+                 3,
+                 20,
+                 80,
+                 1.0,
+                 {"R0TO10", "R11TO20", "R21TO30", "R31TO40", "R41TO50", "R51TO60", "R61TO70",
+                  "R71TO80"}},
+        GameCase{
+            "Lotto 6 of 49", 7, 6, 49, 1.5, {"R0TO10", "R11TO20", "R21TO30", "R31TO40", "R41TO50"}},
+        GameCase{"Keno 20 of 80",
+                 3,
+                 20,
+                 80,
+                 1.5,
+                 {"R0TO10", "R11TO20", "R21TO30", "R31TO40", "R41TO50", "R51TO60", "R61TO70",
+                  "R71TO80"}}),
+    [](const ::testing::TestParamInfo<GameCase>& info) {
+        QString name = QString::fromLatin1(info.param.Name).remove(' ');
+        return (name + (info.param.Scale == 1.0 ? "AtDefaultFont" : "AtLargeFont")).toStdString();
+    });

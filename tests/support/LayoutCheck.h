@@ -469,8 +469,9 @@ inline void CheckMenus(const QMenu& menu, QStringList& failures) {
 inline QWidget* DataView(const QList<QWidget*>& widgets) {
     QWidget* best = nullptr;
     for (QWidget* widget : widgets) {
-        const bool data = qobject_cast<QAbstractItemView*>(widget) ||
-                          qobject_cast<QTextEdit*>(widget) || qobject_cast<QGraphicsView*>(widget);
+        const bool data =
+            qobject_cast<QAbstractItemView*>(widget) || qobject_cast<QTextEdit*>(widget) ||
+            qobject_cast<QGraphicsView*>(widget) || widget->inherits("kit::TReportPageView");
         if (!data || qobject_cast<QHeaderView*>(widget))
             continue;
         if (best == nullptr || widget->width() * widget->height() > best->width() * best->height())
