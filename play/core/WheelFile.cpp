@@ -224,7 +224,7 @@ std::optional<TWheelProblem> CheckWheelCells(const TWheel& wheel) {
                                                     "from 1 to %4.")
                                          .arg(WheelRowLabel(row + 1).chopped(1))
                                          .arg(column + 1)
-                                         .arg(position)
+                                         .arg(position == kTypedZeroPosition ? 0 : position)
                                          .arg(wheel.N)};
             } else if (emptySeen) {
                 return TWheelProblem{
