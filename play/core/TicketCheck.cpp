@@ -121,6 +121,8 @@ TTicketHeaderValues ReadTicketHeaderValues(const QString& path) {
         QByteArray line = file.readLine(kHeaderLineCap);
         while (line.endsWith('\n') || line.endsWith('\r'))
             line.chop(1);
+        if (HoldsLoneCr(std::string_view(line.constData(), static_cast<std::size_t>(line.size()))))
+            throw LoneCrError(path, i + 1);
         lines[i] = line.toStdString();
     }
     auto integer = [&](int line) {

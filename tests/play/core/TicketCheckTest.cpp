@@ -109,6 +109,8 @@ TEST_F(TicketFiles, HeaderValuesAreReadOrRefusedNamingFileAndLine) {
         {"2\r\nfive\r\n8\r\n", "B.TIC, line 2: 'five' is not a valid integer value"},
         {"2\r\n5\r\n\r\n", "B.TIC, line 3: '' is not a valid integer value"},
         {"2\r\n5", "B.TIC, line 3: the file ends before its header does"},
+        {"2\r5\r8\rPowerball\r010203040517\r",
+         "B.TIC, line 1: the lines end in CR only, not in CR LF or LF"},
     };
     for (const auto& d : damaged) {
         SCOPED_TRACE(d.bytes);
