@@ -128,6 +128,75 @@ TEST_F(PlayWindowTest, WheelListFollowsTheWheelTypeAndTheLottery) {
     EXPECT_EQ(powerball.BonusLabel->text(), QStringLiteral("The last column is the Powerball"));
 }
 
+// The wheel page opens on Abbreviated; with only full wheels in the folder it says why its
+// list is empty and how to get a wheel, and says nothing once a wheel is listed.
+TEST_F(PlayWindowTest, TheWheelPageSaysWhyNoWheelIsListed) {
+    playtest::WriteAll(Wheels() + "FULL06.F05", "5\r\n6\r\n6\r\n5\r\n5\r\n0102030405\r\n");
+    const QString none = QStringLiteral(
+        "The wheels folder holds no abbreviated wheel for this lottery. Choose Full, "
+        "or make an abbreviated wheel in the wheel editor (File > New > Wheeling "
+        "System File...) and save it under a name ending in .A05.");
+    play::TRandomForm1 random(Lottery(8, 6, 1, 1, 69, 26));
+    play::TFavForm favorite(Lottery(8, 6, 1, 1, 69, 26));
+    for (play::TPlayForm* form : std::initializer_list<play::TPlayForm*>{&random, &favorite}) {
+        SCOPED_TRACE(form->windowTitle().toStdString());
+        form->show();
+        form->FormActivate();
+        form->Tickets->Item(1)->click();
+        form->NextBtnClick();
+        ASSERT_EQ(form->CurrentPage(), 1);
+        EXPECT_EQ(form->WheelList->count(), 0);
+        EXPECT_FALSE(form->NextBtn->isEnabled());
+        EXPECT_TRUE(form->NoWheelLabel->isVisible());
+        EXPECT_EQ(form->NoWheelLabel->text(), none);
+        form->WheelType->Item(0)->click();
+        EXPECT_EQ(form->WheelList->count(), 1);
+        EXPECT_TRUE(form->NextBtn->isEnabled());
+        EXPECT_FALSE(form->NoWheelLabel->isVisible());
+        form->WheelType->Item(1)->click();
+        EXPECT_TRUE(form->NoWheelLabel->isVisible());
+    }
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+TEST(NoWheelTextTest, SaysHowToGetAWheelOfTheChosenType) {
+    const QString editor = QStringLiteral(
+        "in the wheel editor (File > New > Wheeling System File...) and save it under a name "
+        "ending in ");
+    struct TCase {
+        const char* name;
+        TLotteryInfo info;
+        int wheelType;
+        QString text;
+    };
+    const TCase cases[] = {
+        {"lotto, abbreviated", Lottery(7, 6, 0, 1, 49), 1,
+         "The wheels folder holds no abbreviated wheel for this lottery. Choose Full, or make an "
+         "abbreviated wheel " +
+             editor + ".A06."},
+        {"lotto, full", Lottery(7, 6, 0, 1, 49), 0,
+         "The wheels folder holds no full wheel for this lottery. Choose Abbreviated, or make a "
+         "full wheel " +
+             editor + ".F06."},
+        {"Keno", Lottery(3, 20, 0, 1, 80), 1,
+         "The wheels folder holds no abbreviated wheel for this lottery. This game can only use "
+         "abbreviated wheels: make an abbreviated wheel " +
+             editor + ".A10."},
+        {"Pick 3", Lottery(5, 3, 0, 0, 9), 0,
+         "The wheels folder holds no full wheel for this lottery. This game can only use full "
+         "wheels: make a full wheel " +
+             editor + ".F03."},
+        {"Daily Millions", Lottery(1, 6, 0, 1, 21), 1,
+         "The wheels folder holds no abbreviated wheel for this lottery. Choose Full, or make an "
+         "abbreviated wheel " +
+             editor + ".Adm."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(play::NoWheelText(c.info, c.wheelType), c.text);
+    }
+}
+
 TEST_F(PlayWindowTest, RandomOwnTicketsSaveTheirFieldsByGameType) {
     struct TCase {
         TLotteryInfo info;
