@@ -424,6 +424,7 @@ void TFavForm::StartTypedTickets() {
         tickets.Append(static_cast<std::uint32_t>(i), empty);
     TicketModel2.SetStore(std::move(tickets));
     typedDirty_ = false;
+    refused_ = false;
     edited_ = 0;
     ShowPage(4);
     TicketList2->setCurrentIndex(TicketModel2.index(0));
