@@ -440,7 +440,7 @@ void TEditTicForm::ClearTicket(bool disable) {
         SetEditsEnabled(false);
 }
 
-void TEditTicForm::Select(QListView* list) {
+void TEditTicForm::Select(QListView* list, bool focusTicket) {
     auto& model = static_cast<TTicketListModel&>(*list->model());
     if (model.rowCount() == 0) {
         SetEditsEnabled(false);
@@ -465,21 +465,22 @@ void TEditTicForm::Select(QListView* list) {
         label->setVisible(!layout_.Card);
     ShowCounts(store.Sum(i), store.Odd(i), store.Even(i));
     list->scrollTo(model.index(row));
-    Edits.front()->setFocus();
+    if (focusTicket)
+        Edits.front()->setFocus();
 }
 
-void TEditTicForm::SelectRow(int row) {
+void TEditTicForm::SelectRow(int row, bool focusTicket) {
     QListView* list = VisibleList();
     TTicketListModel& model = VisibleModel();
     if (model.rowCount() == 0) {
-        Select(list);
+        Select(list, focusTicket);
         return;
     }
     {
         const QSignalBlocker blocker(list->selectionModel());
         list->setCurrentIndex(model.index(row));
     }
-    Select(list);
+    Select(list, focusTicket);
 }
 
 bool TEditTicForm::eventFilter(QObject* watched, QEvent* event) {
@@ -600,7 +601,7 @@ void TEditTicForm::RangeClick(bool sum) {
     filterDeleted_.clear();
     filteredChanged_ = false;
     ShowFiltered(true);
-    SelectRow(0);
+    SelectRow(0, false);
 }
 
 void TEditTicForm::RangeSumBtnClick() {
@@ -656,7 +657,7 @@ void TEditTicForm::FilterExit(bool sum) {
         ClearTicket(false);
         return;
     }
-    SelectRow(0);
+    SelectRow(0, false);
 }
 
 void TEditTicForm::FromSumExit() {
@@ -693,7 +694,7 @@ void TEditTicForm::AllClick(bool sum) {
         ShowFiltered(false);
         TicketList2Model->SetStore(TTicketStore(layout_));
         TicketsLabel->setText(QStringLiteral("%1 Tickets").arg(TicketListModel->rowCount()));
-        SelectRow(0);
+        SelectRow(0, false);
     } else {
         FilterExit(sum);
     }

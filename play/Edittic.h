@@ -142,12 +142,15 @@ public:
 private:
     void FormCreate(TTicketFile file);
     void ShowAverages();
-    void Select(QListView* list);
+    // Shows the selected ticket of `list` in the edits; the select step of a list or a ticket
+    // command moves the focus to Edit1, a filter step leaves it where it is (a filter step
+    // never puts the next keys into a ticket).
+    void Select(QListView* list, bool focusTicket = true);
     void ShowCounts(int sum, int odd, int even);
     void ClearTicket(bool disable);
     void SetEditsEnabled(bool enabled);
     void ShowFiltered(bool filtered);
-    void SelectRow(int row);
+    void SelectRow(int row, bool focusTicket = true);
     // Applies a filter step: the sum or odd bounds were left.
     void FilterExit(bool sum);
     void AllClick(bool sum);

@@ -16,10 +16,13 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include <set>
+#include <algorithm>
+#include <map>
 
 namespace play {
 
@@ -41,6 +44,23 @@ QString CardEntry(const QString& text) {
     if (code.size() == 2)
         code.prepend(QLatin1Char('0'));
     return code;
+}
+
+bool IsDigitLottery(const shell::TLotteryInfo& info) {
+    return info.GameType == shell::gtPick34Daily || info.GameType == shell::gtPick34Midday;
+}
+
+// The values a favourite box takes: the lottery's numbers (two digits at most), but the month,
+// day and year of a typed Lucky Day ticket.
+struct TFavoriteRange {
+    int Low;
+    int High;
+};
+TFavoriteRange FavoriteRange(const shell::TLotteryInfo& info, TFavoriteUse use, int box) {
+    static constexpr TFavoriteRange kLuckyDayDate[] = {{1, 12}, {1, 31}, {0, 99}};
+    if (use == TFavoriteUse::TypedTicket && info.GameType == shell::gtNYLuckyDay && box < 3)
+        return kLuckyDayDate[box];
+    return {std::max<int>(info.LowestNumber, 0), std::min<int>(info.HighestNumber, 99)};
 }
 
 bool IsTriStateRank(const QString& text) {
@@ -101,10 +121,19 @@ QString TypedTicketLabelText(const shell::TLotteryInfo& info) {
 
 std::optional<TFavoriteProblem> CheckFavorites(const shell::TLotteryInfo& info,
                                                const QStringList& favorites,
-                                               const std::optional<QString>& bonus) {
-    std::set<QString> seen;
+                                               const std::optional<QString>& bonus,
+                                               TFavoriteUse use, int judged) {
+    const bool typed = use == TFavoriteUse::TypedTicket;
+    // A typed ticket of the digit games or of Lucky Day may repeat a value; Daily Millions
+    // repeats none within a colour pair (boxes 1-2, 3-4, 5-6).
+    const bool repeatsAllowed =
+        typed && (IsDigitLottery(info) || info.GameType == shell::gtNYLuckyDay);
+    const bool perColorPair = typed && info.GameType == shell::gtDailyMillions;
+    std::map<QString, int> seen; // value (with its colour pair) -> box
     for (int i = 0; i < favorites.size(); ++i) {
         const QString& text = favorites.at(i);
+        if (typed && text.trimmed().isEmpty())
+            continue; // the ticket is still being typed
         const QString box = QStringLiteral("Favorite number %1").arg(i + 1);
         QString key;
         if (IsCardLottery(info)) {
@@ -118,18 +147,30 @@ std::optional<TFavoriteProblem> CheckFavorites(const shell::TLotteryInfo& info,
             } catch (const kit::EConvertError& error) {
                 return TFavoriteProblem{i, box + QStringLiteral(": ") + error.Message()};
             }
-            if (value < info.LowestNumber || value > info.HighestNumber || value < 0 || value > 99)
+            const TFavoriteRange range = FavoriteRange(info, use, i);
+            if (value < range.Low || value > range.High)
                 return TFavoriteProblem{i,
                                         box + QStringLiteral(": %1 is not a number from %2 to %3.")
                                                   .arg(value)
-                                                  .arg(info.LowestNumber)
-                                                  .arg(info.HighestNumber)};
+                                                  .arg(range.Low)
+                                                  .arg(range.High)};
             key = QString::number(value);
         }
-        if (!seen.insert(key).second)
-            return TFavoriteProblem{i, box + QStringLiteral(": %1 is entered twice.").arg(text)};
+        if (repeatsAllowed)
+            continue;
+        if (perColorPair)
+            key += QLatin1Char('/') + QString::number(i / 2);
+        const auto [earlier, first] = seen.emplace(key, i);
+        if (!first) {
+            const int blamed = earlier->second == judged ? judged : i;
+            return TFavoriteProblem{
+                blamed, QStringLiteral("Favorite number %1: %2 is entered twice%3.")
+                            .arg(blamed + 1)
+                            .arg(favorites.at(blamed))
+                            .arg(perColorPair ? QStringLiteral(" in its colour pair") : QString())};
+        }
     }
-    if (bonus) {
+    if (bonus && !(typed && bonus->trimmed().isEmpty())) {
         const QString box = QStringLiteral("Bonus number");
         if (info.GameType == shell::gtTriState) {
             if (!IsTriStateRank(*bonus))
@@ -383,6 +424,7 @@ void TFavForm::StartTypedTickets() {
         tickets.Append(static_cast<std::uint32_t>(i), empty);
     TicketModel2.SetStore(std::move(tickets));
     typedDirty_ = false;
+    refused_ = false;
     edited_ = 0;
     ShowPage(4);
     TicketList2->setCurrentIndex(TicketModel2.index(0));
@@ -451,12 +493,20 @@ void TFavForm::TicketList2Click() {
     const QModelIndex current = TicketList2->currentIndex();
     if (TicketModel2.Store().Empty() || !current.isValid())
         return;
+    if (refused_ && static_cast<std::size_t>(current.row()) != edited_) {
+        // A box of the ticket being edited holds a refused value (its message was shown as the
+        // box was left): the ticket stays the edited one, its box keeps the focus.
+        const QSignalBlocker quiet(TicketList2->selectionModel());
+        TicketList2->setCurrentIndex(TicketModel2.index(static_cast<int>(edited_)));
+        return;
+    }
     LoadTypedTicket(static_cast<std::size_t>(current.row()));
     FavBoxes.front()->setFocus();
 }
 
 void TFavForm::LoadTypedTicket(std::size_t index) {
     edited_ = index;
+    refused_ = false;
     const TTicketStore& tickets = TicketModel2.Store();
     Label11->setText(QStringLiteral("Ticket %1").arg(tickets.Number(index)));
     for (int i = 0; i < typed_.K; ++i)
@@ -471,7 +521,7 @@ void TFavForm::LoadTypedTicket(std::size_t index) {
     }
 }
 
-bool TFavForm::Fav1Exit() {
+bool TFavForm::Fav1Exit(int left) {
     TTicketStore const& tickets = TicketModel2.Store();
     if (tickets.Empty() || edited_ >= tickets.Count())
         return true;
@@ -481,15 +531,31 @@ bool TFavForm::Fav1Exit() {
     QString bonus;
     if (typed_.Bonus())
         bonus = FavBoxes[static_cast<std::size_t>(typed_.K)]->text().toUpper();
+    // The entry page's checks first (range, repeats, cards, bonus), then the ticket's fields.
+    std::optional<int> refusedBox;
+    QString refusal;
     std::string row;
     QStringList normalised;
-    if (const auto problem =
-            TicketRowFromEntries(tickets.Layout(), entries, bonus, row, normalised)) {
-        kit::ShowMessage(problem->Message);
-        FavBoxes[static_cast<std::size_t>(std::clamp(problem->Entry, 0, typed_.Total - 1))]
+    if (const auto problem = CheckFavorites(
+            Lottery(), entries, typed_.Bonus() ? std::optional<QString>(bonus) : std::nullopt,
+            TFavoriteUse::TypedTicket, left)) {
+        refusedBox = problem->Box < 0 ? typed_.K : problem->Box;
+        refusal = problem->Message;
+    } else if (const auto fieldProblem =
+                   TicketRowFromEntries(tickets.Layout(), entries, bonus, row, normalised)) {
+        refusedBox = fieldProblem->Entry;
+        refusal = fieldProblem->Message;
+    }
+    if (refusedBox) {
+        // The line stays as it was; the box at fault keeps (or gets back) the focus.
+        refused_ = true;
+        const QScopedValueRollback guard(exiting_, true);
+        FavBoxes[static_cast<std::size_t>(std::clamp(*refusedBox, 0, typed_.Total - 1))]
             ->setFocus();
+        kit::ShowMessage(refusal);
         return false;
     }
+    refused_ = false;
     for (int i = 0; i < normalised.size() && i < static_cast<int>(FavBoxes.size()); ++i)
         FavBoxes[static_cast<std::size_t>(i)]->setText(normalised.at(i));
     if (std::string(tickets.Row(edited_)) != row) {
@@ -527,13 +593,10 @@ bool TFavForm::eventFilter(QObject* watched, QEvent* event) {
         // A message box or a menu taking the focus is no exit from the box.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         const bool left = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-        for (QLineEdit* box : FavBoxes) {
-            if (watched == box && left) {
-                exiting_ = true;
-                Fav1Exit();
-                exiting_ = false;
-                break;
-            }
+        const auto box = std::find(FavBoxes.begin(), FavBoxes.end(), watched);
+        if (box != FavBoxes.end() && left) {
+            const QScopedValueRollback guard(exiting_, true);
+            Fav1Exit(static_cast<int>(box - FavBoxes.begin()));
         }
     } else if (event->type() == QEvent::FocusIn && watched == SaveButton2) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();

@@ -32,12 +32,21 @@ struct TFavoriteProblem {
     int Box = 0;
     QString Message;
 };
-// Checks the favourites of a wheel before they are applied: whole numbers within the
-// lottery's range (card codes for the card games), none twice, and the bonus within its range
-// (a card rank 10, J, Q, K, A for the Tri-State card game) when `bonus` is given.
+// Where favourites are typed: the n numbers a wheel spreads over its tickets (every box filled,
+// n different numbers), or one typed ticket of the game (boxes may still be empty; the digit
+// games may repeat a digit, Daily Millions a number in another colour pair, and the Lucky Day
+// fields are a month, a day and a two-digit year).
+enum class TFavoriteUse { Wheel, TypedTicket };
+// Checks favourites before they are used: whole numbers within the lottery's range (card codes
+// for the card games), no repeats where the game has none, and the bonus within its range (a
+// card rank 10, J, Q, K, A for the Tri-State card game) when `bonus` is given. A repeat is
+// reported against the later box, or against `judged` (the box just left) when it is one of
+// the two.
 std::optional<TFavoriteProblem> CheckFavorites(const shell::TLotteryInfo& info,
                                                const QStringList& favorites,
-                                               const std::optional<QString>& bonus);
+                                               const std::optional<QString>& bonus,
+                                               TFavoriteUse use = TFavoriteUse::Wheel,
+                                               int judged = -1);
 // The ticket field of a favourite (two digits, or a card code of three characters).
 std::string FavoriteField(const shell::TLotteryInfo& info, const QString& text);
 // The bonus field of a favourite bonus: upper case, a leading "0" before one character.
@@ -71,8 +80,11 @@ public:
     void PreviousBtnClick() override;
     void FormShow();
     void TicketList2Click();
-    // Leaving a box rebuilds the ticket being edited; false when an entry was refused.
-    bool Fav1Exit();
+    // Leaving a box rebuilds the ticket being edited after checking its entries as the entry
+    // page checks favourites; false when an entry was refused (the message is shown, the box at
+    // fault has the focus and the line is unchanged). `left` is the box left (0-based), -1
+    // when the entries are used without one being left (Save, Print).
+    bool Fav1Exit(int left = -1);
     void SaveButton2Enter();
     void SaveButton2Click();
     void PrintButton2Click();
@@ -101,6 +113,7 @@ private:
     bool typedDirty_ = false;
     bool shown_ = false;
     bool exiting_ = false;
+    bool refused_ = false; // the last exit refused a box of the edited ticket
 };
 
 void RunFavoriteNumbers(QWidget* owner, const shell::TLotteryInfo& info);

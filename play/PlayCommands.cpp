@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include <functional>
 #include <optional>
 
 namespace play {
@@ -126,6 +127,15 @@ void Tickets1Click(shell::TMainForm& main) {
     kit::ExecModal(editor);
 }
 
+// Runs a command once the open drawing file passes `refusal`; otherwise says why not.
+void RunUnlessRefused(const QString& refusal, const std::function<void()>& command) {
+    if (!refusal.isEmpty()) {
+        kit::ShowMessage(refusal);
+        return;
+    }
+    command();
+}
+
 void DeletePickorGameFile1Click(shell::TMainForm& main) {
     const QString path =
         kit::PickOpenFile(&main, QStringLiteral("Delete Ticket File"), kit::ProgramFolder(),
@@ -135,6 +145,17 @@ void DeletePickorGameFile1Click(shell::TMainForm& main) {
 }
 
 } // namespace
+
+QString NoDrawingsRefusal(const QString& command, std::int32_t totalDrawings) {
+    if (totalDrawings > 0)
+        return QString();
+    return QStringLiteral("There are no drawings in your drawing file for %1.").arg(command);
+}
+
+QString SmartNumbersRefusal(std::int32_t totalDrawings, std::int32_t drawingCutoff) {
+    const QString empty = NoDrawingsRefusal(QStringLiteral("Smart Numbers"), totalDrawings);
+    return empty.isEmpty() ? shell::NumberStatisticsRefusal(drawingCutoff) : empty;
+}
 
 void RegisterCommands(shell::TCommandTable& table) {
     table.Register(QStringLiteral("WheelingSystem1"), WheelingSystem1Click);
@@ -146,9 +167,13 @@ void RegisterCommands(shell::TCommandTable& table) {
                    [](shell::TMainForm& main) { RunRandomNumbers(&main, shell::LotteryInfo); });
     table.Register(QStringLiteral("FavoriteNumbers1"),
                    [](shell::TMainForm& main) { RunFavoriteNumbers(&main, shell::LotteryInfo); });
-    table.Register(QStringLiteral("CheckTickets1"), CheckTickets1Click);
+    table.Register(QStringLiteral("CheckTickets1"), [](shell::TMainForm& main) {
+        RunUnlessRefused(NoDrawingsRefusal(QStringLiteral("Check Tickets"), shell::TotalDrawings),
+                         [&main] { CheckTickets1Click(main); });
+    });
     table.Register(QStringLiteral("SmartPick1"), [](shell::TMainForm& main) {
-        RunSmartNumbers(&main, shell::LotteryInfo, main.Engine1);
+        RunUnlessRefused(SmartNumbersRefusal(shell::TotalDrawings, shell::DrawingCutoffCount),
+                         [&main] { RunSmartNumbers(&main, shell::LotteryInfo, main.Engine1); });
     });
 }
 

@@ -115,6 +115,26 @@ QString WheelMask(const shell::TLotteryInfo& info, int wheelType) {
            WheelSuffix(info.GameType, shell::RegularCount(info));
 }
 
+QString NoWheelText(const shell::TLotteryInfo& info, int wheelType) {
+    const TWheelTypeRule rule = WheelTypeRuleFor(info);
+    const bool full = wheelType == 0;
+    const QString kind = full ? QStringLiteral("full") : QStringLiteral("abbreviated");
+    const QString make =
+        QStringLiteral("make %1 %2 wheel in the wheel editor (File > New > Wheeling System "
+                       "File...) and save it under a name ending in .%3.")
+            .arg(full ? QStringLiteral("a") : QStringLiteral("an"), kind,
+                 (full ? QStringLiteral("F") : QStringLiteral("A")) +
+                     WheelSuffix(info.GameType, shell::RegularCount(info)));
+    QString text =
+        QStringLiteral("The wheels folder holds no %1 wheel for this lottery. ").arg(kind);
+    if (rule.Forced >= 0)
+        return text + QStringLiteral("This game can only use %1 wheels: ").arg(kind) + make;
+    return text +
+           QStringLiteral("Choose %1, or ")
+               .arg(full ? QStringLiteral("Abbreviated") : QStringLiteral("Full")) +
+           make;
+}
+
 TTicketLayout PlayLayout(const shell::TLotteryInfo& info, int k) {
     return TTicketLayout::For(info.GameType, k);
 }
@@ -253,9 +273,13 @@ void TPlayForm::BuildWheelPage(QWidget* page) {
                                    .horizontalAdvance(QStringLiteral(
                                        "99 numbers, 999999 tickets 99/99  (XXXXXXXX.X99)X")));
     Label1->setBuddy(WheelList);
+    NoWheelLabel = MakeLabel(page, "NoWheelLabel", QString());
+    NoWheelLabel->setWordWrap(true);
+    NoWheelLabel->hide();
     auto* list = new QVBoxLayout;
     list->addWidget(Label1);
     list->addWidget(WheelList, 1);
+    list->addWidget(NoWheelLabel);
     auto* layout = new QHBoxLayout(page);
     layout->addLayout(list, 1);
     layout->addWidget(WheelType, 0, Qt::AlignTop);
@@ -369,7 +393,9 @@ void TPlayForm::FormActivate() {
     }
     if (!wheels.empty())
         WheelList->setCurrentRow(0);
-    // Next on the wheel page needs a wheel of the chosen type.
+    // Next on the wheel page is off without a wheel; the page says why and how to get one.
+    NoWheelLabel->setText(NoWheelText(info_, WheelType->ItemIndex()));
+    NoWheelLabel->setVisible(wheels.empty());
     if (CurrentPage() == 1)
         NextBtn->setEnabled(!wheels.empty());
     if (wheels.empty() && !AnyWheelFits())

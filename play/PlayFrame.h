@@ -65,6 +65,10 @@ struct TWheelTypeRule {
 TWheelTypeRule WheelTypeRuleFor(const shell::TLotteryInfo& info);
 // The file mask of a wheel type for the open lottery ("*.f06", "*.adm").
 QString WheelMask(const shell::TLotteryInfo& info, int wheelType);
+// What the wheel page says when the chosen wheel type lists no wheel for the open lottery:
+// that there is none, and how to get one (the other type where the game allows it, or a wheel
+// made in the wheel editor under a name the list takes).
+QString NoWheelText(const shell::TLotteryInfo& info, int wheelType);
 
 // The ticket layout a play window writes for `k` numbers per ticket of the open lottery.
 TTicketLayout PlayLayout(const shell::TLotteryInfo& info, int k);
@@ -101,6 +105,7 @@ public:
     TRadioGroup* WheelType;
     QListWidget* WheelList;
     QStringList FileListBox1; // the bare names of the wheel files WheelList describes
+    QLabel* NoWheelLabel;     // shown while the chosen wheel type lists no wheel
     QLabel* Label2;
     QListView* TicketList;
     TTicketListModel TicketModel;

@@ -52,6 +52,8 @@ public:
 QString PositionText(std::uint8_t position) {
     if (position == 0)
         return {};
+    if (position == kTypedZeroPosition)
+        return QStringLiteral("00");
     return QString::number(position).rightJustified(2, u'0');
 }
 
@@ -121,9 +123,11 @@ bool TWheelModel::setData(const QModelIndex& index, const QVariant& value, int r
     if (!text.isEmpty()) {
         bool ok = false;
         position = text.toInt(&ok);
-        // 0 would read back as an empty cell; the save refuses numbers above n.
-        if (!ok || text.size() > 2 || position < 1)
+        if (!ok || text.size() > 2 || position < 0)
             return false;
+        // A typed 0 is kept apart from an empty cell; the save refuses it, as numbers above n.
+        if (position == 0)
+            position = kTypedZeroPosition;
     }
     wheel_.Positions[static_cast<std::size_t>(index.row()) * wheel_.K + index.column()] =
         static_cast<std::uint8_t>(position);

@@ -72,6 +72,15 @@ bool TLineReader::Next(std::string_view& line) {
     return true;
 }
 
+bool HoldsLoneCr(std::string_view line) {
+    return line.find('\r') != std::string_view::npos;
+}
+
+EPlayFileError LoneCrError(const QString& path, std::int64_t line) {
+    return FileLineError(path, line,
+                         QStringLiteral("the lines end in CR only, not in CR LF or LF"));
+}
+
 namespace {
 
 QString ReadFailure(const QFile& file) {
@@ -110,6 +119,8 @@ std::vector<std::string> ReadHeaderLines(const QString& path, int lines, int max
     while (static_cast<int>(result.size()) < lines) {
         const bool more = reader.Next(line);
         const std::int64_t number = static_cast<std::int64_t>(result.size()) + 1;
+        if (more && HoldsLoneCr(line))
+            throw LoneCrError(path, number);
         if (!more)
             throw FileLineError(path, number, QStringLiteral("the file ends too soon"));
         // The last line read may be cut by the read limit; a full-length line without its

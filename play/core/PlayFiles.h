@@ -59,11 +59,18 @@ private:
     std::int64_t line_ = 0;
 };
 
+// A line as TLineReader gives it that still holds a CR: the file breaks its lines with CR
+// alone, which the readers do not take for a line break.
+bool HoldsLoneCr(std::string_view line);
+// "<bare file name>, line <line>: the lines end in CR only, not in CR LF or LF"
+EPlayFileError LoneCrError(const QString& path, std::int64_t line);
+
 // The whole file, refused (EPlayFileError naming it) when it cannot be read, is larger than
 // `maxBytes` or holds a NUL byte.
 QByteArray ReadTextFile(const QString& path, std::int64_t maxBytes);
-// The first `lines` lines of a file, each at most `maxLineLength` characters; a longer line,
-// a file that ends sooner, a NUL byte or a read error raise EPlayFileError.
+// The first `lines` lines of a file, each at most `maxLineLength` characters; a line broken by
+// CR alone, a longer line, a file that ends sooner, a NUL byte or a read error raise
+// EPlayFileError.
 std::vector<std::string> ReadHeaderLines(const QString& path, int lines, int maxLineLength);
 
 // Receives the bytes of a file being saved.

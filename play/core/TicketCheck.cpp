@@ -121,6 +121,8 @@ TTicketHeaderValues ReadTicketHeaderValues(const QString& path) {
         QByteArray line = file.readLine(kHeaderLineCap);
         while (line.endsWith('\n') || line.endsWith('\r'))
             line.chop(1);
+        if (HoldsLoneCr(std::string_view(line.constData(), static_cast<std::size_t>(line.size()))))
+            throw LoneCrError(path, i + 1);
         lines[i] = line.toStdString();
     }
     auto integer = [&](int line) {
@@ -349,9 +351,15 @@ QString TTicketChecker::ResultLine(std::uint32_t number, QByteArrayView line, in
             continue;
         result += Latin1(f) + QLatin1Char(' ');
     }
-    if (bonusColumn_ && pos < length)
-        result += QLatin1Char(' ') +
-                  Latin1(line.sliced(pos, std::min<qsizetype>(2, length - pos))) + QLatin1Char(' ');
+    // The bonus column of a ticket that holds anything: the two characters at the bonus place,
+    // none when the row is too short to have them or holds blanks there.
+    if (bonusColumn_ && !IsBlank(line)) {
+        const QByteArrayView bonus = pos < length
+                                         ? line.sliced(pos, std::min<qsizetype>(2, length - pos))
+                                         : QByteArrayView();
+        result +=
+            QLatin1Char(' ') + (IsBlank(bonus) ? QString() : Latin1(bonus)) + QLatin1Char(' ');
+    }
     result += QStringLiteral("(%1)").arg(matches);
     return result;
 }

@@ -86,7 +86,9 @@ public:
     // (never with 7 or more). Fields are read within the line only.
     int Matches(QByteArrayView line) const;
     // "00001. 05 12 23 34 45  17 (3)": the ticket's number padded to five digits (wider
-    // numbers whole), the fields that are not empty, the bonus column, the count.
+    // numbers whole), the fields that are not empty, the bonus column, the count. A ticket
+    // that holds nothing has no bonus column; one whose row lacks the bonus, or holds blanks
+    // there, shows none in it ("00001. 01 02   (2)").
     QString ResultLine(std::uint32_t number, QByteArrayView line, int matches) const;
 
 private:

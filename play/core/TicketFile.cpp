@@ -358,6 +358,8 @@ TTicketFile ReadTicketFile(const QString& path) {
         if (!reader.Next(header[i]))
             throw FileLineError(path, static_cast<std::int64_t>(i) + 1,
                                 QStringLiteral("the file ends before the four header lines"));
+        if (HoldsLoneCr(header[i]))
+            throw LoneCrError(path, static_cast<std::int64_t>(i) + 1);
         if (header[i].size() > kMaxDescriptionLine)
             throw FileLineError(path, static_cast<std::int64_t>(i) + 1,
                                 QStringLiteral("the line is too long"));

@@ -72,6 +72,8 @@ TWheel ReadWheelFile(const QString& path) {
         if (!reader.Next(header[i]))
             throw FileLineError(path, static_cast<std::int64_t>(i) + 1,
                                 QStringLiteral("the file ends before the five header lines"));
+        if (HoldsLoneCr(header[i]))
+            throw LoneCrError(path, reader.LineNumber());
         if (header[i].size() > kMaxHeaderLine)
             throw FileLineError(path, static_cast<std::int64_t>(i) + 1,
                                 QStringLiteral("the line is too long"));
@@ -85,6 +87,8 @@ TWheel ReadWheelFile(const QString& path) {
     for (int row = 0; row < wheel.T; ++row, cell += wheel.K) {
         if (!reader.Next(line))
             break; // the rows the file lacks stay empty
+        if (HoldsLoneCr(line))
+            throw LoneCrError(path, reader.LineNumber());
         if (line.size() > static_cast<std::size_t>(2 * wheel.K))
             throw FileLineError(
                 path, reader.LineNumber(),
@@ -224,7 +228,7 @@ std::optional<TWheelProblem> CheckWheelCells(const TWheel& wheel) {
                                                     "from 1 to %4.")
                                          .arg(WheelRowLabel(row + 1).chopped(1))
                                          .arg(column + 1)
-                                         .arg(position)
+                                         .arg(position == kTypedZeroPosition ? 0 : position)
                                          .arg(wheel.N)};
             } else if (emptySeen) {
                 return TWheelProblem{

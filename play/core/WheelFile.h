@@ -43,6 +43,10 @@ struct TWheelTexts {
     bool operator==(const TWheelTexts&) const = default;
 };
 
+// A cell typed as 0 or 00 in the wheel editor: no position, held so that the save can name
+// it (an empty cell is 0). Never read from a file; the save refuses it before writing.
+constexpr std::uint8_t kTypedZeroPosition = 0xFF;
+
 // A wheel read from its file or made in the editor: one byte per cell, 0 for an empty cell.
 struct TWheel {
     TWheelTexts Texts;
@@ -90,7 +94,8 @@ struct TWheelSizes {
 std::optional<TWheelProblem> CheckWheelSizes(const TWheelTexts& texts, TWheelSizes& sizes);
 // Only the presence tests (the print runs on the values as typed).
 std::optional<TWheelProblem> CheckWheelPresence(const TWheelTexts& texts);
-// Every cell a number 1..n, and no empty cell before a filled one in a row.
+// Every cell a number 1..n (a typed 0 included), and no empty cell before a filled one in a
+// row.
 std::optional<TWheelProblem> CheckWheelCells(const TWheel& wheel);
 // Gives the wheel `rows` rows of `columns` cells, keeping the cells that remain.
 void ResizeWheel(TWheel& wheel, int rows, int columns);

@@ -355,6 +355,26 @@ TEST_F(PowerballCheckTest, BonusColumnCountsAtTheRegularMatchesWithItsNoteAndLab
     EXPECT_TRUE(recorder.messages.empty());
 }
 
+// A short row of a bonus-column file reaches no bonus: the list shows an empty column, not
+// two blanks of a bonus.
+TEST_F(PowerballCheckTest, AShortRowShowsNoBonus) {
+    const QStringList regular = newest_.Numbers.mid(0, 5);
+    const QByteArray bytes =
+        "1\r\n5\r\n8\r\nPowerball\r\n" + (regular[0] + regular[1]).toLatin1() + "\r\n";
+    const QString path = dir_.path() + "/SHORT.TIC";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    kit::DialogRecorder recorder;
+    RunChecker(recorder, path, [&](play::TCheckForm& form) {
+        form.NextBtn->click();
+        EXPECT_EQ(form.TicketList2Model->Lines(),
+                  QStringList{"00001. " + regular[0] + " " + regular[1] + "   (2)"});
+    });
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
 TEST_F(CheckFormTest, EmptyDrawingTableHasNoDrawingToCheck) {
     const QString data = dir_.path() + "/data/";
     const shell::TLotteryInfo lottery = shell::LotteryInfo;

@@ -3,6 +3,7 @@
 #include "play/Edittic.h"
 #include "shell/DrawingFiles.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <memory>
 
@@ -211,6 +213,41 @@ TEST_F(TicketEditorTest, FiltersKeepInclusiveBoundsAndNarrowInPlace) {
     EXPECT_EQ(form->VisibleList(), form->TicketList);
     EXPECT_EQ(form->TicketsLabel->text(), "4 Tickets");
     EXPECT_EQ(Messages().size(), 1); // no changes: no question
+}
+
+// Typing a sum range with the keyboard: the focus stays in the filter from step to step, so
+// nothing typed for a bound lands in a ticket.
+TEST_F(TicketEditorTest, TypingASumRangeKeepsTheFocusInTheFilterAndChangesNoTicket) {
+    auto form = Open(kPowerball);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    const QStringList tickets = Lines(*form);
+    const auto typeInto = [](QWidget* edit, const QString& text) {
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+    };
+    QTest::mouseClick(form->RangeSumBtn, Qt::LeftButton);
+    ASSERT_TRUE(form->RangeSumBtn->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), form->RangeSumBtn);
+    form->FromSum->setFocus(Qt::MouseFocusReason);
+    typeInto(form->FromSum, "20");
+    QTest::keyClick(form->FromSum, Qt::Key_Tab);
+    // Leaving From filtered the list (sums 75 and 150) and Tab went on to To.
+    EXPECT_EQ(form->TicketsLabel->text(), "2 Tickets");
+    ASSERT_EQ(QApplication::focusWidget(), form->ToSum);
+    typeInto(QApplication::focusWidget(), "150");
+    EXPECT_EQ(form->ToSum->text(), "150");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(form->TicketsLabel->text(), "2 Tickets");
+    EXPECT_EQ(QApplication::focusWidget(), form->AllOddBtn); // on to the odd filter
+    EXPECT_EQ(Lines(*form), (QStringList{tickets[2], tickets[3]}));
+    // Ticket 3 stands in the edits as it is, and the full list is as it was loaded.
+    EXPECT_EQ(form->GroupBox3->title(), "Ticket 3");
+    EXPECT_EQ(form->Edits[0]->text(), "10");
+    QTest::mouseClick(form->AllSumsBtn, Qt::LeftButton);
+    EXPECT_EQ(Lines(*form), tickets);
+    EXPECT_EQ(QApplication::focusWidget(), form->AllSumsBtn);
+    EXPECT_TRUE(Messages().isEmpty());
 }
 
 TEST_F(TicketEditorTest, ChangesInTheFilteredViewAreCarriedByTicketNumberWhenAsked) {

@@ -7,13 +7,16 @@
 #include "play/Edittic.h"
 #include "play/Favorite.h"
 #include "play/Opwheel.h"
+#include "play/PlayFrame.h"
 #include "play/Random1.h"
 #include "play/Wheel.h"
 #include "play/core/TicketFile.h"
 #include "tests/support/LayoutCheck.h"
 
 #include <QAbstractItemView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
@@ -88,6 +91,16 @@ TEST_P(PlayLayoutTest, RandomAndFavoriteWindows) {
         favorite.FormActivate();
         ExpectLayoutOfPages(favorite, *favorite.Notebook1, QStringLiteral("favorite numbers"));
     }
+    // The wheel page with its note on the missing wheel type, and with a wheel listed.
+    WriteAll(WheelsFolder() + "FULL06.F05", "5\r\n6\r\n6\r\n5\r\n5\r\n0102030405\r\n");
+    play::TRandomForm1 random(shell::LotteryInfo);
+    random.FormActivate();
+    random.ShowPage(1);
+    ASSERT_FALSE(random.NoWheelLabel->isHidden());
+    ExpectLayout(random, QStringLiteral("wheel page, no abbreviated wheel"));
+    random.WheelType->Item(0)->click();
+    ASSERT_TRUE(random.NoWheelLabel->isHidden());
+    ExpectLayout(random, QStringLiteral("wheel page, a full wheel"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, PlayLayoutTest, ::testing::Values(1.0, 1.5),

@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <ostream>
 
@@ -126,6 +127,75 @@ TEST_F(PlayWindowTest, WheelListFollowsTheWheelTypeAndTheLottery) {
     EXPECT_EQ(powerball.WheelList->count(), 0);
     EXPECT_FALSE(powerball.Tickets->isHidden());
     EXPECT_EQ(powerball.BonusLabel->text(), QStringLiteral("The last column is the Powerball"));
+}
+
+// The wheel page opens on Abbreviated; with only full wheels in the folder it says why its
+// list is empty and how to get a wheel, and says nothing once a wheel is listed.
+TEST_F(PlayWindowTest, TheWheelPageSaysWhyNoWheelIsListed) {
+    playtest::WriteAll(Wheels() + "FULL06.F05", "5\r\n6\r\n6\r\n5\r\n5\r\n0102030405\r\n");
+    const QString none = QStringLiteral(
+        "The wheels folder holds no abbreviated wheel for this lottery. Choose Full, "
+        "or make an abbreviated wheel in the wheel editor (File > New > Wheeling "
+        "System File...) and save it under a name ending in .A05.");
+    play::TRandomForm1 random(Lottery(8, 6, 1, 1, 69, 26));
+    play::TFavForm favorite(Lottery(8, 6, 1, 1, 69, 26));
+    for (play::TPlayForm* form : std::initializer_list<play::TPlayForm*>{&random, &favorite}) {
+        SCOPED_TRACE(form->windowTitle().toStdString());
+        form->show();
+        form->FormActivate();
+        form->Tickets->Item(1)->click();
+        form->NextBtnClick();
+        ASSERT_EQ(form->CurrentPage(), 1);
+        EXPECT_EQ(form->WheelList->count(), 0);
+        EXPECT_FALSE(form->NextBtn->isEnabled());
+        EXPECT_TRUE(form->NoWheelLabel->isVisible());
+        EXPECT_EQ(form->NoWheelLabel->text(), none);
+        form->WheelType->Item(0)->click();
+        EXPECT_EQ(form->WheelList->count(), 1);
+        EXPECT_TRUE(form->NextBtn->isEnabled());
+        EXPECT_FALSE(form->NoWheelLabel->isVisible());
+        form->WheelType->Item(1)->click();
+        EXPECT_TRUE(form->NoWheelLabel->isVisible());
+    }
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+TEST(NoWheelTextTest, SaysHowToGetAWheelOfTheChosenType) {
+    const QString editor = QStringLiteral(
+        "in the wheel editor (File > New > Wheeling System File...) and save it under a name "
+        "ending in ");
+    struct TCase {
+        const char* name;
+        TLotteryInfo info;
+        int wheelType;
+        QString text;
+    };
+    const TCase cases[] = {
+        {"lotto, abbreviated", Lottery(7, 6, 0, 1, 49), 1,
+         "The wheels folder holds no abbreviated wheel for this lottery. Choose Full, or make an "
+         "abbreviated wheel " +
+             editor + ".A06."},
+        {"lotto, full", Lottery(7, 6, 0, 1, 49), 0,
+         "The wheels folder holds no full wheel for this lottery. Choose Abbreviated, or make a "
+         "full wheel " +
+             editor + ".F06."},
+        {"Keno", Lottery(3, 20, 0, 1, 80), 1,
+         "The wheels folder holds no abbreviated wheel for this lottery. This game can only use "
+         "abbreviated wheels: make an abbreviated wheel " +
+             editor + ".A10."},
+        {"Pick 3", Lottery(5, 3, 0, 0, 9), 0,
+         "The wheels folder holds no full wheel for this lottery. This game can only use full "
+         "wheels: make a full wheel " +
+             editor + ".F03."},
+        {"Daily Millions", Lottery(1, 6, 0, 1, 21), 1,
+         "The wheels folder holds no abbreviated wheel for this lottery. Choose Full, or make an "
+         "abbreviated wheel " +
+             editor + ".Adm."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(play::NoWheelText(c.info, c.wheelType), c.text);
+    }
 }
 
 TEST_F(PlayWindowTest, RandomOwnTicketsSaveTheirFieldsByGameType) {
@@ -336,6 +406,137 @@ TEST_F(PlayWindowTest, TypedEntriesAreNormalisedByGameType) {
     EXPECT_EQ(form.CurrentPage(), 0);
     EXPECT_EQ(dialogs_.messages.back().kind, QStringLiteral("yesno"));
     EXPECT_EQ(form.TicketModel2.Store().Line(0).left(9), QStringLiteral("00001. 05"));
+}
+
+// Typed tickets are checked box by box as the entry page checks favourites, through real key
+// presses: a wrong value is refused when its box is left, the box keeps the focus, and the
+// ticket's line stays as it was.
+TEST_F(PlayWindowTest, TypedTicketBoxesRefuseWrongValuesAsTheyAreLeft) {
+    play::TFavForm form(Lottery(8, 6, 1, 1, 69, 26));
+    form.FormActivate();
+    form.NumberOfTickets->setValue(2);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.NextBtnClick();
+    ASSERT_EQ(form.CurrentPage(), 4);
+    const auto box = [&](int i) { return form.FavBoxes[static_cast<std::size_t>(i)]; };
+    const auto line = [&] { return form.TicketModel2.Store().Line(0); };
+    const auto type = [&](const QString& text) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focused, text);
+        QTest::keyClick(focused, Qt::Key_Tab);
+    };
+    ASSERT_EQ(QApplication::focusWidget(), box(0));
+    type("5");
+    ASSERT_EQ(QApplication::focusWidget(), box(1));
+    const QString typed = line();
+    EXPECT_EQ(typed, QStringLiteral("00001. 05") + QString(16, u' '));
+
+    struct TCase {
+        const char* text;
+        const char* message;
+    };
+    const TCase refused[] = {
+        {"77", "Favorite number 2: 77 is not a number from 1 to 69."},
+        {"5", "Favorite number 2: 5 is entered twice."},
+        {"x", "Favorite number 2: 'x' is not a valid integer value"},
+    };
+    for (const TCase& c : refused) {
+        SCOPED_TRACE(c.text);
+        const std::size_t before = dialogs_.messages.size();
+        type(QLatin1String(c.text));
+        ASSERT_EQ(dialogs_.messages.size(), before + 1);
+        EXPECT_EQ(Messages().back(), QLatin1String(c.message));
+        EXPECT_EQ(QApplication::focusWidget(), box(1));
+        EXPECT_EQ(line(), typed);
+    }
+    // A click on another ticket is a way out of the box too: refused, the ticket stays.
+    const std::size_t before = dialogs_.messages.size();
+    const QRect second = form.TicketList2->visualRect(form.TicketModel2.index(1));
+    QTest::mouseClick(form.TicketList2->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(dialogs_.messages.size(), before + 1);
+    EXPECT_EQ(form.EditedTicket(), 0u);
+    EXPECT_EQ(form.TicketList2->currentIndex().row(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), box(1));
+    EXPECT_EQ(box(1)->text(), QStringLiteral("x"));
+
+    // A repeat made by changing the earlier box is put on the box just left.
+    type("12");
+    ASSERT_EQ(QApplication::focusWidget(), box(2));
+    box(0)->setFocus();
+    type("12");
+    EXPECT_EQ(Messages().back(), QStringLiteral("Favorite number 1: 12 is entered twice."));
+    EXPECT_EQ(QApplication::focusWidget(), box(0));
+    type("3");
+    // Empty boxes stay allowed; the Powerball is checked against its own range.
+    for (int i = 1; i < 5; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), box(5));
+    type("27");
+    EXPECT_EQ(Messages().back(), QStringLiteral("Bonus number: 27 is not a number from 1 to 26."));
+    EXPECT_EQ(QApplication::focusWidget(), box(5));
+    EXPECT_EQ(line(), QStringLiteral("00001. 03 12") + QString(13, u' '));
+
+    // Save uses the typed tickets only once every box passes: nothing is asked or written.
+    const QString path = File("typed.tic");
+    dialogs_.files.push_back(path);
+    form.SaveButton2->click();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(Messages().back(), QStringLiteral("Bonus number: 27 is not a number from 1 to 26."));
+    type("26");
+    form.SaveButton2->click();
+    EXPECT_EQ(ReadAll(path).toStdString(),
+              "2\r\n5\r\n8\r\nTest Game\r\n0312      26\r\n            \r\n");
+}
+
+TEST(FavoriteChecksTest, TypedTicketsFollowTheGame) {
+    using play::TFavoriteUse;
+    struct TCase {
+        const char* name;
+        TLotteryInfo info;
+        QStringList entries;
+        std::optional<QString> bonus;
+        int box; // -2: accepted
+    };
+    const TCase cases[] = {
+        {"empty boxes pass", Lottery(7, 6, 0, 1, 49), {"", "7", " ", "9"}, std::nullopt, -2},
+        {"outside the game", Lottery(7, 6, 0, 1, 49), {"1", "", "50"}, std::nullopt, 2},
+        {"twice", Lottery(7, 6, 0, 1, 49), {"07", "", "7"}, std::nullopt, 2},
+        {"a digit twice", Lottery(5, 3, 0, 0, 9), {"7", "0", "7"}, std::nullopt, -2},
+        {"a digit of two", Lottery(5, 3, 0, 0, 9), {"10"}, std::nullopt, 0},
+        {"colour pairs", Lottery(1, 6, 0, 1, 21), {"5", "6", "5", "6", "5", "7"}, std::nullopt, -2},
+        {"within a pair", Lottery(1, 6, 0, 1, 21), {"5", "6", "9", "9"}, std::nullopt, 3},
+        {"above 21", Lottery(1, 6, 0, 1, 21), {"22"}, std::nullopt, 0},
+        {"a Lucky Day date", Lottery(12, 4, 1, 1, 99, 30), {"12", "12", "00"}, QString("30"), -2},
+        {"month 13", Lottery(12, 4, 1, 1, 99, 30), {"13", "1", "1"}, std::nullopt, 0},
+        {"day 32", Lottery(12, 4, 1, 1, 99, 30), {"1", "32", "1"}, std::nullopt, 1},
+        {"Lucky number 31", Lottery(12, 4, 1, 1, 99, 30), {"1", "1", "1"}, QString("31"), -1},
+        {"an empty bonus", Lottery(8, 6, 1, 1, 69, 26), {"1"}, QString(""), -2},
+        {"a card twice", Lottery(9, 5, 0, 1, 52), {"ah", "", "0AH"}, std::nullopt, 2},
+        {"no card", Lottery(2, 4, 0, 1, 52), {"1h"}, std::nullopt, 0},
+        {"a Tri-State rank", Lottery(10, 6, 1, 1, 52, 5), {"1"}, QString("q"), -2},
+        {"no rank", Lottery(10, 6, 1, 1, 52, 5), {"1"}, QString("9"), -1},
+        {"Keno", Lottery(3, 20, 0, 1, 80), {"80", "81"}, std::nullopt, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto problem =
+            play::CheckFavorites(c.info, c.entries, c.bonus, TFavoriteUse::TypedTicket);
+        EXPECT_EQ(problem ? problem->Box : -2, c.box)
+            << (problem ? problem->Message.toStdString() : std::string());
+    }
+    // The box just left takes the blame for a repeat it is part of.
+    const auto repeat = play::CheckFavorites(Lottery(7, 6, 0, 1, 49), {"4", "9", "4"}, std::nullopt,
+                                             TFavoriteUse::TypedTicket, 0);
+    ASSERT_TRUE(repeat);
+    EXPECT_EQ(repeat->Box, 0);
+    EXPECT_EQ(repeat->Message, QStringLiteral("Favorite number 1: 4 is entered twice."));
+    const auto pair = play::CheckFavorites(Lottery(1, 6, 0, 1, 21), {"3", "3"}, std::nullopt,
+                                           TFavoriteUse::TypedTicket);
+    ASSERT_TRUE(pair);
+    EXPECT_EQ(pair->Message,
+              QStringLiteral("Favorite number 2: 3 is entered twice in its colour pair."));
 }
 
 TEST_F(PlayWindowTest, FavoritesAreCheckedBeforeTheWheel) {

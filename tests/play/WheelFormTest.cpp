@@ -83,14 +83,21 @@ TEST_F(WheelWindowsTest, NewWheelIsCheckedThenSavedUnderTheRuleExtension) {
             SetCell(*form, 0, c, QString::number(c + 1));
         SetCell(*form, 1, 0, "1");
         SetCell(*form, 1, 1, "7"); // above n
-        EXPECT_FALSE(form->Model().setData(form->Model().index(1, 2), "0"));
+        SetCell(*form, 1, 2, "0"); // below 1: kept, and shown as typed
+        EXPECT_EQ(form->Model().data(form->Model().index(1, 2)).toString(), "00");
         EXPECT_FALSE(form->Model().setData(form->Model().index(1, 2), "x"));
 
         form->SaveButtonClick();
         EXPECT_EQ(Messages().value(1), "Ticket 0002, number 2: 7 is not a number from 1 to 6.");
         EXPECT_EQ(form->GamesGrid->currentIndex(), form->Model().index(1, 1));
 
-        SetCell(*form, 1, 1, "06"); // the rest of row 2 stays empty: a shorter row
+        SetCell(*form, 1, 1, "06");
+        form->SaveButtonClick();
+        EXPECT_EQ(Messages().value(2), "Ticket 0002, number 3: 0 is not a number from 1 to 6.");
+        EXPECT_EQ(form->GamesGrid->currentIndex(), form->Model().index(1, 2));
+        EXPECT_TRUE(dialogs_.pickerTitles.empty());
+
+        SetCell(*form, 1, 2, ""); // the rest of row 2 stays empty: a shorter row
         form->SaveButtonClick();
         EXPECT_EQ(dialogs_.pickerTitles, std::vector<QString>{"Save Wheeling System File"});
         form->CancelBtn->click();
@@ -98,7 +105,7 @@ TEST_F(WheelWindowsTest, NewWheelIsCheckedThenSavedUnderTheRuleExtension) {
     };
     main_->WheelingSystem1Click(); // File > New > Wheeling System File...
     EXPECT_EQ(windows, 1);
-    EXPECT_EQ(Messages().size(), 2);
+    EXPECT_EQ(Messages().size(), 3);
     EXPECT_FALSE(QFile::exists(WheelsFolder() + "mine.txt"));
     EXPECT_EQ(ReadAll(WheelsFolder() + "mine.F05"),
               "5\r\n6\r\n2\r\n5\r\n5\r\n0102030405\r\n0106\r\n");

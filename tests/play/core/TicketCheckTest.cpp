@@ -109,6 +109,8 @@ TEST_F(TicketFiles, HeaderValuesAreReadOrRefusedNamingFileAndLine) {
         {"2\r\nfive\r\n8\r\n", "B.TIC, line 2: 'five' is not a valid integer value"},
         {"2\r\n5\r\n\r\n", "B.TIC, line 3: '' is not a valid integer value"},
         {"2\r\n5", "B.TIC, line 3: the file ends before its header does"},
+        {"2\r5\r8\rPowerball\r010203040517\r",
+         "B.TIC, line 1: the lines end in CR only, not in CR LF or LF"},
     };
     for (const auto& d : damaged) {
         SCOPED_TRACE(d.bytes);
@@ -387,8 +389,16 @@ INSTANTIATE_TEST_SUITE_P(Tickets, CheckTest,
                                        "00018. 01 02 03 04 05 06 07 08 09 10 11 12 (12)"},
                              CheckCase{"ShortLineStopsAtItsEnd", 7, 6, 7, 6, 0, "", kLottoDraw,
                                        "0511", 19, "00019. 05 11 (2)"},
-                             CheckCase{"ShortLineHasNoBonus", 8, 5, 8, 6, 1, "0123456",
-                                       kPowerballDraw, "0102", 20, "00020. 01 02 (2)"},
+                             // A short row of a bonus-column file has no bonus to show, as
+                             // does a row whose bonus is blank; an empty row has no column.
+                             CheckCase{"ShortLineShowsNoBonus", 8, 5, 8, 6, 1, "0123456",
+                                       kPowerballDraw, "0102", 20, "00020. 01 02   (2)"},
+                             CheckCase{"ShortLineAsTheFileHoldsIt", 8, 5, 8, 6, 1, "0123456",
+                                       kPowerballDraw, "0102        ", 20, "00020. 01 02   (2)"},
+                             CheckCase{"BlankBonus", 8, 5, 8, 6, 1, "0123456", kPowerballDraw,
+                                       "0102030405  ", 20, "00020. 01 02 03 04 05   (2)"},
+                             CheckCase{"EmptyRowOfABonusFile", 8, 5, 8, 6, 1, "0123456",
+                                       kPowerballDraw, "            ", 20, "00020. (0)"},
                              CheckCase{"ShortCardLine",
                                        9,
                                        5,

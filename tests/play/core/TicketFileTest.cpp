@@ -219,7 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"ShortHeader", "1\r\n2\r\n",
                                  "BAD.TIC, line 3: the file ends before the four header lines"},
                       DamageCase{"Binary", QByteArray("1\r\n2\r\n7\r\nX\r\n01\0\r\n", 15),
-                                 "BAD.TIC: is not a text file"}),
+                                 "BAD.TIC: is not a text file"},
+                      DamageCase{"CrOnly", "1\r2\r7\rX\r0102\r",
+                                 "BAD.TIC, line 1: the lines end in CR only, not in CR LF or LF"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

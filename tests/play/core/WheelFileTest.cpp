@@ -125,7 +125,14 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"EndsInHeader", "3\r\n5\r\n",
                    "BAD.F03, line 3: the file ends before the five header lines"},
         DamageCase{"Binary", QByteArray("3\r\n5\r\n1\0\r\n3\r\n3\r\n", 14),
-                   "BAD.F03: is not a text file"}),
+                   "BAD.F03: is not a text file"},
+        // Lines broken by CR alone are said to be so, wherever the first one stands.
+        DamageCase{"CrOnly", "3\r5\r2\r2\r3\r010203\r030405\r010203\r030405\r010203\r030405\r",
+                   "BAD.F03, line 1: the lines end in CR only, not in CR LF or LF"},
+        DamageCase{"CrOnlyShort", "3\r5\r1\r3\r3\r",
+                   "BAD.F03, line 1: the lines end in CR only, not in CR LF or LF"},
+        DamageCase{"CrOnlyRows", "3\r\n5\r\n2\r\n3\r\n3\r\n010203\r030405\r",
+                   "BAD.F03, line 6: the lines end in CR only, not in CR LF or LF"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WheelFileTest, WritesWhatItReadsWithShortRowsAndCrLf) {
@@ -215,6 +222,21 @@ TEST_F(WheelFileTest, ListingAMissingFolderNamesIt) {
     } catch (const EPlayFileError& error) {
         EXPECT_TRUE(error.Message().contains(QStringLiteral("wheels"))) << error.what();
     }
+}
+
+TEST_F(WheelFileTest, AListedWheelWithLinesEndingInCrOnlySaysSo) {
+    const QString folder = dir_.filePath(QStringLiteral("wheels"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/MAC.F03");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("3\r5\r10\r3\r3\r" + QByteArray("010203\r").repeated(10));
+    file.close();
+    const std::vector<TWheelListEntry> listed = ListWheels(folder, QStringLiteral("*.f03"));
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_FALSE(listed[0].Readable);
+    EXPECT_EQ(listed[0].Error,
+              QStringLiteral("MAC.F03, line 1: the lines end in CR only, not in CR LF or LF"));
 }
 
 TEST_F(WheelFileTest, HeaderLinesAreReadWithALengthCap) {
@@ -325,6 +347,21 @@ INSTANTIATE_TEST_SUITE_P(
                                 1,
                                 1,
                                 "Ticket 0002, number 2: 6 is not a number from 1 to 5."},
+                      // A typed 0 is a number outside 1..n, not an empty cell, wherever it is.
+                      CheckCase{"TypedZeroBeforeANumber",
+                                {"3", "5", "2", "2", "3"},
+                                {1, kTypedZeroPosition, 3, 1, 2, 3},
+                                TWheelField::Cell,
+                                0,
+                                1,
+                                "Ticket 0001, number 2: 0 is not a number from 1 to 5."},
+                      CheckCase{"TypedZeroLast",
+                                {"3", "5", "2", "2", "3"},
+                                {1, 2, 3, 1, 2, kTypedZeroPosition},
+                                TWheelField::Cell,
+                                1,
+                                2,
+                                "Ticket 0002, number 3: 0 is not a number from 1 to 5."},
                       CheckCase{"GapInRow",
                                 {"3", "5", "2", "2", "3"},
                                 {1, 0, 3, 1, 2, 3},
