@@ -10,6 +10,7 @@
 #include "fuzz/Definitions.h"
 #include "fuzz/FuzzFiles.h"
 #include "fuzz/FuzzTable.h"
+#include "fuzz/TicketCheckInput.h"
 #include "nsxindex/NsxFormat.h"
 #include "shell/LotteryInfo.h"
 #include "xbase/Coding.h"
@@ -25,6 +26,10 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+Bytes Text(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
 
 // ---------------------------------------------------------------- tables and indexes
 
@@ -210,6 +215,42 @@ const std::vector<Case>& Cases() {
              return DamagedDefinition(
                  [](shell::TLotteryInfo&) {},
                  [](Bytes& f) { f[shell::LotteryInfoSize - shell::CommissionWWWWidth - 1] = 255; });
+         }},
+        {"wheel", "position-past-the-numbers.a06", false,
+         [] { return Text("6\r\n8\r\n2\r\n5\r\n6\r\n010203040506\r\n010203040509\r\n"); }},
+        {"wheel", "more-per-ticket-than-numbers.a06", false,
+         [] { return Text("9\r\n8\r\n1\r\n5\r\n6\r\n010203040506070801\r\n"); }},
+        {"wheel", "row-longer-than-its-ticket.a06", false,
+         [] { return Text("3\r\n8\r\n1\r\n2\r\n3\r\n01020304\r\n"); }},
+        {"wheel", "header-not-a-number.a06", false,
+         [] { return Text("six\r\n8\r\n1\r\n5\r\n6\r\n010203040506\r\n"); }},
+        {"wheel", "tickets-past-the-limit.a06", false,
+         [] { return Text("6\r\n8\r\n1000001\r\n5\r\n6\r\n010203040506\r\n"); }},
+        {"wheel", "not-text.a06", false,
+         [] {
+             return Text(std::string("6\r\n8\r\n1\r\n5\r\n6\r\n0102\0"
+                                     "3040506\r\n",
+                                     27));
+         }},
+        {"ticket", "card-field-not-a-card.tic", false,
+         [] { return Text("1\r\n4\r\n2\r\nCalifornia Decco\r\n0AC10H0KD02X\r\n"); }},
+        {"ticket", "game-type-13.tic", false,
+         [] { return Text("1\r\n6\r\n13\r\nLotto\r\n010203040506\r\n"); }},
+        {"ticket", "no-numbers-per-ticket.tic", false,
+         [] { return Text("1\r\n0\r\n7\r\nLotto\r\n\r\n"); }},
+        // Line 1 claims a million tickets of 99 card codes: the reader once reserved 297 MB
+        // for the one ticket the file holds.
+        {"ticket", "a-million-claimed-in-a-small-file.tic", false,
+         [] { return Text("1000000\r\n99\r\n2\r\nDecco\r\n0AC\r\n"); }},
+        {"ticket", "row-past-its-fields.tic", false,
+         [] { return Text("1\r\n3\r\n5\r\nPick 3\r\n01020304\r\n"); }},
+        {"ticketcheck", "powerball-file-for-a-lotto.tic", false,
+         [] {
+             play::TCheckLottery lotto;
+             lotto.GameType = 7;
+             lotto.NumbersDrawn = 5;
+             return Text(fuzz::CheckInputHead(lotto, {"01", "02", "03", "04", "05"}) +
+                         "1\r\n5\r\n8\r\nPowerball\r\n010203040506\r\n");
          }},
     };
     return cases;

@@ -15,9 +15,10 @@ jobs="${JOBS:-3}"
 # seconds instead of after libFuzzer's twenty minutes. The slowest sound input (the index
 # target's 300-drawing index walked every way under the sanitizers) takes well under one.
 per_input=5
-# No input of a few kilobytes may need more memory than this.
+# No input of a few kilobytes may need more memory than this: the largest the readers need
+# for such an input is a wheel of a million empty rows of 99 cells.
 limits=(-timeout="$per_input" -rss_limit_mb=2048 -malloc_limit_mb=256)
-targets=(index table definition)
+targets=(index table definition wheel ticket ticketcheck)
 started=$SECONDS
 if [ ! -f "$build/CMakeCache.txt" ]; then
     CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -32,6 +33,7 @@ corpus="$build/corpus"
 rm -rf "$corpus"
 "$build/fuzz_seeds" "$corpus"
 "$build/fuzz_definition_seeds" "$corpus/definition"
+"$build/fuzz_play_seeds" "$corpus"
 status=0
 for target in "${targets[@]}"; do
     regressions=("$root/fuzz/regressions/$target"/*)
