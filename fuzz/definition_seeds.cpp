@@ -1,6 +1,6 @@
 // Makes the seed corpus of the definition target by code: the definitions of a daily Pick 3
 // game and of a 6/49 lotto with a bonus number. Usage: fuzz_definition_seeds <folder>.
-#include "shell/LotteryInfo.h"
+#include "fuzz/Definitions.h"
 
 #include <QDir>
 #include <QString>
@@ -14,32 +14,7 @@ int main(int argc, char** argv) {
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
-    shell::TLotteryInfo pick3;
-    pick3.GameType = shell::gtPick34Daily;
-    pick3.Country = shell::UnitedStatesCountry;
-    pick3.State = 10;
-    pick3.Description = "Pick 3";
-    pick3.NumbersDrawn = 3;
-    pick3.LowestNumber = 0;
-    pick3.HighestNumber = 9;
-    pick3.DrawDays.fill(true);
-    pick3.AllowDuplicates = true;
-    pick3.CommissionName = "State Lottery";
-    shell::WriteLotteryInfoFile(folder + "/PICK3.INF", pick3);
-    shell::TLotteryInfo lotto;
-    lotto.GameType = shell::gtBigGame;
-    lotto.Description = "Lotto 6/49";
-    lotto.NumbersDrawn = 6;
-    lotto.LowestNumber = 1;
-    lotto.HighestNumber = 49;
-    lotto.BonusNumbers = 1;
-    lotto.HighestBonus = 49;
-    lotto.DrawDays[3] = lotto.DrawDays[6] = true;
-    lotto.BonusCounts[5] = true;
-    lotto.TicketsPerSlip = 5;
-    lotto.RowsPerTicket = 7;
-    lotto.ColumnsPerTicket = 7;
-    lotto.CommissionWWW = "www.example.org";
-    shell::WriteLotteryInfoFile(folder + "/LOTTO.INF", lotto);
+    shell::WriteLotteryInfoFile(folder + "/PICK3.INF", fuzz::Pick3Definition());
+    shell::WriteLotteryInfoFile(folder + "/LOTTO.INF", fuzz::LottoDefinition());
     return 0;
 }

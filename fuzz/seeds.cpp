@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     const std::string corpus = argv[1];
     std::filesystem::create_directories(corpus + "/index");
     std::filesystem::create_directories(corpus + "/table");
-    const std::string& folder = fuzz::Folder();
+    const std::string& folder = fuzz::EngineFolder();
     for (int records : {0, 1, 40, 300}) {
         // The index target's table is the 300-drawing set of seed 1.
         fuzz::MakeDrawingSet(folder, records, true, 1);

@@ -388,8 +388,10 @@ TTicketFile ReadTicketFile(const QString& path) {
 
     const TTicketLayout layout = TTicketLayout::For(file.GameType, file.NumbersPerTicket);
     file.Tickets = TTicketStore(layout);
-    file.Tickets.Reserve(
-        static_cast<std::size_t>(std::clamp(file.Count, 0, kMaxTicketFileTickets)));
+    // Line 1 is only shown, and every ticket takes a line of at least one byte: no more
+    // tickets are reserved than the file could hold.
+    file.Tickets.Reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(
+        file.Count, 0, std::min<std::int64_t>(kMaxTicketFileTickets, bytes.size()))));
     std::string_view line;
     std::uint32_t number = 0;
     while (reader.Next(line)) {

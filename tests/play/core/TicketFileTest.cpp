@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The bytes the program holds in live allocations, as the address sanitizer counts them.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace {
 
@@ -167,6 +173,23 @@ TEST_F(TicketFileTest, ReadsLfOnlyAndCountsNoExtraTicketForTheFinalBreak) {
     const TTicketFile noBreak =
         ReadTicketFile(Write(QStringLiteral("B.TIC"), "1\r\n3\r\n7\r\nPick 6\r\n010203"));
     EXPECT_EQ(noBreak.Tickets.Count(), 1u);
+}
+
+// Line 1 is only shown: a small file whose line 1 claims a million tickets once made the
+// reader reserve room for a million rows (297 MB for 99 card codes) and keep it while the
+// editor or the checker held the file.
+TEST_F(TicketFileTest, ReservesNoMoreTicketsThanTheFileCanHold) {
+#if defined(__SANITIZE_ADDRESS__)
+    const QString path = Write(QStringLiteral("BIG.TIC"), "1000000\r\n99\r\n2\r\nDecco\r\n0AC\r\n");
+    const std::size_t before = __sanitizer_get_current_allocated_bytes();
+    const TTicketFile file = ReadTicketFile(path);
+    const std::size_t held = __sanitizer_get_current_allocated_bytes() - before;
+    EXPECT_EQ(file.Count, 1000000);
+    EXPECT_EQ(file.Tickets.Count(), 1u);
+    EXPECT_LT(held, std::size_t{1} << 20);
+#else
+    GTEST_SKIP() << "counting the memory held needs the address sanitizer";
+#endif
 }
 
 TEST_F(TicketFileTest, WritesLineFourWithoutControlCharacters) {
