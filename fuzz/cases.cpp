@@ -144,10 +144,10 @@ const std::vector<Case>& Cases() {
     static const std::vector<Case> cases = {
         // Unless the walk notices the key out of order, Skip(-1) from the last record of this
         // index goes back some twenty drawings and then to the last record again, for ever.
-        {"index", "backward-cycle.nsx", true, [] { return ZeroedLeafEntry(kCycleRecno); }},
+        {"index", "backward-cycle.nsx", false, [] { return ZeroedLeafEntry(kCycleRecno); }},
         // A power cut after appends: the count covers records whose bytes never reached the
         // disk. Their deletion flag is 0, neither blank nor "*".
-        {"table", "zero-filled-tail.dbf", true,
+        {"table", "zero-filled-tail.dbf", false,
          [] {
              Bytes file = DrawingSetFile(300, false, 3, "PICK3.DBF");
              std::fill(file.end() - 4000, file.end(), 0);
