@@ -311,6 +311,9 @@ TGridCursor::TGridCursor(QTableView& grid, TTableModel& model, std::function<boo
     connect(grid_.selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { GridMoved(current.row()); });
     grid_.installEventFilter(this);
+    // The grid only picks a record, it has no cells to edit: Tab goes on to the next control
+    // instead of from column to column, so the keyboard can leave the grid.
+    grid_.setTabKeyNavigation(false);
 }
 
 bool TGridCursor::eventFilter(QObject* watched, QEvent* event) {

@@ -1024,6 +1024,25 @@ TEST_F(EditorGridTest, TheKeysMoveTheDrawingShownAndSaveAndDeleteActOnIt) {
     EXPECT_EQ(dates, QStringList({DateOf(0), DateOf(2), DateOf(3), DateOf(4), DateOf(5)}));
 }
 
+TEST_F(EditorGridTest, TabLeavesTheGridAndKeepsTheDrawingShown) {
+    TDrawingsForm& form = OpenOn(6);
+    if (!ordered_)
+        GTEST_SKIP() << "the index driver could not be loaded: the table has no date order";
+    QApplication::setActiveWindow(&form);
+    shelltest::ClickGridRow(*form.DBGrid1, 3);
+    form.DBGrid1->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), form.DBGrid1);
+    QTest::keyClick(form.DBGrid1, Qt::Key_Up);
+    ExpectEditorOnRow(2);
+    QTest::keyClick(form.DBGrid1, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), form.DBGrid1);
+    ExpectEditorOnRow(2);
+    // Shift+Tab goes back into the grid, which still shows the same drawing.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), form.DBGrid1);
+    ExpectEditorOnRow(2);
+}
+
 struct GridKeyCase {
     const char* what;
     Qt::Key key;

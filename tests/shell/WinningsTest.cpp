@@ -659,5 +659,12 @@ TEST_F(WinningsCommandTest, TabbingIntoTheGridWhileAddingKeepsTheNewEntry) {
         EXPECT_FALSE(form.HasPendingEntry());
         EXPECT_EQ(form.CommentEdit->text(),
                   form.GridModel->index(form.DBGrid1->currentIndex().row(), 1).data().toString());
+        // Tab leaves the grid for the next control; the entry shown stays.
+        const int row = form.DBGrid1->currentIndex().row();
+        const QString comment = form.CommentEdit->text();
+        QTest::keyClick(form.DBGrid1, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), form.DBGrid1);
+        EXPECT_EQ(form.DBGrid1->currentIndex().row(), row);
+        EXPECT_EQ(form.CommentEdit->text(), comment);
     });
 }
