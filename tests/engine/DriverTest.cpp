@@ -137,6 +137,17 @@ TEST(EngineCallbacks, FileViewShowsAnotherDescriptorsWritesAtOnce) {
     tbl::files::Close(writer);
 }
 
+// A file system that is not known to keep shared mappings current gives no view: the driver
+// then locks for every read.
+TEST(EngineCallbacks, FileViewIsRefusedOnAnUntrustedFileSystem) {
+    std::int64_t handle = -1;
+    ASSERT_EQ(tbl::files::Open("/proc/self/status", tbl::files::OpenMode::ReadOnly, &handle),
+              tbl::files::OpenResult::Opened);
+    EXPECT_FALSE(tbl::files::SharedViewTrusted(handle));
+    EXPECT_EQ(tbl::driver::Callbacks().FileMapView(handle, 0, 1024), nullptr);
+    tbl::files::Close(handle);
+}
+
 TEST(EngineCallbacks, RaisedErrorsBecomeTheEngineException) {
     const NSXCALLBACKS& cb = tbl::driver::Callbacks();
     tbl::ClearRaisedErrors();
