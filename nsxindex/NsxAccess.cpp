@@ -1,7 +1,8 @@
 /*
  * Index file access: opening and validating an index file, loading its tags, the
- * per-tag page cache, page allocation through FileEnd and the free-page chain, and the
- * index lock with its refresh and commit.
+ * per-tag page cache, page allocation through FileEnd and the free-page chain, the index
+ * lock with its refresh and commit, and the header view through which reads of a shared
+ * file go without the lock while nobody changes it.
  */
 #include "nsxindex/NsxInternal.h"
 
