@@ -1,4 +1,5 @@
-// Both sides run in one process, five rounds each; the report gives min and median.
+// Both sides run in one process, five rounds each; the report gives min and median. Seeks
+// run on the table opened exclusive and opened shared, as the program opens drawing sets.
 // The NSX index driver against SQLite on the same data: building a date tag over a dBASE
 // table of random drawing dates, exact seeks, and full walks in key order both ways; a
 // std::sort of the same keys as the floor of the build; and the build's peak memory at two
@@ -170,11 +171,12 @@ Data& TheData() {
     return data;
 }
 
-std::unique_ptr<tbl::TTable> OpenTable(const std::string& name) {
+// Opened exclusive, or shared as the program opens a drawing set.
+std::unique_ptr<tbl::TTable> OpenTable(const std::string& name, bool exclusive = true) {
     auto table = std::make_unique<tbl::TTable>();
     table->DatabaseName = TheData().dir;
     table->TableName = name;
-    table->Exclusive = true;
+    table->Exclusive = exclusive;
     table->Open();
     return table;
 }
@@ -187,14 +189,21 @@ void BuildDateTag(tbl::TTable& table) {
 // The table with its date tag, built once and kept open for the seeks and walks; closed
 // before the program ends, while the engine's per-thread state still exists.
 std::unique_ptr<tbl::TTable> g_indexed;
+bool g_indexedShared = false;
 
-tbl::TTable& IndexedTable() {
+// The table opened exclusive, or shared as the program opens a drawing set (folder and file
+// name, not exclusive, order 1); reopened when the other way is asked for.
+tbl::TTable& IndexedTable(bool shared = false) {
+    if (g_indexed && g_indexedShared != shared) {
+        g_indexed.reset();
+    }
     if (!g_indexed) {
         Data& data = TheData();
         if (::access((data.dir + "/BIG.NSX").c_str(), F_OK) != 0) {
             BuildDateTag(*OpenTable("BIG.DBF"));
         }
-        g_indexed = OpenTable("BIG.DBF");
+        g_indexed = OpenTable("BIG.DBF", !shared);
+        g_indexedShared = shared;
         tbl::TEngine(g_indexed.get()).SetOrder(1);
     }
     return *g_indexed;
@@ -241,9 +250,12 @@ void BM_StdSortKeys(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * kRecords);
 }
 
+// Arg 1: the table opened exclusive; 0: shared, as the program opens drawing sets.
 void BM_NsxSeekExact(benchmark::State& state) {
     const Data& data = TheData();
-    WORKAREA& wa = IndexedTable().Impl().wa;
+    const bool exclusive = state.range(0) != 0;
+    state.SetLabel(exclusive ? "exclusive" : "shared");
+    WORKAREA& wa = IndexedTable(!exclusive).Impl().wa;
     const NSXENTRIES& entries = tbl::driver::Entries();
     uint64_t found = 0;
     for (auto _ : state) {
@@ -395,6 +407,8 @@ BENCHMARK(BM_StdSortKeys)
     ->ComputeStatistics("min", Min)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NsxSeekExact)
+    ->Arg(1)
+    ->Arg(0)
     ->Iterations(1)
     ->Repetitions(5)
     ->ComputeStatistics("min", Min)

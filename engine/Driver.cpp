@@ -347,6 +347,14 @@ void CbProgress(void*, int percent) {
     }
 }
 
+const void* CbFileMapView(int64_t handle, uint64_t offset, uint32_t bytes) {
+    return files::MapView(handle, offset, bytes);
+}
+
+void CbFileUnmapView(const void* view, uint32_t bytes) {
+    files::UnmapView(view, bytes);
+}
+
 NSXTASK* EngineTask() {
     return Task();
 }
@@ -361,7 +369,7 @@ const NSXCALLBACKS kCallbacks = {
     CbExprEvaluate,     CbExprFirstField,     CbExprFree,           CbTableGoTo,
     CbTableReadBlock,   CbTableRecordCount,   CbTableLock,          CbTableUnlock,
     CbTableResetCaches, CbTableClearQuery,    CbTableReread,        CbTableFlush,
-    CbProgress,         CbFileExists,
+    CbProgress,         CbFileExists,         CbFileMapView,        CbFileUnmapView,
 };
 
 struct LoadedDriver {

@@ -55,6 +55,15 @@ int LockWait(std::int64_t handle, std::uint64_t offset, std::uint64_t length, bo
              const LockRules& rules);
 int Unlock(std::int64_t handle, std::uint64_t offset, std::uint64_t length);
 
+// True when the file lies on a local file system whose shared mappings show the writes of
+// other processes at once (ext4, xfs, btrfs, tmpfs, overlayfs, f2fs, zfs); false for network
+// and unknown file systems.
+bool SharedViewTrusted(std::int64_t handle);
+// A read-only shared mapping of `bytes` bytes at `offset` of the file, or nullptr when the
+// file system is not trusted for it or the map fails. Released by UnmapView.
+const void* MapView(std::int64_t handle, std::uint64_t offset, std::uint32_t bytes);
+void UnmapView(const void* view, std::uint32_t bytes);
+
 // Changes the presence lock between read (shared) and write (exclusive); 0 done.
 int SetPresence(std::int64_t handle, bool exclusive);
 

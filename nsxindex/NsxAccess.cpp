@@ -1,10 +1,12 @@
 /*
  * Index file access: opening and validating an index file, loading its tags, the
- * per-tag page cache, page allocation through FileEnd and the free-page chain, and the
- * index lock with its refresh and commit.
+ * per-tag page cache, page allocation through FileEnd and the free-page chain, the index
+ * lock with its refresh and commit, and the header view through which reads of a shared
+ * file go without the lock while nobody changes it.
  */
 #include "nsxindex/NsxInternal.h"
 
+#include <atomic>
 #include <cctype>
 #include <cstring>
 
@@ -257,6 +259,7 @@ int CommitAndRelease(NSXINDEX* ix, WORKAREA* wa, NSXTAG* tag, int commit) {
             ix->updateCount = NsxNextEven(ix->updateCount);
             if (NsxHeaderWrite(ix)) {
                 ix->lastUpdateSeen = ix->updateCount;
+                ix->fileEndSeen = ix->fileEnd;
                 ix->inChange = 0;
             } else {
                 ix->updateCount = before;
@@ -430,6 +433,7 @@ int NsxIndexOpen(WORKAREA* wa, const char* name, int32_t* reported) {
     ix->freePageHead = xb::Get32(page + NSX_HDR_FREEPAGEHEAD);
     ix->fileEnd = xb::Get32(page + NSX_HDR_FILEEND);
     ix->lastUpdateSeen = ix->updateCount;
+    ix->fileEndSeen = ix->fileEnd;
     if (ix->updateCount & 1)
         wa->indexSuspect = 1;
     ix->handle = handle;
@@ -668,6 +672,7 @@ int NsxTagClose(WORKAREA* wa, uint16_t order) {
                 rc = 0;
             }
         }
+        NsxDropHeaderView(ix);
         if (g_engine->FileClose(ix->handle) != 0) {
             NsxRaise(NSX_ERR_CLOSE);
             rc = 0;
@@ -704,6 +709,13 @@ NSXPAGEBUF* NsxPageRead(NSXINDEX* ix, uint32_t offset, int modify, NSXTAG* tag) 
     if (g_engine->FileRead(ix->handle, offset, b->page, NSX_PAGE_SIZE) != NSX_PAGE_SIZE) {
         NsxFree(b);
         NsxRaise(NSX_ERR_READ);
+        return nullptr;
+    }
+    if (NsxSpeculating() == ix && !NsxHeaderViewCurrent(ix)) {
+        // Read without the lock while another process changes the file: the page may be
+        // of the change, half written or not; the read is given up.
+        NsxFree(b);
+        NsxSpeculationFail();
         return nullptr;
     }
     Pin(tag, b);
@@ -997,7 +1009,34 @@ void NsxPageUnpinAll(NSXTAG* tag) {
     }
 }
 
+bool NsxHeaderViewCurrent(const NSXINDEX* ix) {
+    const volatile uint8_t* view = ix->headerView;
+    if (!view)
+        return false;
+    // What was read before this point (a page) was read before the view is looked at.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    uint8_t bytes[10];
+    for (int i = 0; i < 10; ++i)
+        bytes[i] = view[NSX_HDR_UPDATECOUNT + i];
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    const uint16_t updateCount = xb::Get16(bytes);
+    return (updateCount & 1) == 0 && updateCount == ix->lastUpdateSeen &&
+           xb::Get32(bytes + 6) == ix->fileEndSeen;
+}
+
+void NsxDropHeaderView(NSXINDEX* ix) {
+    if (ix->headerView && g_engine->FileUnmapView)
+        g_engine->FileUnmapView(ix->headerView, NSX_PAGE_SIZE);
+    ix->headerView = nullptr;
+    ix->viewAsked = 0;
+}
+
 bool NsxMarkInChange(NSXINDEX* ix) {
+    if (NsxSpeculating()) {
+        // Nothing is written without the lock.
+        NsxSpeculationFail();
+        return false;
+    }
     if (ix->inChange)
         return true;
     uint8_t bytes[2];
@@ -1160,6 +1199,12 @@ int NsxIndexLock(NSXTAG* tag) {
     NSXINDEX* ix = tag->index;
     if (ix->lockState != NSX_UNLOCKED)
         return 0;
+    if (NsxSpeculating()) {
+        // A read without the lock never takes it halfway: it is given up and run again,
+        // locked from its start.
+        NsxSpeculationFail();
+        return 1;
+    }
     WORKAREA* wa = ix->wa;
     const bool byteLock = ix->shared != 0;
     if (byteLock && g_engine->FileLock(ix->handle, NSX_LOCK_OFFSET, 1) != 0)
@@ -1186,6 +1231,7 @@ int NsxIndexLock(NSXTAG* tag) {
     ix->updateCount = updateCount;
     ix->freePageHead = xb::Get32(bytes + 2);
     ix->fileEnd = fileEnd;
+    ix->fileEndSeen = fileEnd;
     if (updateCount != ix->lastUpdateSeen) {
         // Another process committed: everything cached for the file is stale and is
         // dropped, never written back.

@@ -300,6 +300,7 @@ bool TakeBuiltFile(NSXINDEX* ix, int64_t handle, const char* builtPath) {
         NsxRaiseText(NSX_ERR_CREATE, ix->path);
         return false;
     }
+    NsxDropHeaderView(ix);
     g_engine->FileClose(ix->handle);
     ix->handle = handle;
     ix->inChange = 0;
@@ -384,6 +385,7 @@ NSXINDEX* OpenEmptyIndex(WORKAREA* wa, const char* path) {
     ix->lastUpdateSeen = ix->updateCount;
     ix->freePageHead = xb::Get32(header + NSX_HDR_FREEPAGEHEAD);
     ix->fileEnd = xb::Get32(header + NSX_HDR_FILEEND);
+    ix->fileEndSeen = ix->fileEnd;
     ix->firstOrder = uint16_t(wa->orderCount + 1);
     return ix;
 }
@@ -675,6 +677,7 @@ NSXTAG* CreateInNewFile(WORKAREA* wa, NSXTAG* tag, const char* path, uint32_t re
     }
     if (ok && ix->shared) {
         // The new file was made for this process alone; reopened shared, others may use it.
+        NsxDropHeaderView(ix);
         g_engine->FileClose(handle);
         handle = g_engine->FileOpen(path, NSX_FILE_SHARED);
         ix->handle = handle;
@@ -778,6 +781,7 @@ NSXTAG* CreateInExistingFile(WORKAREA* wa, NSXTAG* tag, NSXINDEX* ix, bool opene
     }
     if (!ok) {
         if (openedEmpty) {
+            NsxDropHeaderView(ix);
             g_engine->FileClose(ix->handle);
             NsxFree(ix);
         }

@@ -525,8 +525,9 @@ bool SubtreeCount(NSXTAG* tag, uint32_t page, uint32_t parent, uint32_t index, i
 
 /* Keys under the children `children[from..to)` of the branch page `parent`, children `from`
  * on being its child indexes. Children neither counted before nor cached are read from the
- * file in runs of neighbouring pages; a leaf so read is checked and counted at once, a
- * branch counted through the cache. */
+ * file in runs of neighbouring pages; a leaf so read is checked and counted at once. A
+ * branch so read is counted through the cache only after its run: counting it reads its own
+ * children's runs into the same buffer, which would leave the rest of this run stale. */
 bool CountChildren(NSXTAG* tag, uint32_t parent, const uint32_t* children, uint16_t from,
                    uint16_t to, int level, uint64_t* total, Counting* c) {
     // Children to read: indexes in file order.
@@ -549,7 +550,10 @@ bool CountChildren(NSXTAG* tag, uint32_t parent, const uint32_t* children, uint1
             order[b] = order[b - 1];
         order[b] = moving;
     }
+    // Branch children met in a run, by child index, counted once the run is done with.
+    uint16_t branches[NSX_BRANCH_ROOM / 8 + 1];
     for (uint16_t a = 0; a < reads;) {
+        uint16_t branchCount = 0;
         // A run: children within kRunPages pages of the first, read at once.
         const uint32_t start = children[order[a]];
         uint16_t b = a;
@@ -576,8 +580,7 @@ bool CountChildren(NSXTAG* tag, uint32_t parent, const uint32_t* children, uint1
                 return false;
             }
             if (!NsxPageIsLeaf(image)) {
-                if (!SubtreeCount(tag, child, parent, i, level, total, c))
-                    return false;
+                branches[branchCount++] = i;
                 continue;
             }
             --c->budget;
@@ -588,6 +591,13 @@ bool CountChildren(NSXTAG* tag, uint32_t parent, const uint32_t* children, uint1
             const uint16_t keys = NsxPageCount(image);
             RememberCount(tag, child, keys, parent, i);
             *total += keys;
+        }
+        // A branch listed twice in the run is claimed by its first index here; the second
+        // then finds it counted under another index and reports the damage.
+        for (uint16_t k = 0; k < branchCount; ++k) {
+            const uint16_t i = branches[k];
+            if (!SubtreeCount(tag, children[i], parent, i, level, total, c))
+                return false;
         }
         a = b;
     }

@@ -221,6 +221,14 @@ typedef struct NSXCALLBACKS {
     /* 1 when the file exists (the name matched as FileOpen matches it), else 0; raises
      * nothing, so that a probe before a create leaves no error behind. */
     int (*FileExists)(const char* path);
+
+    /* A read-only view of `bytes` bytes at `offset` of an open file that shows what other
+     * processes write to the file as soon as they write it (a shared mapping); none when the
+     * file lies on a file system whose mappings are not known to do so (network and unknown
+     * file systems) or when the map fails. Raises nothing. The view is released by
+     * FileUnmapView with the same size, before the handle is closed. */
+    const void* (*FileMapView)(int64_t handle, uint64_t offset, uint32_t bytes);
+    void (*FileUnmapView)(const void* view, uint32_t bytes);
 } NSXCALLBACKS;
 
 typedef uint16_t (*NSXENTRY)(WORKAREA* wa, ...);

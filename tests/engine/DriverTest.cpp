@@ -1,12 +1,14 @@
 #include "EngineTestSupport.h"
 
 #include "engine/Driver.h"
+#include "engine/FileLayer.h"
 #include "engine/Messages.h"
 #include "engine/TblEngine.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 #include <unistd.h>
 
 using enginetest::TempFolder;
@@ -97,6 +99,53 @@ TEST(EngineCallbacks, AllocIsZeroFilledAndTaskCarriesTheSettings) {
     tbl::Env() = saved;
     EXPECT_EQ(cb.FindChar("C:\\X", ':'), 1);
     EXPECT_EQ(cb.FindChar("NAME", '\\'), 0);
+}
+
+// The header view the driver reads shared index files through: a view of a file shows what
+// another descriptor (as another process) writes, at once; released, it is gone.
+TEST(EngineCallbacks, FileViewShowsAnotherDescriptorsWritesAtOnce) {
+    enginetest::TempFolder folder;
+    const std::string path = folder.File("VIEW.NSX");
+    const NSXCALLBACKS& cb = tbl::driver::Callbacks();
+    const std::int64_t writer = tbl::files::Create(path, true);
+    ASSERT_GE(writer, 0);
+    std::vector<std::uint8_t> page(1024, 0);
+    ASSERT_EQ(tbl::files::Write(writer, 0, page.data(), 1024), 1024);
+    std::int64_t reader = -1;
+    ASSERT_EQ(tbl::files::Open(path, tbl::files::OpenMode::Shared, &reader),
+              tbl::files::OpenResult::Opened);
+    if (!tbl::files::SharedViewTrusted(reader)) {
+        EXPECT_EQ(cb.FileMapView(reader, 0, 1024), nullptr);
+        tbl::files::Close(reader);
+        tbl::files::Close(writer);
+        GTEST_SKIP() << "the temporary folder's file system gives no trusted views";
+    }
+    const auto* view = static_cast<const volatile std::uint8_t*>(cb.FileMapView(reader, 0, 1024));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view[4], 0);
+    const std::uint8_t counter[2] = {0x35, 0x12};
+    ASSERT_EQ(tbl::files::Write(writer, 4, counter, 2), 2);
+    EXPECT_EQ(view[4], 0x35);
+    EXPECT_EQ(view[5], 0x12);
+    // A view inside a page of the system is placed at its offset within that page.
+    const auto* inner = static_cast<const volatile std::uint8_t*>(cb.FileMapView(reader, 4, 2));
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner[0], 0x35);
+    cb.FileUnmapView(const_cast<const std::uint8_t*>(inner), 2);
+    cb.FileUnmapView(const_cast<const std::uint8_t*>(view), 1024);
+    tbl::files::Close(reader);
+    tbl::files::Close(writer);
+}
+
+// A file system that is not known to keep shared mappings current gives no view: the driver
+// then locks for every read.
+TEST(EngineCallbacks, FileViewIsRefusedOnAnUntrustedFileSystem) {
+    std::int64_t handle = -1;
+    ASSERT_EQ(tbl::files::Open("/proc/self/status", tbl::files::OpenMode::ReadOnly, &handle),
+              tbl::files::OpenResult::Opened);
+    EXPECT_FALSE(tbl::files::SharedViewTrusted(handle));
+    EXPECT_EQ(tbl::driver::Callbacks().FileMapView(handle, 0, 1024), nullptr);
+    tbl::files::Close(handle);
 }
 
 TEST(EngineCallbacks, RaisedErrorsBecomeTheEngineException) {

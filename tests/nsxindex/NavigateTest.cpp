@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <string>
+#include <tuple>
 
 namespace {
 
@@ -357,6 +359,166 @@ TEST(NsxKeyNumber, CountsALargeTreeWithinTheCacheLimitAndKeepsTheCounts) {
         EXPECT_EQ(NsxKeyNumber(f.wa, tag), recno);
         EXPECT_EQ(tag->changes, changes);
         EXPECT_LE(tag->cacheCount, 40u + 3u);
+    }
+}
+
+// Key numbers in trees whose pages lie in different file orders. Counting reads the
+// children of a branch in runs of neighbouring pages, so that a run may hold branches and
+// leaves of several levels together; every position must still get its own number, cold
+// (fresh open, nothing counted) and warm (counts kept from earlier calls).
+struct CountShape {
+    const char* what;
+    int depth;
+    int separators;
+    int records;
+    bool descending;
+    int sameDays; // records that share each date
+};
+
+void PrintTo(const CountShape& s, std::ostream* os) {
+    *os << s.what;
+}
+
+const CountShape kCountShapes[] = {
+    {"OneLeaf", 1, 2, 120, false, 1},
+    {"TwoLevels", 2, 30, 2000, false, 1},
+    {"TwoLevelsDescending", 2, 30, 2000, true, 2},
+    {"ThreeLevels", 3, 20, 20000, false, 1},
+    {"ThreeLevelsDuplicates", 3, 12, 8000, false, 3},
+    {"ThreeLevelsDescending", 3, 12, 8000, true, 1},
+};
+
+struct Layout {
+    const char* what;
+    PageOrder order;
+    uint32_t seed;
+};
+
+void PrintTo(const Layout& l, std::ostream* os) {
+    *os << l.what;
+}
+
+const Layout kLayouts[] = {
+    {"AsBuilt", PageOrder::AsBuilt, 0},       {"BranchesFirst", PageOrder::BranchesFirst, 0},
+    {"LeavesFirst", PageOrder::LeavesFirst, 0}, {"Reversed", PageOrder::Reversed, 0},
+    {"Shuffled1", PageOrder::Shuffled, 1},    {"Shuffled7", PageOrder::Shuffled, 7},
+};
+
+class KeyNumberLayout
+    : public ::testing::TestWithParam<std::tuple<CountShape, Layout>> {
+protected:
+    void SetUp() override {
+        const CountShape& s = std::get<0>(GetParam());
+        const Layout& l = std::get<1>(GetParam());
+        for (int i = 0; i < s.records; ++i)
+            f.AddRecord(2451545 + (i * 7919 % s.records) / s.sameDays, "N");
+        TagSpec spec;
+        spec.depth = s.depth;
+        spec.separators = s.separators;
+        spec.descending = s.descending ? 1 : 0;
+        keys = f.DateKeys();
+        NsxFileBuilder b;
+        b.AddTag(spec, keys);
+        b.Rearrange(l.order, l.seed);
+        b.WriteTo(f.index);
+        std::sort(keys.begin(), keys.end(), [](const TestKey& a, const TestKey& b) {
+            return a.key != b.key ? a.key < b.key : a.recno < b.recno;
+        });
+        ASSERT_TRUE(f.Verify().empty());
+        ASSERT_TRUE(f.OpenIndex());
+    }
+
+    // The record at a key number (1-based, in the tag's reading order).
+    uint32_t RecordAt(uint32_t number) const {
+        const size_t n = keys.size();
+        return keys[std::get<0>(GetParam()).descending ? n - number : number - 1].recno;
+    }
+
+    uint32_t NumberOf(uint32_t recno) {
+        NSXTAG* tag = f.Tag();
+        NsxPageUnpinAll(tag);
+        f.engine.GoTo(f.wa, recno);
+        tag->depth = -1;
+        return NsxKeyNumber(f.wa, tag);
+    }
+
+    void Reopen() {
+        f.engine.Close(f.wa);
+        ASSERT_TRUE(f.OpenIndex());
+    }
+
+    IndexFixture f;
+    std::vector<TestKey> keys;
+};
+
+TEST_P(KeyNumberLayout, EveryPositionGetsItsOwnNumber) {
+    const uint32_t n = uint32_t(keys.size());
+    std::vector<uint32_t> numbers = {1, 2, n / 2, n - 1, n};
+    for (uint32_t k = 1; k < 60; ++k)
+        numbers.push_back(1 + uint32_t(uint64_t(k) * 7717 % n));
+    // Cold: each of the first numbers from a freshly opened file.
+    for (size_t i = 0; i < 8; ++i) {
+        SCOPED_TRACE("cold, key number " + std::to_string(numbers[i]));
+        Reopen();
+        EXPECT_EQ(NumberOf(RecordAt(numbers[i])), numbers[i]);
+    }
+    // Warm: every number, the counts of the calls before kept.
+    for (const uint32_t number : numbers) {
+        SCOPED_TRACE("warm, key number " + std::to_string(number));
+        EXPECT_EQ(NumberOf(RecordAt(number)), number);
+    }
+    EXPECT_TRUE(f.engine.errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, KeyNumberLayout,
+    ::testing::Combine(::testing::ValuesIn(kCountShapes), ::testing::ValuesIn(kLayouts)),
+    [](const ::testing::TestParamInfo<std::tuple<CountShape, Layout>>& info) {
+        return std::string(std::get<0>(info.param).what) + "_" + std::get<1>(info.param).what;
+    });
+
+// A branch that lists one child twice is damage (800), whether that child is a branch or a
+// leaf and wherever the pages lie: the count must never take its keys twice.
+TEST(NsxKeyNumber, AChildListedTwiceIsReportedNotCountedTwice) {
+    struct Case {
+        const char* what;
+        bool branchChild; // the root's children are branches (depth 3) or leaves (depth 2)
+        bool descending;  // the whole tree is counted (descending) or the keys before one
+        PageOrder order;
+    };
+    const Case cases[] = {
+        {"branch, branches first", true, false, PageOrder::BranchesFirst},
+        {"branch, as built", true, false, PageOrder::AsBuilt},
+        {"branch, reversed, whole tree", true, true, PageOrder::Reversed},
+        {"leaf, leaves first", false, false, PageOrder::LeavesFirst},
+        {"leaf, shuffled, whole tree", false, true, PageOrder::Shuffled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IndexFixture f;
+        constexpr int kRecords = 600;
+        for (int i = 0; i < kRecords; ++i)
+            f.AddRecord(2451545 + i, "N");
+        NsxFileBuilder b;
+        TagSpec spec;
+        spec.depth = c.branchChild ? 3 : 2;
+        spec.separators = c.branchChild ? 4 : 10;
+        spec.descending = c.descending ? 1 : 0;
+        b.AddTag(spec, f.DateKeys());
+        b.Rearrange(c.order, 3);
+        // The root's second child pointer names its first child again.
+        std::vector<uint8_t> bytes = b.Bytes();
+        const uint32_t root = b.RootOf(0);
+        xb::Put32(bytes.data() + root + 8, xb::Get32(bytes.data() + root + 4));
+        WriteFileBytes(f.index, bytes);
+        ASSERT_TRUE(f.OpenIndex());
+        NSXTAG* tag = f.Tag();
+        NsxPageUnpinAll(tag);
+        // The last key in tree order: every child of the root lies before it.
+        f.engine.GoTo(f.wa, kRecords);
+        tag->depth = -1;
+        EXPECT_EQ(NsxKeyNumber(f.wa, tag), 0u);
+        EXPECT_TRUE(f.engine.HasError(NSX_ERR_FORMAT));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <stdexcept>
 
 namespace nsxtest {
@@ -34,6 +35,8 @@ uint32_t NsxFileBuilder::Subtree(const TagSpec& spec, const std::vector<TestKey>
                                  size_t hi, int depth, bool root) {
     const uint32_t offset = NewPage();
     const uint16_t kl = spec.keyLength;
+    treeKeyLength_.resize(pages_.size(), 0);
+    treeKeyLength_[offset / 1024] = kl;
     if (depth == 1) {
         std::vector<uint8_t> page(1024, 0);
         page[0] = uint8_t(NSX_PAGE_LEAF | (root ? NSX_PAGE_ROOT : 0));
@@ -92,6 +95,7 @@ uint32_t NsxFileBuilder::AddTag(const TagSpec& spec, std::vector<TestKey> keys) 
         return a.key != b.key ? a.key < b.key : a.recno < b.recno;
     });
     const uint32_t headerPage = NewPage();
+    tagHeaders_.push_back(headerPage);
     const uint32_t root = Subtree(spec, keys, 0, keys.size(), spec.depth, true);
     roots_.push_back(root);
     std::vector<uint8_t>& h = pages_[headerPage / 1024];
@@ -109,6 +113,74 @@ uint32_t NsxFileBuilder::AddTag(const TagSpec& spec, std::vector<TestKey> keys) 
     xb::Put32(entry + 12, headerPage);
     ++tagCount_;
     return headerPage;
+}
+
+void NsxFileBuilder::Rearrange(PageOrder order, uint32_t seed) {
+    treeKeyLength_.resize(pages_.size(), 0);
+    std::vector<size_t> places; // tree page places in file order
+    for (size_t i = 0; i < pages_.size(); ++i) {
+        if (treeKeyLength_[i] != 0)
+            places.push_back(i);
+    }
+    std::vector<size_t> sequence = places; // the pages in their new file order
+    const auto isLeaf = [this](size_t i) { return (pages_[i][0] & NSX_PAGE_LEAF) != 0; };
+    switch (order) {
+    case PageOrder::AsBuilt:
+        break;
+    case PageOrder::BranchesFirst:
+        std::stable_partition(sequence.begin(), sequence.end(),
+                              [&](size_t i) { return !isLeaf(i); });
+        break;
+    case PageOrder::LeavesFirst:
+        std::stable_partition(sequence.begin(), sequence.end(), isLeaf);
+        break;
+    case PageOrder::Reversed:
+        std::reverse(sequence.begin(), sequence.end());
+        break;
+    case PageOrder::Shuffled: {
+        // Fisher-Yates over a fixed generator: the same layout on every library.
+        std::mt19937 random(seed);
+        for (size_t k = sequence.size(); k > 1; --k)
+            std::swap(sequence[k - 1], sequence[random() % k]);
+        break;
+    }
+    }
+    std::vector<size_t> moved(pages_.size());
+    for (size_t i = 0; i < pages_.size(); ++i)
+        moved[i] = i;
+    for (size_t k = 0; k < places.size(); ++k)
+        moved[sequence[k]] = places[k];
+    const auto remap = [&](uint32_t offset) {
+        const size_t i = offset / 1024;
+        return offset % 1024 == 0 && i < pages_.size() && treeKeyLength_[i] != 0
+                   ? uint32_t(moved[i] * 1024)
+                   : offset;
+    };
+    std::vector<std::vector<uint8_t>> pages(pages_.size());
+    std::vector<uint16_t> keyLength(pages_.size(), 0);
+    for (size_t i = 0; i < pages_.size(); ++i) {
+        pages[moved[i]] = pages_[i];
+        keyLength[moved[i]] = treeKeyLength_[i];
+    }
+    for (size_t i = 0; i < pages.size(); ++i) {
+        std::vector<uint8_t>& page = pages[i];
+        if (keyLength[i] == 0 || (page[0] & NSX_PAGE_LEAF) != 0)
+            continue;
+        const uint16_t count = xb::Get16(page.data() + 2);
+        xb::Put32(page.data() + 4, remap(xb::Get32(page.data() + 4)));
+        for (uint16_t e = 0; e < count; ++e) {
+            uint8_t* child = page.data() + 8 + e * (keyLength[i] + 8u);
+            xb::Put32(child, remap(xb::Get32(child)));
+        }
+    }
+    for (const uint32_t header : tagHeaders_) {
+        uint8_t* root = pages[header / 1024].data() + 2;
+        xb::Put32(root, remap(xb::Get32(root)));
+    }
+    for (uint32_t& root : roots_)
+        root = remap(root);
+    pages_ = std::move(pages);
+    treeKeyLength_ = std::move(keyLength);
 }
 
 std::vector<uint8_t> NsxFileBuilder::Bytes() const {

@@ -33,6 +33,15 @@ std::vector<uint8_t> DateKey(int32_t julianDay);
 // A character key: the text blank-padded to the length.
 std::vector<uint8_t> CharKey(const std::string& text, uint16_t length);
 
+// Orders in which the tree pages of a file can be laid out.
+enum class PageOrder {
+    AsBuilt,       // each branch before its children, depth first
+    BranchesFirst, // every branch page, then every leaf, each in build order
+    LeavesFirst,   // every leaf, then every branch page
+    Reversed,      // build order backwards: children before their branch
+    Shuffled,      // a fixed-seed shuffle
+};
+
 class NsxFileBuilder {
 public:
     NsxFileBuilder();
@@ -41,6 +50,10 @@ public:
     uint32_t AddTag(const TagSpec& spec, std::vector<TestKey> keys);
     std::vector<uint8_t>& Page(uint32_t offset) { return pages_[offset / 1024]; }
     uint32_t RootOf(int tag) const { return roots_.at(size_t(tag)); }
+    // Moves the tree pages of every tag among the places tree pages hold, in the given
+    // order, and mends every pointer to them (child pointers and roots); the header and tag
+    // header pages stay where they are.
+    void Rearrange(PageOrder order, uint32_t seed = 1);
     std::vector<uint8_t> Bytes() const;
     void WriteTo(const std::string& path) const;
 
@@ -50,6 +63,8 @@ private:
                      int depth, bool root);
     std::vector<std::vector<uint8_t>> pages_;
     std::vector<uint32_t> roots_;
+    std::vector<uint32_t> tagHeaders_;
+    std::vector<uint16_t> treeKeyLength_; // per page: its tag's key length, 0 off the trees
     uint16_t tagCount_ = 0;
 };
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -97,6 +98,10 @@ int FileDelete(const char* path) {
 }
 
 int64_t FileRead(int64_t handle, uint64_t offset, void* buffer, uint32_t bytes) {
+    TestEngine* e = g_current;
+    ++e->reads;
+    if (e->beforeRead)
+        e->beforeRead(offset);
     return ::pread(int(handle), buffer, bytes, off_t(offset));
 }
 
@@ -130,6 +135,7 @@ int LockRange(int64_t handle, uint64_t offset, uint64_t length, short type) {
 }
 
 int FileLock(int64_t handle, uint64_t offset, uint64_t length) {
+    ++g_current->locks;
     const auto until =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(g_current->lockWaitMs);
     while (LockRange(handle, offset, length, F_WRLCK) != 0) {
@@ -228,6 +234,21 @@ int FileExists(const char* path) {
     return ::stat(path, &st) == 0 ? 1 : 0;
 }
 
+const void* FileMapView(int64_t handle, uint64_t offset, uint32_t bytes) {
+    if (g_current->refuseViews || offset % 4096 != 0)
+        return nullptr;
+    void* map = ::mmap(nullptr, bytes, PROT_READ, MAP_SHARED, int(handle), off_t(offset));
+    if (map == MAP_FAILED)
+        return nullptr;
+    ++g_current->views;
+    return map;
+}
+
+void FileUnmapView(const void* view, uint32_t bytes) {
+    ::munmap(const_cast<void*>(view), bytes);
+    --g_current->views;
+}
+
 } // namespace
 
 TestEngine::TestEngine() : previous_(g_current) {
@@ -269,7 +290,9 @@ TestEngine::TestEngine() : previous_(g_current) {
                              TableReread,
                              TableFlush,
                              Progress,
-                             FileExists};
+                             FileExists,
+                             FileMapView,
+                             FileUnmapView};
     task.lockTimeoutSeconds = 1;
     LoadFuncTable(&callbacks);
 }

@@ -9,6 +9,7 @@
 #include "xbase/RecordLayout.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,12 @@ public:
     int lockWaitMs = 50; // how long a lock is retried before it fails
     int resetCaches = 0; // TableResetCaches calls
     int rereads = 0;     // TableReread calls
+    int reads = 0;       // file reads
+    int locks = 0;       // byte-range lock calls
+    int views = 0;       // file views mapped and not yet unmapped
+    bool refuseViews = false; // the file layer gives no views (as on a network file system)
+    // Runs inside every file read, before the bytes are read (offset of the read).
+    std::function<void(uint64_t)> beforeRead;
 
     static TestEngine* Current();
 
