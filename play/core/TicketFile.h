@@ -65,10 +65,28 @@ struct TTicketLayout {
     bool operator==(const TTicketLayout&) const = default;
 };
 
+// Sum, odd and even counts of a row's number fields (never the bonus, never a card file's).
+struct TTicketCounts {
+    int Sum = 0;
+    int Odd = 0;
+    int Even = 0;
+    bool Complete = false; // every number field filled
+};
+
 // Why a ticket row does not fit its layout (a field that is no number of two digits, no card
 // code, no bonus, or characters past the last field); empty when it fits. A row shorter than
 // the layout is filled with empty fields.
 QString TicketRowProblem(const TTicketLayout& layout, std::string_view row);
+
+// The most characters a ticket row of any layout holds: 99 card codes and a bonus.
+constexpr int kMaxTicketRowBytes = 3 * kMaxTicketNumbers + 2;
+
+// The quick form of TicketRowProblem for rows read or made by the thousand: when the row fits,
+// copies it into `out` (RowBytes characters, blanks after a short row), fills `counts` as
+// CountTicketRow does and returns true; false when it does not fit, and TicketRowProblem then
+// says why. One pass, nothing allocated.
+bool PackTicketRow(const TTicketLayout& layout, std::string_view row, char* out,
+                   TTicketCounts& counts);
 
 // The ticket line of a row (file layout) under `number`.
 QString MakeTicketLine(std::uint32_t number, std::string_view row, const TTicketLayout& layout);
@@ -81,13 +99,6 @@ std::optional<std::uint32_t> TicketLineNumber(const QString& line);
 // blanks.
 std::string CutTicketLine(const QString& line, const TTicketLayout& layout);
 
-// Sum, odd and even counts of a row's number fields (never the bonus, never a card file's).
-struct TTicketCounts {
-    int Sum = 0;
-    int Odd = 0;
-    int Even = 0;
-    bool Complete = false; // every number field filled
-};
 TTicketCounts CountTicketRow(const TTicketLayout& layout, std::string_view row);
 
 // The row the editor makes of its entries (one per number, then the bonus entry, ignored without
@@ -105,19 +116,21 @@ std::optional<TTicketEntryProblem> TicketRowFromEntries(const TTicketLayout& lay
                                                         QStringList& normalised);
 
 // The tickets of one file: for each ticket its number and its row, held in flat arrays with
-// the counts worked out once. Copies are cheap enough to make per filter step.
+// the counts worked out once. Copies are cheap enough to make per filter step. While the
+// tickets are numbered 1, 2, 3, ... in order (a file read, a wheel applied) no number is
+// stored; the first ticket out of that order makes the store keep every number.
 class TTicketStore {
 public:
     TTicketStore() = default;
     explicit TTicketStore(const TTicketLayout& layout) : layout_(layout) {}
 
     const TTicketLayout& Layout() const { return layout_; }
-    std::size_t Count() const { return numbers_.size(); }
-    bool Empty() const { return numbers_.empty(); }
+    std::size_t Count() const { return sums_.size(); }
+    bool Empty() const { return sums_.empty(); }
 
-    std::uint32_t Number(std::size_t i) const { return numbers_[i]; }
-    // Every ticket number, in order.
-    const std::vector<std::uint32_t>& Numbers() const { return numbers_; }
+    std::uint32_t Number(std::size_t i) const {
+        return numbers_.empty() ? static_cast<std::uint32_t>(i + 1) : numbers_[i];
+    }
     // The row as the file holds it, empty fields as blanks.
     std::string_view Row(std::size_t i) const;
     // Field j (0-based) of ticket i; the bonus of ticket i (empty when the layout has none).
@@ -140,6 +153,9 @@ public:
     // otherwise EPlayFileError carrying the problem is raised and nothing changes. A short row
     // is filled with empty fields.
     void Append(std::uint32_t number, std::string_view row);
+    // Append for rows by the thousand: false, and nothing changed, when the row does not fit
+    // (TicketRowProblem says why).
+    bool AppendIfFits(std::uint32_t number, std::string_view row);
     void Replace(std::size_t i, std::string_view row);
     void Remove(std::size_t i);
     void Clear();
@@ -149,11 +165,28 @@ public:
     // Removes the tickets for which `drop` holds, keeping the order of the rest.
     void RemoveIf(const std::function<bool(const TTicketStore&, std::size_t)>& drop);
 
+    // Calls `reorder(row)` with every row in place. It may only move whole fields within the
+    // row, so each row still fits and keeps its counts.
+    template <typename Reorder> void ReorderFields(Reorder&& reorder) {
+        const std::size_t bytes = static_cast<std::size_t>(layout_.RowBytes());
+        char* row = rows_.data();
+        for (std::size_t i = 0; i < Count(); ++i, row += bytes)
+            reorder(row);
+    }
+
+    // The bytes held per ticket: the row, the counts and the number when one is kept.
+    std::size_t BytesPerTicket() const;
+
 private:
-    void Store(std::size_t i, std::string_view row);
-    std::string Padded(std::string_view row) const;
+    void PushNumber(std::uint32_t number);
+    // Keeps a number for every ticket from now on.
+    void KeepNumbers();
+    // Where the next row is packed; PushPacked then makes it the last ticket.
+    char* RowRoom();
+    void PushPacked(std::uint32_t number, const TTicketCounts& counts);
 
     TTicketLayout layout_;
+    // Empty while ticket i is numbered i + 1.
     std::vector<std::uint32_t> numbers_;
     std::vector<char> rows_; // Count() rows of RowBytes() characters
     std::vector<std::uint16_t> sums_;
