@@ -10,6 +10,7 @@
 #include "play/PlayFrame.h"
 #include "play/Random1.h"
 #include "play/RandomSource.h"
+#include "play/Smart.h"
 #include "play/SmartNumbers.h"
 #include "play/core/TicketFile.h"
 
@@ -714,6 +715,37 @@ TEST(ApplyWheelTest, APositionBeyondTheChosenNumbersIsRefused) {
                   QStringLiteral("Ticket 2 of the wheel plays number 4, but only 3 numbers were "
                                  "chosen."));
     }
+}
+
+// Previous from a wheel page that lists no wheel brings back a first page whose Next works, in
+// every play window.
+TEST_F(PlayWindowTest, PreviousFromAnEmptyWheelPageLeavesNextOn) {
+    playtest::WriteAll(Wheels() + "FULL06.F05", "5\r\n6\r\n6\r\n5\r\n5\r\n0102030405\r\n");
+    play::TRandomForm1 random(Lottery(8, 6, 1, 1, 69, 26));
+    play::TFavForm favorite(Lottery(8, 6, 1, 1, 69, 26));
+    play::TSmartAnalysis analysis;
+    play::TSmartForm smart(Lottery(8, 6, 1, 1, 69, 26), analysis);
+    for (play::TPlayForm* form :
+         std::initializer_list<play::TPlayForm*>{&random, &favorite, &smart}) {
+        SCOPED_TRACE(form->windowTitle().toStdString());
+        form->show();
+        form->FormActivate();
+        form->Tickets->Item(1)->click();
+        form->NextBtnClick();
+        ASSERT_EQ(form->CurrentPage(), 1);
+        ASSERT_EQ(form->WheelList->count(), 0); // Abbreviated: none for this game
+        ASSERT_FALSE(form->NextBtn->isEnabled());
+        form->PreviousBtnClick();
+        ASSERT_EQ(form->CurrentPage(), 0);
+        EXPECT_FALSE(form->PreviousBtn->isEnabled());
+        EXPECT_TRUE(form->NextBtn->isEnabled());
+        // Next goes to the wheel page again, and Full there lists the wheel.
+        form->NextBtnClick();
+        EXPECT_EQ(form->CurrentPage(), 1);
+        form->WheelType->Item(0)->click();
+        EXPECT_TRUE(form->NextBtn->isEnabled());
+    }
+    EXPECT_TRUE(Messages().isEmpty());
 }
 
 } // namespace
