@@ -322,8 +322,8 @@ int TTicketStore::LongestLineLength() const {
 }
 
 std::size_t TTicketStore::BytesPerTicket() const {
-    return static_cast<std::size_t>(layout_.RowBytes()) + sizeof(std::uint16_t) +
-           2 * sizeof(std::uint8_t) + (numbers_.empty() ? 0 : sizeof(std::uint32_t));
+    return static_cast<std::size_t>(layout_.RowBytes()) +
+           (numbers_.empty() ? 0 : sizeof(std::uint32_t));
 }
 
 void TTicketStore::Reserve(std::size_t count) {
@@ -334,15 +334,12 @@ void TTicketStore::Reserve(std::size_t count) {
         rows_.reserve(bytes);
         AdviseLargeBuffer(rows_.data() + rows_.size(), rows_.capacity() - rows_.size());
     }
-    sums_.reserve(count);
-    odds_.reserve(count);
-    filled_.reserve(count);
 }
 
 void TTicketStore::KeepNumbers() {
     if (!numbers_.empty() || Empty())
         return;
-    numbers_.reserve(sums_.capacity());
+    numbers_.reserve(Count() + 1);
     for (std::size_t i = 0; i < Count(); ++i)
         numbers_.push_back(static_cast<std::uint32_t>(i + 1));
 }
@@ -354,7 +351,7 @@ void TTicketStore::PushNumber(std::uint32_t number) {
         KeepNumbers();
         // An empty store keeps the first number when it is not 1.
         if (numbers_.empty())
-            numbers_.reserve(std::max<std::size_t>(sums_.capacity(), 1));
+            numbers_.reserve(1);
     }
     numbers_.push_back(number);
 }
@@ -369,18 +366,16 @@ char* TTicketStore::RowRoom() {
     return rows_.data() + at;
 }
 
-void TTicketStore::PushPacked(std::uint32_t number, const TTicketCounts& counts) {
+void TTicketStore::PushPacked(std::uint32_t number) {
     PushNumber(number);
-    sums_.push_back(static_cast<std::uint16_t>(counts.Sum));
-    odds_.push_back(static_cast<std::uint8_t>(counts.Odd));
-    filled_.push_back(static_cast<std::uint8_t>(counts.Odd + counts.Even));
+    ++count_;
 }
 
 bool TTicketStore::AppendIfFits(std::uint32_t number, std::string_view row) {
     TTicketCounts counts;
     if (!PackTicketRow(layout_, row, RowRoom(), counts))
         return false; // what was packed lies past the last row
-    PushPacked(number, counts);
+    PushPacked(number);
     return true;
 }
 
@@ -396,9 +391,6 @@ void TTicketStore::Replace(std::size_t i, std::string_view row) {
         throw EPlayFileError(TicketRowProblem(layout_, row));
     const std::size_t bytes = static_cast<std::size_t>(layout_.RowBytes());
     std::copy_n(packed, bytes, rows_.begin() + static_cast<std::ptrdiff_t>(i * bytes));
-    sums_[i] = static_cast<std::uint16_t>(counts.Sum);
-    odds_[i] = static_cast<std::uint8_t>(counts.Odd);
-    filled_[i] = static_cast<std::uint8_t>(counts.Odd + counts.Even);
 }
 
 void TTicketStore::Remove(std::size_t i) {
@@ -410,17 +402,13 @@ void TTicketStore::Remove(std::size_t i) {
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(i * bytes),
                 rows_.begin() + static_cast<std::ptrdiff_t>((i + 1) * bytes));
     rows_.resize((Count() - 1) * bytes);
-    sums_.erase(sums_.begin() + static_cast<std::ptrdiff_t>(i));
-    odds_.erase(odds_.begin() + static_cast<std::ptrdiff_t>(i));
-    filled_.erase(filled_.begin() + static_cast<std::ptrdiff_t>(i));
+    --count_;
 }
 
 void TTicketStore::Clear() {
     numbers_.clear();
     rows_.clear();
-    sums_.clear();
-    odds_.clear();
-    filled_.clear();
+    count_ = 0;
 }
 
 TTicketStore
@@ -443,17 +431,12 @@ void TTicketStore::RemoveIf(const std::function<bool(const TTicketStore&, std::s
             numbers_[out] = numbers_[i];
             std::copy_n(rows_.begin() + static_cast<std::ptrdiff_t>(i * bytes), bytes,
                         rows_.begin() + static_cast<std::ptrdiff_t>(out * bytes));
-            sums_[out] = sums_[i];
-            odds_[out] = odds_[i];
-            filled_[out] = filled_[i];
         }
         ++out;
     }
     numbers_.resize(out);
     rows_.resize(out * bytes);
-    sums_.resize(out);
-    odds_.resize(out);
-    filled_.resize(out);
+    count_ = out;
     // Back to no numbers when the tickets that are left run 1, 2, 3, ...
     bool ordered = true;
     for (std::size_t i = 0; i < out && ordered; ++i)

@@ -115,8 +115,9 @@ std::optional<TTicketEntryProblem> TicketRowFromEntries(const TTicketLayout& lay
                                                         const QString& bonus, std::string& row,
                                                         QStringList& normalised);
 
-// The tickets of one file: for each ticket its number and its row, held in flat arrays with
-// the counts worked out once. Copies are cheap enough to make per filter step. While the
+// The tickets of one file: for each ticket its number and its row, held in flat arrays; the
+// counts are worked out from the row when asked. Copies are cheap enough to make per filter
+// step. While the
 // tickets are numbered 1, 2, 3, ... in order (a file read, a wheel applied) no number is
 // stored; the first ticket out of that order makes the store keep every number.
 class TTicketStore {
@@ -125,8 +126,8 @@ public:
     explicit TTicketStore(const TTicketLayout& layout) : layout_(layout) {}
 
     const TTicketLayout& Layout() const { return layout_; }
-    std::size_t Count() const { return sums_.size(); }
-    bool Empty() const { return sums_.empty(); }
+    std::size_t Count() const { return count_; }
+    bool Empty() const { return count_ == 0; }
 
     std::uint32_t Number(std::size_t i) const {
         return numbers_.empty() ? static_cast<std::uint32_t>(i + 1) : numbers_[i];
@@ -136,10 +137,12 @@ public:
     // Field j (0-based) of ticket i; the bonus of ticket i (empty when the layout has none).
     std::string_view Field(std::size_t i, int j) const;
     std::string_view Bonus(std::size_t i) const;
-    int Sum(std::size_t i) const { return sums_[i]; }
-    int Odd(std::size_t i) const { return odds_[i]; }
-    int Even(std::size_t i) const { return filled_[i] - odds_[i]; }
-    bool Complete(std::size_t i) const { return filled_[i] == layout_.K; }
+    // The counts of a ticket, worked out from its row when asked (only the ticket editor asks).
+    TTicketCounts Counts(std::size_t i) const { return CountTicketRow(layout_, Row(i)); }
+    int Sum(std::size_t i) const { return Counts(i).Sum; }
+    int Odd(std::size_t i) const { return Counts(i).Odd; }
+    int Even(std::size_t i) const { return Counts(i).Even; }
+    bool Complete(std::size_t i) const { return Counts(i).Complete; }
     QString Line(std::size_t i) const;
     // The characters of the longest ticket line (its number is the widest).
     int LongestLineLength() const;
@@ -174,7 +177,7 @@ public:
             reorder(row);
     }
 
-    // The bytes held per ticket: the row, the counts and the number when one is kept.
+    // The bytes held per ticket: the row and the number when one is kept.
     std::size_t BytesPerTicket() const;
 
 private:
@@ -183,15 +186,13 @@ private:
     void KeepNumbers();
     // Where the next row is packed; PushPacked then makes it the last ticket.
     char* RowRoom();
-    void PushPacked(std::uint32_t number, const TTicketCounts& counts);
+    void PushPacked(std::uint32_t number);
 
     TTicketLayout layout_;
     // Empty while ticket i is numbered i + 1.
     std::vector<std::uint32_t> numbers_;
     std::vector<char> rows_; // Count() rows of RowBytes() characters
-    std::vector<std::uint16_t> sums_;
-    std::vector<std::uint8_t> odds_;
-    std::vector<std::uint8_t> filled_;
+    std::size_t count_ = 0;
 };
 
 // A ticket file read whole.
