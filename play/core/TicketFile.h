@@ -34,9 +34,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace play {
@@ -115,6 +117,19 @@ std::optional<TTicketEntryProblem> TicketRowFromEntries(const TTicketLayout& lay
                                                         const QString& bonus, std::string& row,
                                                         QStringList& normalised);
 
+// An allocator that leaves the elements a vector grows by uninitialised: the ticket rows are
+// written in place as they are packed, so clearing the room first would only touch every byte
+// twice.
+template <typename T> struct TNoInitAllocator : std::allocator<T> {
+    template <typename U> struct rebind { using other = TNoInitAllocator<U>; };
+    TNoInitAllocator() = default;
+    template <typename U> TNoInitAllocator(const TNoInitAllocator<U>&) noexcept {}
+    template <typename U> void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
+    template <typename U, typename... Args> void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+
 // The tickets of one file: for each ticket its number and its row, held in flat arrays; the
 // counts are worked out from the row when asked. Copies are cheap enough to make per filter
 // step. While the
@@ -191,7 +206,8 @@ private:
     TTicketLayout layout_;
     // Empty while ticket i is numbered i + 1.
     std::vector<std::uint32_t> numbers_;
-    std::vector<char> rows_; // Count() rows of RowBytes() characters
+    // Count() rows of RowBytes() characters, then room for more (RowRoom).
+    std::vector<char, TNoInitAllocator<char>> rows_;
     std::size_t count_ = 0;
 };
 
