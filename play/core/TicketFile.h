@@ -117,19 +117,6 @@ std::optional<TTicketEntryProblem> TicketRowFromEntries(const TTicketLayout& lay
                                                         const QString& bonus, std::string& row,
                                                         QStringList& normalised);
 
-// An allocator that leaves the elements a vector grows by uninitialised: the ticket rows are
-// written in place as they are packed, so clearing the room first would only touch every byte
-// twice.
-template <typename T> struct TNoInitAllocator : std::allocator<T> {
-    template <typename U> struct rebind { using other = TNoInitAllocator<U>; };
-    TNoInitAllocator() = default;
-    template <typename U> TNoInitAllocator(const TNoInitAllocator<U>&) noexcept {}
-    template <typename U> void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
-    template <typename U, typename... Args> void construct(U* at, Args&&... args) {
-        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-    }
-};
-
 // The tickets of one file: for each ticket its number and its row, held in flat arrays; the
 // counts are worked out from the row when asked. Copies are cheap enough to make per filter
 // step. While the
@@ -152,10 +139,11 @@ public:
     // Field j (0-based) of ticket i; the bonus of ticket i (empty when the layout has none).
     std::string_view Field(std::size_t i, int j) const;
     std::string_view Bonus(std::size_t i) const;
-    // The counts of a ticket, worked out from its row when asked (only the ticket editor asks).
+    // The counts of a ticket, worked out from its row when asked (only the ticket editor asks,
+    // a filter step once per ticket: Sum and Odd read the row alone).
     TTicketCounts Counts(std::size_t i) const { return CountTicketRow(layout_, Row(i)); }
-    int Sum(std::size_t i) const { return Counts(i).Sum; }
-    int Odd(std::size_t i) const { return Counts(i).Odd; }
+    int Sum(std::size_t i) const { return SumOrOdd(i, false); }
+    int Odd(std::size_t i) const { return SumOrOdd(i, true); }
     int Even(std::size_t i) const { return Counts(i).Even; }
     bool Complete(std::size_t i) const { return Counts(i).Complete; }
     QString Line(std::size_t i) const;
@@ -196,6 +184,20 @@ public:
     std::size_t BytesPerTicket() const;
 
 private:
+    // The sum, or the odd count, of the number fields of ticket i (0 in a card file).
+    int SumOrOdd(std::size_t i, bool odd) const {
+        if (layout_.Card)
+            return 0;
+        const unsigned char* field = reinterpret_cast<const unsigned char*>(
+            rows_.data() + i * static_cast<std::size_t>(layout_.RowBytes()));
+        int total = 0;
+        for (int j = 0; j < layout_.K; ++j, field += 2) {
+            const unsigned hi = field[0] - unsigned{'0'}, lo = field[1] - unsigned{'0'};
+            if (hi <= 9 && lo <= 9)
+                total += odd ? static_cast<int>(lo & 1) : static_cast<int>(hi * 10 + lo);
+        }
+        return total;
+    }
     void PushNumber(std::uint32_t number);
     // Keeps a number for every ticket from now on.
     void KeepNumbers();
@@ -207,7 +209,7 @@ private:
     // Empty while ticket i is numbered i + 1.
     std::vector<std::uint32_t> numbers_;
     // Count() rows of RowBytes() characters, then room for more (RowRoom).
-    std::vector<char, TNoInitAllocator<char>> rows_;
+    std::vector<char> rows_;
     std::size_t count_ = 0;
 };
 
