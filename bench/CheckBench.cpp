@@ -3,6 +3,8 @@
 // checker window's own handlers. Next reads the file, counts every ticket, makes the tally,
 // the summary and the list model, and the first screen of lines is made as a view would.
 // Run: QT_QPA_PLATFORM=offscreen ./check_bench --benchmark_repetitions=5
+#include "ProcessMemory.h"
+
 #include "engine/TblEngine.h"
 #include "kit/Dialogs.h"
 #include "kit/ProgramFolder.h"
@@ -148,17 +150,22 @@ void MinAndMedian(benchmark::internal::Benchmark* bench) {
         "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
 
-// One check: Next on the newest drawing, then the first screen of the list.
+// One check: Next on the newest drawing, then the list laid out and its first screen painted.
 void CheckOnce(play::TCheckForm& form) {
     form.NextBtnClick();
-    const int shown = std::min(40, form.TicketList2Model->rowCount());
-    for (int row = 0; row < shown; ++row)
-        benchmark::DoNotOptimize(form.TicketList2Model->data(form.TicketList2Model->index(row)));
+    QApplication::processEvents();
 }
 
 void RunCheck(benchmark::State& state, DrawingSet& set, const QString& ticketFile) {
     kit::DialogRecorder recorder;
     play::TCheckForm form(ticketFile, set.engine, set.info);
+    form.show();
+    QApplication::processEvents();
+    // The heap the window keeps after Next: the tickets, their counts and the lists.
+    const std::size_t before = bench::HeapInUse();
+    CheckOnce(form);
+    const double kept = double(bench::HeapInUse()) - double(before);
+    form.PreviousBtnClick();
     for (auto _ : state) {
         CheckOnce(form);
         state.PauseTiming();
@@ -176,9 +183,11 @@ void RunCheck(benchmark::State& state, DrawingSet& set, const QString& ticketFil
     }
     const double tickets = result->TicketCount();
     state.counters["tickets"] = tickets;
-    // The ticket store (number, row, sum, odd and filled counts) and the match count.
-    const double rowBytes = result->File->Tickets.Layout().RowBytes();
-    state.counters["bytes/ticket"] = 4 + rowBytes + 2 + 1 + 1 + 2;
+    // The ticket store (row, sum, odd and filled counts, the number when one is kept) and the
+    // match count.
+    state.counters["bytes/ticket"] =
+        double(result->File->Tickets.BytesPerTicket() + sizeof(std::uint16_t));
+    state.counters["heap/ticket"] = kept / tickets;
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(tickets));
     state.SetComplexityN(state.range(0));
 }

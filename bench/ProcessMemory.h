@@ -4,6 +4,9 @@
 
 #include <QFile>
 
+#include <malloc.h>
+
+#include <cstddef>
 #include <cstring>
 
 namespace bench {
@@ -27,6 +30,12 @@ inline void ResetPeak() {
     QFile clear("/proc/self/clear_refs");
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
+}
+
+// The bytes the heap has handed out and not had back (small blocks and mapped ones).
+inline std::size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 } // namespace bench

@@ -6,21 +6,29 @@
 //   hot cutoff (10 and 5,500). The time should follow the drawings and not the hot cutoff.
 // - BM_SmartOwnTickets: 32,000 own smart tickets of a 6/49 lotto, from Next on the number page
 //   to the shown lists (drawn and sorted).
+// - BM_SmartWheelOf593775: the ready-made 30-number full wheel (593,775 tickets of six) applied
+//   to the recommended numbers of a 6/49 lotto, from Next on the number page to both lists
+//   made and the shown one laid out and painted; with the heap the window keeps per ticket.
 //
 // Run: QT_QPA_PLATFORM=offscreen ./smart_bench  (TMPDIR chooses the disk it runs on)
 
 #include "KenoDrawings.h"
+#include "ProcessMemory.h"
 
 #include "engine/TblEngine.h"
 #include "kit/Dialogs.h"
 #include "kit/ProgramFolder.h"
 #include "play/Smart.h"
 #include "play/SmartNumbers.h"
+#include "play/core/FullWheel.h"
+#include "play/core/WheelFile.h"
 #include "shell/DrawingFiles.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
@@ -141,6 +149,56 @@ void BM_SmartOwnTickets(benchmark::State& state) {
         state.SkipWithError("the tickets were not made");
 }
 BENCHMARK(BM_SmartOwnTickets)->Apply(MinAndMedian<benchmark::internal::Benchmark>);
+
+void BM_SmartWheelOf593775(benchmark::State& state) {
+    static QTemporaryDir folder;
+    kit::SetProgramFolder(folder.path() + "/");
+    QDir(folder.path()).mkdir("wheels");
+    const QString wheel = kit::WheelsDirectory() + play::FullWheelFileName(6, 30);
+    if (!QFile::exists(wheel))
+        play::WriteFullWheel(wheel, 6, 30);
+    kit::DialogRecorder dialogs;
+    shell::TLotteryInfo lotto;
+    lotto.GameType = shell::gtPick567Lotto;
+    lotto.NumbersDrawn = 6;
+    lotto.LowestNumber = 1;
+    lotto.HighestNumber = 49;
+    lotto.Description = "Bench 6/49";
+    play::TSmartAnalysis analysis;
+    analysis.Fractions = {0.3, 0.15, 0.4, 0.15};
+    for (int v = 1; v <= 49; ++v)
+        analysis.Numbers[std::size_t(v % 4)] << stats::NumberText(v);
+    play::TSmartForm form(lotto, analysis);
+    form.FormActivate();
+    form.WheelType->Item(0)->click();
+    form.Tickets->Item(1)->click();
+    form.show();
+    form.NextBtnClick(); // the wheel list
+    form.NextBtnClick(); // the number page with the counts for the wheel's 30 numbers
+    QApplication::processEvents();
+    const std::size_t before = bench::HeapInUse();
+    form.NextBtnClick();
+    QApplication::processEvents();
+    const double kept = double(bench::HeapInUse()) - double(before);
+    form.PreviousBtnClick();
+    for (auto _ : state) {
+        form.NextBtnClick();
+        QApplication::processEvents(); // the shown list laid out and its first rows painted
+        state.PauseTiming();
+        form.PreviousBtnClick();
+        state.ResumeTiming();
+    }
+    const std::size_t tickets = form.TicketModel.Store().Count();
+    state.counters["tickets"] = double(tickets);
+    state.counters["heap/ticket"] = tickets ? kept / double(tickets) : 0;
+    // Of which the two ticket stores' own arrays (as drawn and sorted).
+    state.counters["stores/ticket"] = double(form.TicketModel.Store().BytesPerTicket() +
+                                             form.TicketModel2.Store().BytesPerTicket());
+    if (tickets != 593775 || form.TicketModel2.Store().Count() != tickets ||
+        !dialogs.messages.empty())
+        state.SkipWithError("the wheel tickets were not made");
+}
+BENCHMARK(BM_SmartWheelOf593775)->Apply(MinAndMedian<benchmark::internal::Benchmark>);
 
 } // namespace
 

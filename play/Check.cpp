@@ -114,6 +114,12 @@ int TCheckListModel::TicketOf(int row) const {
     return rows_ ? (*rows_)[static_cast<std::size_t>(row)] : row;
 }
 
+QModelIndex TCheckListModel::index(int row, int column, const QModelIndex& parent) const {
+    if (parent.isValid() || column != 0 || row < 0 || row >= rowCount())
+        return {};
+    return createIndex(row, column);
+}
+
 int TCheckListModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() || !result_)
         return 0;

@@ -54,6 +54,9 @@ public:
     // The extent of the widest line in `font`, plus one "X".
     void SetLineFont(const QFont& font);
 
+    // Views ask for an index per row as they lay out the list: made without asking the model
+    // its sizes again.
+    QModelIndex index(int row, int column = 0, const QModelIndex& parent = {}) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 

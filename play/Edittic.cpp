@@ -351,10 +351,11 @@ void TEditTicForm::FormCreate(TTicketFile file) {
     OddHigh = 0;
     const TTicketStore& tickets = file.Tickets;
     for (std::size_t i = 0; i < tickets.Count(); ++i) {
-        SumLow = std::min(SumLow, tickets.Sum(i));
-        SumHigh = std::max(SumHigh, tickets.Sum(i));
-        OddLow = std::min(OddLow, tickets.Odd(i));
-        OddHigh = std::max(OddHigh, tickets.Odd(i));
+        const TTicketCounts counts = tickets.Counts(i);
+        SumLow = std::min(SumLow, counts.Sum);
+        SumHigh = std::max(SumHigh, counts.Sum);
+        OddLow = std::min(OddLow, counts.Odd);
+        OddHigh = std::max(OddHigh, counts.Odd);
     }
     TicketListModel->SetStore(std::move(file.Tickets));
     TicketList2Model->SetStore(TTicketStore(layout_));
@@ -463,7 +464,8 @@ void TEditTicForm::Select(QListView* list, bool focusTicket) {
         bonus->setText(Latin1(store.Bonus(i)).trimmed());
     for (QLabel* label : {TicketSum, TicketOdd, TicketEven})
         label->setVisible(!layout_.Card);
-    ShowCounts(store.Sum(i), store.Odd(i), store.Even(i));
+    const TTicketCounts counts = store.Counts(i);
+    ShowCounts(counts.Sum, counts.Odd, counts.Even);
     list->scrollTo(model.index(row));
     if (focusTicket)
         Edits.front()->setFocus();

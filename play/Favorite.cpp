@@ -381,8 +381,11 @@ void TFavForm::NextBtnClick() {
 void TFavForm::PreviousBtnClick() {
     switch (CurrentPage()) {
     case 1:
+        // The wheel page may have turned Next off (no wheel of the chosen type); the first
+        // page always goes on.
         ShowPage(0);
         PreviousBtn->setEnabled(false);
+        NextBtn->setEnabled(true);
         break;
     case 2:
         for (int i = 1; i <= MaxFavorites; ++i) {

@@ -23,6 +23,9 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstring>
+
 namespace play {
 
 namespace {
@@ -149,35 +152,52 @@ void ApplyWheelRows(const TWheel& wheel, const std::vector<std::string>& chosen,
                     const std::function<std::string()>& bonus, TTicketStore& tickets) {
     const TTicketLayout& layout = tickets.Layout();
     const std::size_t width = static_cast<std::size_t>(layout.FieldWidth);
-    std::string row(static_cast<std::size_t>(layout.RowBytes()), ' ');
+    const std::size_t rowBytes = static_cast<std::size_t>(layout.RowBytes());
+    // Every field the wheel can name, cut or padded to the field width once: position 0 (an
+    // empty cell) is blanks, position i the chosen number i.
+    const int chosenCount = static_cast<int>(chosen.size());
+    std::vector<char> fields((chosen.size() + 1) * width, ' ');
+    for (std::size_t i = 0; i < chosen.size(); ++i)
+        std::copy_n(chosen[i].data(), std::min(width, chosen[i].size()),
+                    fields.begin() + static_cast<std::ptrdiff_t>((i + 1) * width));
+    const int columns = std::min(wheel.K, layout.K);
+    char row[kMaxTicketRowBytes];
+    std::fill_n(row, rowBytes, ' ');
     tickets.Reserve(tickets.Count() + static_cast<std::size_t>(wheel.T));
     for (int r = 0; r < wheel.T; ++r) {
         const std::uint32_t number = static_cast<std::uint32_t>(r + 1);
-        std::fill(row.begin(), row.end(), ' ');
-        bool empty = true;
-        for (int column = 0; column < wheel.K && column < layout.K; ++column) {
-            const int position = wheel.At(r, column);
-            if (position == 0)
-                continue;
-            if (position > static_cast<int>(chosen.size()))
+        const std::uint8_t* cells = wheel.Positions.data() + static_cast<std::size_t>(r) * wheel.K;
+        int any = 0;
+        for (int column = 0; column < columns; ++column) {
+            const int position = cells[column];
+            if (position > chosenCount)
                 throw EPlayFileError(QStringLiteral("Ticket %1 of the wheel plays number %2, but "
                                                     "only %3 numbers were chosen.")
                                          .arg(number)
                                          .arg(position)
                                          .arg(chosen.size()));
-            const std::string& field = chosen[static_cast<std::size_t>(position - 1)];
-            row.replace(static_cast<std::size_t>(column) * width, width,
-                        field.substr(0, width).append(width - std::min(width, field.size()), ' '));
-            empty = false;
+            char* to = row + static_cast<std::size_t>(column) * width;
+            const char* from = fields.data() + static_cast<std::size_t>(position) * width;
+            // Fields are two characters, or three for card codes: copies of a fixed size.
+            if (width == 2)
+                std::memcpy(to, from, 2);
+            else
+                std::memcpy(to, from, 3);
+            any |= position;
         }
+        const bool empty = any == 0;
         if (empty && skipEmptyRows)
             continue;
-        if (!empty && layout.Bonus && bonus) {
-            const std::string value = bonus();
-            row.replace(static_cast<std::size_t>(layout.K) * width, 2,
-                        value.substr(0, 2).append(2 - std::min<std::size_t>(2, value.size()), ' '));
+        char* bonusField = row + static_cast<std::size_t>(layout.K) * width;
+        if (layout.Bonus) {
+            bonusField[0] = bonusField[1] = ' ';
+            if (!empty && bonus) {
+                const std::string value = bonus();
+                for (std::size_t c = 0; c < 2 && c < value.size(); ++c)
+                    bonusField[c] = value[c];
+            }
         }
-        tickets.Append(number, row);
+        tickets.Append(number, std::string_view(row, rowBytes));
     }
 }
 

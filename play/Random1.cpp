@@ -79,8 +79,11 @@ void TRandomForm1::MakeOwnTickets() {
         const kit::TBusyCursor busy;
         SeedRandomFromClock();
         tickets.Reserve(static_cast<std::size_t>(count));
-        for (int i = 1; i <= count; ++i)
-            tickets.Append(static_cast<std::uint32_t>(i), DrawOwnTicket(Lottery()));
+        std::string row;
+        for (int i = 1; i <= count; ++i) {
+            DrawOwnTicketInto(Lottery(), row);
+            tickets.Append(static_cast<std::uint32_t>(i), row);
+        }
     } catch (const EDrawError& error) {
         kit::ShowMessage(error.Message());
         return;

@@ -12,6 +12,8 @@ namespace {
 // Draws with rejection stop after this many tries for one value; with the refusals checked
 // first, reaching it means the generator is stuck, not that the values ran out.
 constexpr int kMaxTries = 1000000;
+// Own tickets hold at most this many numbers without an allocation for the draw.
+constexpr int kMaxOwnTicketNumbers = 99;
 
 QString TwoDigits(int value) {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
@@ -28,12 +30,10 @@ int DrawNonZero(std::uint32_t limit) {
         QStringLiteral("No random number from 1 to %1 could be drawn.").arg(limit - 1));
 }
 
-// `count` different values of 1..highest (0 and repeats rejected), in the order drawn.
-std::vector<int> DrawDistinct(int count, int highest) {
-    std::vector<int> values;
-    values.reserve(static_cast<std::size_t>(count));
-    std::vector<char> taken(static_cast<std::size_t>(highest) + 1, 0);
-    while (static_cast<int>(values.size()) < count) {
+// `count` different values of 1..highest (0 and repeats rejected), in the order drawn, into
+// `values`; `taken` holds highest + 1 flags, all clear, and is left clear.
+void DrawDistinctInto(int count, int highest, int* values, char* taken) {
+    for (int drawn = 0; drawn < count; ++drawn) {
         int tries = 0;
         int value = 0;
         do {
@@ -45,9 +45,36 @@ std::vector<int> DrawDistinct(int count, int highest) {
             value = static_cast<int>(RandomBelow(static_cast<std::uint32_t>(highest) + 1));
         } while (value == 0 || taken[static_cast<std::size_t>(value)]);
         taken[static_cast<std::size_t>(value)] = 1;
-        values.push_back(value);
+        values[drawn] = value;
     }
+    for (int drawn = 0; drawn < count; ++drawn)
+        taken[static_cast<std::size_t>(values[drawn])] = 0;
+}
+
+std::vector<int> DrawDistinct(int count, int highest) {
+    std::vector<int> values(static_cast<std::size_t>(std::max(count, 0)));
+    std::vector<char> taken(static_cast<std::size_t>(highest) + 1, 0);
+    DrawDistinctInto(count, highest, values.data(), taken.data());
     return values;
+}
+
+void AppendNumberField(std::string& row, int value) {
+    row += static_cast<char>('0' + value / 10 % 10);
+    row += static_cast<char>('0' + value % 10);
+}
+
+// The bonus column of a wheel or own ticket, appended to `row` (nothing for a game without
+// one from a wheel).
+void AppendWheelBonus(const shell::TLotteryInfo& info, std::string& row) {
+    const int type = info.GameType;
+    if (type == shell::gtBigGame || type == shell::gtKeystone || type == shell::gtPowerball) {
+        const int value = DrawNonZero(static_cast<std::uint32_t>(info.HighestBonus) + 1);
+        if (value < 100)
+            AppendNumberField(row, value);
+        else
+            row += std::to_string(value);
+    } else if (type == shell::gtTriState && shell::RegularCount(info) == 5)
+        row += TriStateBonusCode(DrawNonZero(6)).toStdString();
 }
 
 bool IsDigitGame(int gameType) {
@@ -113,32 +140,35 @@ QString OwnTicketsRefusal(const shell::TLotteryInfo& info) {
 
 std::string DrawOwnTicket(const shell::TLotteryInfo& info) {
     std::string row;
-    row.reserve(32);
+    DrawOwnTicketInto(info, row);
+    return row;
+}
+
+void DrawOwnTicketInto(const shell::TLotteryInfo& info, std::string& row) {
+    row.clear();
     auto field = [&row](const QString& text) { row += text.toStdString(); };
-    auto number = [&row](int value) {
-        row += static_cast<char>('0' + value / 10 % 10);
-        row += static_cast<char>('0' + value % 10);
-    };
     const int type = info.GameType;
     switch (type) {
     case shell::gtDailyMillions:
         for (int group = 0; group < 3; ++group) {
-            std::vector<int> pair = DrawDistinct(2, 21);
-            std::sort(pair.begin(), pair.end());
-            number(pair[0]);
-            number(pair[1]);
+            int pair[2];
+            char taken[22] = {};
+            DrawDistinctInto(2, 21, pair, taken);
+            std::sort(pair, pair + 2);
+            AppendNumberField(row, pair[0]);
+            AppendNumberField(row, pair[1]);
         }
-        return row;
+        return;
     case shell::gtCaliforniaDecco:
         for (const char suit : {'H', 'C', 'D', 'S'})
             field(RankCode(DrawNonZero(14)) + QLatin1Char(suit));
-        return row;
+        return;
     case shell::gtNYLuckyDay:
-        number(DrawNonZero(13));
-        number(DrawNonZero(32));
-        number(static_cast<int>(RandomBelow(100)));
-        number(DrawNonZero(31)); // the Lucky number
-        return row;
+        AppendNumberField(row, DrawNonZero(13));
+        AppendNumberField(row, DrawNonZero(32));
+        AppendNumberField(row, static_cast<int>(RandomBelow(100)));
+        AppendNumberField(row, DrawNonZero(31)); // the Lucky number
+        return;
     default:
         break;
     }
@@ -148,17 +178,27 @@ std::string DrawOwnTicket(const shell::TLotteryInfo& info) {
             field(QLatin1Char('0') +
                   QString::number(RandomBelow(static_cast<std::uint32_t>(info.HighestNumber) + 1)));
     } else {
-        std::vector<int> numbers = DrawDistinct(k, info.HighestNumber);
-        std::sort(numbers.begin(), numbers.end());
-        for (const int value : numbers) {
+        // Most lotteries draw from fewer than 256 numbers: the draw then needs no allocation.
+        constexpr int kSmall = 256;
+        int smallValues[kMaxOwnTicketNumbers];
+        char smallTaken[kSmall] = {};
+        std::vector<int> values;
+        int* drawn = smallValues;
+        if (k > kMaxOwnTicketNumbers || info.HighestNumber >= kSmall) {
+            values = DrawDistinct(k, info.HighestNumber);
+            drawn = values.data();
+        } else {
+            DrawDistinctInto(k, info.HighestNumber, smallValues, smallTaken);
+        }
+        std::sort(drawn, drawn + k);
+        for (int i = 0; i < k; ++i) {
             if (type == shell::gtQuinto)
-                field(CardCodeOfNumber(value));
+                field(CardCodeOfNumber(drawn[i]));
             else
-                number(value);
+                AppendNumberField(row, drawn[i]);
         }
     }
-    field(DrawWheelBonus(info)); // the same bonus column as a wheel ticket's
-    return row;
+    AppendWheelBonus(info, row); // the same bonus column as a wheel ticket's
 }
 
 QString WheelNumbersRefusal(const shell::TLotteryInfo& info, int n) {

@@ -46,6 +46,8 @@ QString OwnTicketsRefusal(const shell::TLotteryInfo& info);
 // where the game has one (two characters each; three for a card code). Raises EDrawError
 // when a draw with rejection does not finish within its bound.
 std::string DrawOwnTicket(const shell::TLotteryInfo& info);
+// The same draw into `row` (emptied first), for tickets made by the thousand.
+void DrawOwnTicketInto(const shell::TLotteryInfo& info, std::string& row);
 
 // Why a wheel of n numbers cannot be filled with random numbers of this lottery; empty when
 // it can.

@@ -430,31 +430,42 @@ TTicketStore SortedTicketRows(const TTicketStore& tickets, int groupSize) {
     const TTicketLayout& layout = tickets.Layout();
     const std::size_t width = std::size_t(layout.FieldWidth);
     const int group = groupSize > 0 ? groupSize : std::max(layout.K, 1);
-    TTicketStore sorted(layout);
-    sorted.Reserve(tickets.Count());
-    std::vector<std::string> fields;
-    for (std::size_t i = 0; i < tickets.Count(); ++i) {
-        std::string row(tickets.Row(i));
+    // The same tickets with the fields of each group moved into order: the numbers and the
+    // counts stay, so the store is copied whole and its rows reordered in place.
+    TTicketStore sorted = tickets;
+    sorted.ReorderFields([&](char* row) {
+        // A field as a key that orders numbers ascending (digits compare as text) and empty
+        // fields after every number: its characters below, 1 on top for an empty field.
+        std::uint32_t keys[kMaxTicketNumbers];
         for (int start = 0; start < layout.K; start += group) {
             const int end = std::min(layout.K, start + group);
-            fields.clear();
-            for (int j = start; j < end; ++j)
-                fields.emplace_back(tickets.Field(i, j));
-            // Numbers ascending (two digits compare as text), empty fields last.
-            std::stable_sort(fields.begin(), fields.end(),
-                             [](const std::string& a, const std::string& b) {
-                                 const bool emptyA = a.find_first_not_of(' ') == std::string::npos;
-                                 const bool emptyB = b.find_first_not_of(' ') == std::string::npos;
-                                 return emptyA != emptyB ? emptyB : (!emptyA && a < b);
-                             });
+            int count = 0;
             for (int j = start; j < end; ++j) {
-                std::string field = fields[std::size_t(j - start)];
-                field.resize(width, ' ');
-                row.replace(std::size_t(j) * width, width, field);
+                const char* field = row + std::size_t(j) * width;
+                std::uint32_t key = 0;
+                bool blank = true;
+                for (std::size_t c = 0; c < width; ++c) {
+                    key = (key << 8) | static_cast<unsigned char>(field[c]);
+                    blank = blank && field[c] == ' ';
+                }
+                if (blank)
+                    key |= std::uint32_t{1} << 24;
+                // A short insertion sort: a group holds a handful of fields.
+                int at = count++;
+                while (at > 0 && keys[at - 1] > key) {
+                    keys[at] = keys[at - 1];
+                    --at;
+                }
+                keys[at] = key;
+            }
+            for (int j = start; j < end; ++j) {
+                const std::uint32_t key = keys[j - start];
+                char* field = row + std::size_t(j) * width;
+                for (std::size_t c = 0; c < width; ++c)
+                    field[c] = static_cast<char>((key >> (8 * (width - 1 - c))) & 0xFF);
             }
         }
-        sorted.Append(tickets.Number(i), row);
-    }
+    });
     return sorted;
 }
 

@@ -71,6 +71,13 @@ void TTicketListModel::Recalc() {
     }
 }
 
+QModelIndex TTicketListModel::index(int row, int column, const QModelIndex& parent) const {
+    if (parent.isValid() || column != 0 || row < 0 ||
+        static_cast<std::size_t>(row) >= store_.Count())
+        return {};
+    return createIndex(row, column);
+}
+
 int TTicketListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(store_.Count());
 }

@@ -35,6 +35,9 @@ public:
     // Width of the longest line plus one "X"; 0 for an empty list.
     int ScrollWidth() const;
 
+    // Views ask for an index per row as they lay out the list: made without asking the model
+    // its sizes again.
+    QModelIndex index(int row, int column = 0, const QModelIndex& parent = {}) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 

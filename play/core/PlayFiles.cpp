@@ -4,8 +4,14 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace play {
 
@@ -103,6 +109,95 @@ QByteArray ReadTextFile(const QString& path, std::int64_t maxBytes) {
     return bytes;
 }
 
+TFileLineReader::TFileLineReader(const QString& path, std::int64_t maxBytes, std::size_t blockBytes)
+    : path_(path), file_(path), buffer_(std::max<std::size_t>(blockBytes, 1)) {
+    // The reader keeps its own blocks: no second buffer in between.
+    if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw FileError(path, ReadFailure(file_));
+    size_ = file_.size();
+    if (size_ > maxBytes)
+        throw FileError(path, QStringLiteral("is too large (%1 bytes)").arg(size_));
+}
+
+std::size_t TFileLineReader::ReadMore(char* into, std::size_t room) {
+    const qint64 got = file_.read(into, static_cast<qint64>(room));
+    if (got < 0 || file_.error() != QFileDevice::NoError)
+        throw FileError(path_, ReadFailure(file_));
+    if (got == 0)
+        atEnd_ = true;
+    return static_cast<std::size_t>(got);
+}
+
+void TFileLineReader::NotText() {
+    // A read error further on is named before the NUL byte, as a whole read names it.
+    CheckRest();
+    throw FileError(path_, QStringLiteral("is not a text file"));
+}
+
+void TFileLineReader::CheckRest() {
+    while (!atEnd_) {
+        const std::size_t got = ReadMore(buffer_.data(), buffer_.size());
+        if (got > 0 && std::memchr(buffer_.data(), '\0', got)) {
+            // Only a read error comes before it; the rest is read for one.
+            while (!atEnd_)
+                ReadMore(buffer_.data(), buffer_.size());
+            throw FileError(path_, QStringLiteral("is not a text file"));
+        }
+    }
+    begin_ = end_ = 0;
+}
+
+bool TFileLineReader::Fill() {
+    if (atEnd_)
+        return false;
+    // Keep the unread part of a line at the front; a line longer than the buffer grows it.
+    if (begin_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    if (end_ == buffer_.size())
+        buffer_.resize(buffer_.size() * 2);
+    const std::size_t got = ReadMore(buffer_.data() + end_, buffer_.size() - end_);
+    if (got > 0 && std::memchr(buffer_.data() + end_, '\0', got))
+        NotText();
+    end_ += got;
+    return got > 0;
+}
+
+bool TFileLineReader::Next(std::string_view& line) {
+    std::size_t searched = begin_;
+    for (;;) {
+        const char* data = buffer_.data();
+        const void* found = std::memchr(data + searched, '\n', end_ - searched);
+        if (found) {
+            const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+            std::size_t stop = at;
+            if (stop > begin_ && data[stop - 1] == '\r')
+                --stop;
+            line = std::string_view(data + begin_, stop - begin_);
+            begin_ = at + 1;
+            ++line_;
+            return true;
+        }
+        const std::size_t pending = end_ - begin_;
+        if (!Fill()) {
+            if (pending == 0)
+                return false;
+            // The last line, without a line break.
+            const char* rest = buffer_.data();
+            std::size_t stop = end_;
+            if (stop > begin_ && rest[stop - 1] == '\r')
+                --stop;
+            line = std::string_view(rest + begin_, stop - begin_);
+            begin_ = end_;
+            ++line_;
+            return true;
+        }
+        searched = begin_ + pending; // only the new bytes can hold the break
+    }
+}
+
 std::vector<std::string> ReadHeaderLines(const QString& path, int lines, int maxLineLength) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -130,6 +225,23 @@ std::vector<std::string> ReadHeaderLines(const QString& path, int lines, int max
         result.emplace_back(line);
     }
     return result;
+}
+
+void AdviseLargeBuffer(void* data, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    if (bytes < 2 * kHugePage)
+        return;
+    // Only whole huge pages inside the buffer; the advice is a hint, so its result is ignored.
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (begin + bytes) & ~(kHugePage - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
 }
 
 void SaveFileWhole(const QString& path, const std::function<void(const TFileWriter&)>& produce) {

@@ -7,6 +7,7 @@
 #define SORTILAN_PLAY_CORE_PLAYFILES_H
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <cstdint>
@@ -68,10 +69,56 @@ EPlayFileError LoneCrError(const QString& path, std::int64_t line);
 // The whole file, refused (EPlayFileError naming it) when it cannot be read, is larger than
 // `maxBytes` or holds a NUL byte.
 QByteArray ReadTextFile(const QString& path, std::int64_t maxBytes);
+
+// The lines of a file read a block at a time, as TLineReader gives them from the whole file,
+// with the checks of ReadTextFile: a file larger than `maxBytes` is refused when it is opened,
+// and a read error or a NUL byte anywhere in the file is what the reader raises, even when a
+// line before it is at fault. A caller that finds a line at fault calls CheckRest before it
+// raises its own error, so that the file's first fault is still the one named.
+//
+// A line stays valid until the next call of Next or CheckRest.
+class TFileLineReader {
+public:
+    static constexpr std::size_t kBlockBytes = std::size_t{1} << 18;
+
+    TFileLineReader(const QString& path, std::int64_t maxBytes,
+                    std::size_t blockBytes = kBlockBytes);
+    TFileLineReader(const TFileLineReader&) = delete;
+    TFileLineReader& operator=(const TFileLineReader&) = delete;
+
+    // The next line without its line break; false at the end of the file.
+    bool Next(std::string_view& line);
+    std::int64_t LineNumber() const { return line_; }
+    // The file's size when it was opened.
+    std::int64_t FileSize() const { return size_; }
+    // Reads what is left of the file and raises a read error or a NUL byte found there;
+    // returns when there is none.
+    void CheckRest();
+
+private:
+    // Reads the next block after the unread bytes; false at the end of the file.
+    bool Fill();
+    std::size_t ReadMore(char* into, std::size_t room);
+    [[noreturn]] void NotText();
+
+    QString path_;
+    QFile file_;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0; // the unread bytes are buffer_[begin_, end_)
+    std::size_t end_ = 0;
+    std::int64_t size_ = 0;
+    std::int64_t line_ = 0;
+    bool atEnd_ = false;
+};
 // The first `lines` lines of a file, each at most `maxLineLength` characters; a line broken by
 // CR alone, a longer line, a file that ends sooner, a NUL byte or a read error raise
 // EPlayFileError.
 std::vector<std::string> ReadHeaderLines(const QString& path, int lines, int maxLineLength);
+
+// Asks the system to back the untouched memory of a large buffer with huge pages where it
+// can: filling a buffer of tens of megabytes then takes a few page faults instead of one for
+// every 4 KiB. Does nothing for small buffers or where the system does not offer it.
+void AdviseLargeBuffer(void* data, std::size_t bytes);
 
 // Receives the bytes of a file being saved.
 using TFileWriter = std::function<void(const char* data, std::int64_t size)>;

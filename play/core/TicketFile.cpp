@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace play {
 
@@ -98,6 +99,67 @@ QString TicketRowProblem(const TTicketLayout& layout, std::string_view row) {
     if (layout.Bonus)
         return FieldProblem(layout, std::string_view(padded).substr(rowBytes - 2), layout.K);
     return {};
+}
+
+namespace {
+
+constexpr bool IsBlankPair(char a, char b) {
+    return a == ' ' && b == ' ';
+}
+
+constexpr bool IsDigitPair(char a, char b) {
+    return a >= '0' && a <= '9' && b >= '0' && b <= '9';
+}
+
+bool FitsBonus(char a, char b) {
+    return IsBlankPair(a, b) || IsDigitPair(a, b) ||
+           (a == '0' && (b == 'A' || b == 'J' || b == 'Q' || b == 'K'));
+}
+
+bool FitsCard(const char* field) {
+    if (field[0] == ' ' && field[1] == ' ' && field[2] == ' ')
+        return true;
+    return IsCardCode(std::string_view(field, 3));
+}
+
+} // namespace
+
+bool PackTicketRow(const TTicketLayout& layout, std::string_view row, char* out,
+                   TTicketCounts& counts) {
+    const std::size_t rowBytes = static_cast<std::size_t>(layout.RowBytes());
+    const std::size_t given = std::min(row.size(), rowBytes);
+    for (std::size_t i = rowBytes; i < row.size(); ++i)
+        if (row[i] != ' ')
+            return false;
+    std::memcpy(out, row.data(), given);
+    std::memset(out + given, ' ', rowBytes - given);
+    counts = TTicketCounts();
+    const int k = layout.K;
+    if (layout.Card) {
+        for (int j = 0; j < k; ++j)
+            if (!FitsCard(out + 3 * j))
+                return false;
+    } else {
+        int sum = 0, odd = 0, filled = 0;
+        for (int j = 0; j < k; ++j) {
+            const char hi = out[2 * j], lo = out[2 * j + 1];
+            if (IsDigitPair(hi, lo)) {
+                const int value = (hi - '0') * 10 + (lo - '0');
+                sum += value;
+                odd += value & 1;
+                ++filled;
+            } else if (!IsBlankPair(hi, lo)) {
+                return false;
+            }
+        }
+        counts.Sum = sum;
+        counts.Odd = odd;
+        counts.Even = filled - odd;
+        counts.Complete = filled == k;
+    }
+    if (layout.Bonus && !FitsBonus(out[rowBytes - 2], out[rowBytes - 1]))
+        return false;
+    return true;
 }
 
 QString MakeTicketLine(std::uint32_t number, std::string_view row, const TTicketLayout& layout) {
@@ -238,18 +300,20 @@ std::string_view TTicketStore::Bonus(std::size_t i) const {
 }
 
 QString TTicketStore::Line(std::size_t i) const {
-    return MakeTicketLine(numbers_[i], Row(i), layout_);
+    return MakeTicketLine(Number(i), Row(i), layout_);
 }
 
 std::uint32_t TTicketStore::LargestNumber() const {
-    return numbers_.empty() ? 0 : *std::max_element(numbers_.begin(), numbers_.end());
+    if (numbers_.empty())
+        return static_cast<std::uint32_t>(Count());
+    return *std::max_element(numbers_.begin(), numbers_.end());
 }
 
 std::size_t TTicketStore::LongestLineIndex() const {
-    return numbers_.empty()
-               ? 0
-               : static_cast<std::size_t>(std::max_element(numbers_.begin(), numbers_.end()) -
-                                          numbers_.begin());
+    if (numbers_.empty())
+        return Count() == 0 ? 0 : Count() - 1;
+    return static_cast<std::size_t>(std::max_element(numbers_.begin(), numbers_.end()) -
+                                    numbers_.begin());
 }
 
 int TTicketStore::LongestLineLength() const {
@@ -257,63 +321,94 @@ int TTicketStore::LongestLineLength() const {
     return std::max(digits, kTicketNumberDigits) + 2 + layout_.LineFieldsLength();
 }
 
+std::size_t TTicketStore::BytesPerTicket() const {
+    return static_cast<std::size_t>(layout_.RowBytes()) +
+           (numbers_.empty() ? 0 : sizeof(std::uint32_t));
+}
+
 void TTicketStore::Reserve(std::size_t count) {
-    numbers_.reserve(count);
-    rows_.reserve(count * static_cast<std::size_t>(layout_.RowBytes()));
-    sums_.reserve(count);
-    odds_.reserve(count);
-    filled_.reserve(count);
+    if (!numbers_.empty())
+        numbers_.reserve(count);
+    const std::size_t bytes = count * static_cast<std::size_t>(layout_.RowBytes());
+    if (bytes > rows_.capacity()) {
+        rows_.reserve(bytes);
+        AdviseLargeBuffer(rows_.data() + rows_.size(), rows_.capacity() - rows_.size());
+    }
 }
 
-std::string TTicketStore::Padded(std::string_view row) const {
-    const QString problem = TicketRowProblem(layout_, row);
-    if (!problem.isEmpty())
-        throw EPlayFileError(problem);
-    const std::size_t bytes = static_cast<std::size_t>(layout_.RowBytes());
-    std::string padded(row.substr(0, std::min(bytes, row.size())));
-    padded.resize(bytes, ' ');
-    return padded;
+void TTicketStore::KeepNumbers() {
+    if (!numbers_.empty() || Empty())
+        return;
+    numbers_.reserve(Count() + 1);
+    for (std::size_t i = 0; i < Count(); ++i)
+        numbers_.push_back(static_cast<std::uint32_t>(i + 1));
 }
 
-void TTicketStore::Store(std::size_t i, std::string_view row) {
+void TTicketStore::PushNumber(std::uint32_t number) {
+    if (numbers_.empty()) {
+        if (number == Count() + 1)
+            return;
+        KeepNumbers();
+        // An empty store keeps the first number when it is not 1.
+        if (numbers_.empty())
+            numbers_.reserve(1);
+    }
+    numbers_.push_back(number);
+}
+
+char* TTicketStore::RowRoom() {
+    // The rows live in rows_ up to Count() rows; past them rows_ may hold room for more, so
+    // that a row is packed in place without a call to grow the vector for every ticket.
     const std::size_t bytes = static_cast<std::size_t>(layout_.RowBytes());
-    std::copy(row.begin(), row.end(), rows_.begin() + static_cast<std::ptrdiff_t>(i * bytes));
-    const TTicketCounts counts = CountTicketRow(layout_, row);
-    sums_[i] = static_cast<std::uint16_t>(counts.Sum);
-    odds_[i] = static_cast<std::uint8_t>(counts.Odd);
-    filled_[i] = static_cast<std::uint8_t>(counts.Odd + counts.Even);
+    const std::size_t at = Count() * bytes;
+    if (rows_.size() < at + bytes)
+        rows_.resize(std::max(rows_.capacity(), at + bytes));
+    return rows_.data() + at;
+}
+
+void TTicketStore::PushPacked(std::uint32_t number) {
+    PushNumber(number);
+    ++count_;
+}
+
+bool TTicketStore::AppendIfFits(std::uint32_t number, std::string_view row) {
+    TTicketCounts counts;
+    if (!PackTicketRow(layout_, row, RowRoom(), counts))
+        return false; // what was packed lies past the last row
+    PushPacked(number);
+    return true;
 }
 
 void TTicketStore::Append(std::uint32_t number, std::string_view row) {
-    const std::string padded = Padded(row);
-    numbers_.push_back(number);
-    rows_.resize(rows_.size() + padded.size());
-    sums_.push_back(0);
-    odds_.push_back(0);
-    filled_.push_back(0);
-    Store(numbers_.size() - 1, padded);
+    if (!AppendIfFits(number, row))
+        throw EPlayFileError(TicketRowProblem(layout_, row));
 }
 
 void TTicketStore::Replace(std::size_t i, std::string_view row) {
-    Store(i, Padded(row));
+    char packed[kMaxTicketRowBytes];
+    TTicketCounts counts;
+    if (!PackTicketRow(layout_, row, packed, counts))
+        throw EPlayFileError(TicketRowProblem(layout_, row));
+    const std::size_t bytes = static_cast<std::size_t>(layout_.RowBytes());
+    std::copy_n(packed, bytes, rows_.begin() + static_cast<std::ptrdiff_t>(i * bytes));
 }
 
 void TTicketStore::Remove(std::size_t i) {
+    if (i + 1 != Count())
+        KeepNumbers(); // the tickets after it keep their numbers
     const std::size_t bytes = static_cast<std::size_t>(layout_.RowBytes());
-    numbers_.erase(numbers_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (!numbers_.empty())
+        numbers_.erase(numbers_.begin() + static_cast<std::ptrdiff_t>(i));
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(i * bytes),
                 rows_.begin() + static_cast<std::ptrdiff_t>((i + 1) * bytes));
-    sums_.erase(sums_.begin() + static_cast<std::ptrdiff_t>(i));
-    odds_.erase(odds_.begin() + static_cast<std::ptrdiff_t>(i));
-    filled_.erase(filled_.begin() + static_cast<std::ptrdiff_t>(i));
+    rows_.resize((Count() - 1) * bytes);
+    --count_;
 }
 
 void TTicketStore::Clear() {
     numbers_.clear();
     rows_.clear();
-    sums_.clear();
-    odds_.clear();
-    filled_.clear();
+    count_ = 0;
 }
 
 TTicketStore
@@ -325,25 +420,31 @@ TTicketStore::Select(const std::function<bool(const TTicketStore&, std::size_t)>
 
 void TTicketStore::RemoveIf(const std::function<bool(const TTicketStore&, std::size_t)>& drop) {
     const std::size_t bytes = static_cast<std::size_t>(layout_.RowBytes());
+    const std::size_t count = Count();
+    // The tickets are judged as they stand: the numbers are kept first.
+    KeepNumbers();
     std::size_t out = 0;
-    for (std::size_t i = 0; i < numbers_.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         if (drop(*this, i))
             continue;
         if (out != i) {
             numbers_[out] = numbers_[i];
             std::copy_n(rows_.begin() + static_cast<std::ptrdiff_t>(i * bytes), bytes,
                         rows_.begin() + static_cast<std::ptrdiff_t>(out * bytes));
-            sums_[out] = sums_[i];
-            odds_[out] = odds_[i];
-            filled_[out] = filled_[i];
         }
         ++out;
     }
     numbers_.resize(out);
     rows_.resize(out * bytes);
-    sums_.resize(out);
-    odds_.resize(out);
-    filled_.resize(out);
+    count_ = out;
+    // Back to no numbers when the tickets that are left run 1, 2, 3, ...
+    bool ordered = true;
+    for (std::size_t i = 0; i < out && ordered; ++i)
+        ordered = numbers_[i] == i + 1;
+    if (ordered) {
+        numbers_.clear();
+        numbers_.shrink_to_fit();
+    }
 }
 
 TTicketFile ReadTicketFile(const QString& path) {
@@ -351,24 +452,32 @@ TTicketFile ReadTicketFile(const QString& path) {
     constexpr std::int64_t maxBytes =
         4 * (kMaxDescriptionLine + 2) +
         std::int64_t{kMaxTicketFileTickets} * (3 * kMaxTicketNumbers + 2 + 2);
-    const QByteArray bytes = ReadTextFile(path, maxBytes);
-    TLineReader reader(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    std::array<std::string_view, 4> header;
+    TFileLineReader reader(path, maxBytes);
+    // A line at fault is named only once the rest of the file was read: a NUL byte or a read
+    // error further on names the whole file first.
+    auto fault = [&](std::int64_t line, const QString& message) {
+        reader.CheckRest();
+        return FileLineError(path, line, message);
+    };
+    std::array<std::string, 4> header;
+    std::string_view line;
     for (std::size_t i = 0; i < header.size(); ++i) {
-        if (!reader.Next(header[i]))
-            throw FileLineError(path, static_cast<std::int64_t>(i) + 1,
-                                QStringLiteral("the file ends before the four header lines"));
-        if (HoldsLoneCr(header[i]))
+        if (!reader.Next(line))
+            throw fault(static_cast<std::int64_t>(i) + 1,
+                        QStringLiteral("the file ends before the four header lines"));
+        if (HoldsLoneCr(line)) {
+            reader.CheckRest();
             throw LoneCrError(path, static_cast<std::int64_t>(i) + 1);
-        if (header[i].size() > kMaxDescriptionLine)
-            throw FileLineError(path, static_cast<std::int64_t>(i) + 1,
-                                QStringLiteral("the line is too long"));
+        }
+        if (line.size() > kMaxDescriptionLine)
+            throw fault(static_cast<std::int64_t>(i) + 1, QStringLiteral("the line is too long"));
+        header[i] = line;
     }
-    auto integer = [&](int line) {
-        const std::optional<int> value = ParseInteger(header[static_cast<std::size_t>(line - 1)]);
+    auto integer = [&](int number) {
+        const std::string& text = header[static_cast<std::size_t>(number - 1)];
+        const std::optional<int> value = ParseInteger(text);
         if (!value)
-            throw FileLineError(path, line,
-                                NotIntegerMessage(header[static_cast<std::size_t>(line - 1)]));
+            throw fault(number, NotIntegerMessage(text));
         return *value;
     };
     TTicketFile file;
@@ -378,32 +487,27 @@ TTicketFile ReadTicketFile(const QString& path) {
     file.GameType = integer(3);
     file.Description = QByteArray(header[3].data(), static_cast<qsizetype>(header[3].size()));
     if (file.NumbersPerTicket < 1 || file.NumbersPerTicket > kMaxTicketNumbers)
-        throw FileLineError(path, 2,
-                            QStringLiteral("the count of numbers per ticket %1 is outside 1..%2")
-                                .arg(file.NumbersPerTicket)
-                                .arg(kMaxTicketNumbers));
+        throw fault(2, QStringLiteral("the count of numbers per ticket %1 is outside 1..%2")
+                           .arg(file.NumbersPerTicket)
+                           .arg(kMaxTicketNumbers));
     if (file.GameType < 0 || file.GameType > 12)
-        throw FileLineError(path, 3,
-                            QStringLiteral("the game type %1 is outside 0..12").arg(file.GameType));
+        throw fault(3, QStringLiteral("the game type %1 is outside 0..12").arg(file.GameType));
 
     const TTicketLayout layout = TTicketLayout::For(file.GameType, file.NumbersPerTicket);
     file.Tickets = TTicketStore(layout);
     // Line 1 is only shown, and every ticket takes a line of at least one byte: no more
     // tickets are reserved than the file could hold.
     file.Tickets.Reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(
-        file.Count, 0, std::min<std::int64_t>(kMaxTicketFileTickets, bytes.size()))));
-    std::string_view line;
+        file.Count, 0, std::min<std::int64_t>(kMaxTicketFileTickets, reader.FileSize()))));
     std::uint32_t number = 0;
     while (reader.Next(line)) {
         if (number == kMaxTicketFileTickets)
-            throw FileLineError(
-                path, reader.LineNumber(),
-                QStringLiteral("the file holds more than %1 tickets")
-                    .arg(QLocale(QLocale::English).toString(kMaxTicketFileTickets)));
-        try {
-            file.Tickets.Append(number + 1, line);
-        } catch (const EPlayFileError& error) {
-            throw FileLineError(path, reader.LineNumber(), error.Message());
+            throw fault(reader.LineNumber(),
+                        QStringLiteral("the file holds more than %1 tickets")
+                            .arg(QLocale(QLocale::English).toString(kMaxTicketFileTickets)));
+        if (!file.Tickets.AppendIfFits(number + 1, line)) {
+            const QString problem = TicketRowProblem(layout, line);
+            throw fault(reader.LineNumber(), problem);
         }
         ++number;
     }

@@ -34,9 +34,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace play {
@@ -65,10 +67,28 @@ struct TTicketLayout {
     bool operator==(const TTicketLayout&) const = default;
 };
 
+// Sum, odd and even counts of a row's number fields (never the bonus, never a card file's).
+struct TTicketCounts {
+    int Sum = 0;
+    int Odd = 0;
+    int Even = 0;
+    bool Complete = false; // every number field filled
+};
+
 // Why a ticket row does not fit its layout (a field that is no number of two digits, no card
 // code, no bonus, or characters past the last field); empty when it fits. A row shorter than
 // the layout is filled with empty fields.
 QString TicketRowProblem(const TTicketLayout& layout, std::string_view row);
+
+// The most characters a ticket row of any layout holds: 99 card codes and a bonus.
+constexpr int kMaxTicketRowBytes = 3 * kMaxTicketNumbers + 2;
+
+// The quick form of TicketRowProblem for rows read or made by the thousand: when the row fits,
+// copies it into `out` (RowBytes characters, blanks after a short row), fills `counts` as
+// CountTicketRow does and returns true; false when it does not fit, and TicketRowProblem then
+// says why. One pass, nothing allocated.
+bool PackTicketRow(const TTicketLayout& layout, std::string_view row, char* out,
+                   TTicketCounts& counts);
 
 // The ticket line of a row (file layout) under `number`.
 QString MakeTicketLine(std::uint32_t number, std::string_view row, const TTicketLayout& layout);
@@ -81,13 +101,6 @@ std::optional<std::uint32_t> TicketLineNumber(const QString& line);
 // blanks.
 std::string CutTicketLine(const QString& line, const TTicketLayout& layout);
 
-// Sum, odd and even counts of a row's number fields (never the bonus, never a card file's).
-struct TTicketCounts {
-    int Sum = 0;
-    int Odd = 0;
-    int Even = 0;
-    bool Complete = false; // every number field filled
-};
 TTicketCounts CountTicketRow(const TTicketLayout& layout, std::string_view row);
 
 // The row the editor makes of its entries (one per number, then the bonus entry, ignored without
@@ -104,29 +117,35 @@ std::optional<TTicketEntryProblem> TicketRowFromEntries(const TTicketLayout& lay
                                                         const QString& bonus, std::string& row,
                                                         QStringList& normalised);
 
-// The tickets of one file: for each ticket its number and its row, held in flat arrays with
-// the counts worked out once. Copies are cheap enough to make per filter step.
+// The tickets of one file: for each ticket its number and its row, held in flat arrays; the
+// counts are worked out from the row when asked. Copies are cheap enough to make per filter
+// step. While the
+// tickets are numbered 1, 2, 3, ... in order (a file read, a wheel applied) no number is
+// stored; the first ticket out of that order makes the store keep every number.
 class TTicketStore {
 public:
     TTicketStore() = default;
     explicit TTicketStore(const TTicketLayout& layout) : layout_(layout) {}
 
     const TTicketLayout& Layout() const { return layout_; }
-    std::size_t Count() const { return numbers_.size(); }
-    bool Empty() const { return numbers_.empty(); }
+    std::size_t Count() const { return count_; }
+    bool Empty() const { return count_ == 0; }
 
-    std::uint32_t Number(std::size_t i) const { return numbers_[i]; }
-    // Every ticket number, in order.
-    const std::vector<std::uint32_t>& Numbers() const { return numbers_; }
+    std::uint32_t Number(std::size_t i) const {
+        return numbers_.empty() ? static_cast<std::uint32_t>(i + 1) : numbers_[i];
+    }
     // The row as the file holds it, empty fields as blanks.
     std::string_view Row(std::size_t i) const;
     // Field j (0-based) of ticket i; the bonus of ticket i (empty when the layout has none).
     std::string_view Field(std::size_t i, int j) const;
     std::string_view Bonus(std::size_t i) const;
-    int Sum(std::size_t i) const { return sums_[i]; }
-    int Odd(std::size_t i) const { return odds_[i]; }
-    int Even(std::size_t i) const { return filled_[i] - odds_[i]; }
-    bool Complete(std::size_t i) const { return filled_[i] == layout_.K; }
+    // The counts of a ticket, worked out from its row when asked (only the ticket editor asks,
+    // a filter step once per ticket: Sum and Odd read the row alone).
+    TTicketCounts Counts(std::size_t i) const { return CountTicketRow(layout_, Row(i)); }
+    int Sum(std::size_t i) const { return SumOrOdd(i, false); }
+    int Odd(std::size_t i) const { return SumOrOdd(i, true); }
+    int Even(std::size_t i) const { return Counts(i).Even; }
+    bool Complete(std::size_t i) const { return Counts(i).Complete; }
     QString Line(std::size_t i) const;
     // The characters of the longest ticket line (its number is the widest).
     int LongestLineLength() const;
@@ -140,6 +159,9 @@ public:
     // otherwise EPlayFileError carrying the problem is raised and nothing changes. A short row
     // is filled with empty fields.
     void Append(std::uint32_t number, std::string_view row);
+    // Append for rows by the thousand: false, and nothing changed, when the row does not fit
+    // (TicketRowProblem says why).
+    bool AppendIfFits(std::uint32_t number, std::string_view row);
     void Replace(std::size_t i, std::string_view row);
     void Remove(std::size_t i);
     void Clear();
@@ -149,16 +171,46 @@ public:
     // Removes the tickets for which `drop` holds, keeping the order of the rest.
     void RemoveIf(const std::function<bool(const TTicketStore&, std::size_t)>& drop);
 
+    // Calls `reorder(row)` with every row in place. It may only move whole fields within the
+    // row, so each row still fits and keeps its counts.
+    template <typename Reorder> void ReorderFields(Reorder&& reorder) {
+        const std::size_t bytes = static_cast<std::size_t>(layout_.RowBytes());
+        char* row = rows_.data();
+        for (std::size_t i = 0; i < Count(); ++i, row += bytes)
+            reorder(row);
+    }
+
+    // The bytes held per ticket: the row and the number when one is kept.
+    std::size_t BytesPerTicket() const;
+
 private:
-    void Store(std::size_t i, std::string_view row);
-    std::string Padded(std::string_view row) const;
+    // The sum, or the odd count, of the number fields of ticket i (0 in a card file).
+    int SumOrOdd(std::size_t i, bool odd) const {
+        if (layout_.Card)
+            return 0;
+        const unsigned char* field = reinterpret_cast<const unsigned char*>(
+            rows_.data() + i * static_cast<std::size_t>(layout_.RowBytes()));
+        int total = 0;
+        for (int j = 0; j < layout_.K; ++j, field += 2) {
+            const unsigned hi = field[0] - unsigned{'0'}, lo = field[1] - unsigned{'0'};
+            if (hi <= 9 && lo <= 9)
+                total += odd ? static_cast<int>(lo & 1) : static_cast<int>(hi * 10 + lo);
+        }
+        return total;
+    }
+    void PushNumber(std::uint32_t number);
+    // Keeps a number for every ticket from now on.
+    void KeepNumbers();
+    // Where the next row is packed; PushPacked then makes it the last ticket.
+    char* RowRoom();
+    void PushPacked(std::uint32_t number);
 
     TTicketLayout layout_;
+    // Empty while ticket i is numbered i + 1.
     std::vector<std::uint32_t> numbers_;
-    std::vector<char> rows_; // Count() rows of RowBytes() characters
-    std::vector<std::uint16_t> sums_;
-    std::vector<std::uint8_t> odds_;
-    std::vector<std::uint8_t> filled_;
+    // Count() rows of RowBytes() characters, then room for more (RowRoom).
+    std::vector<char> rows_;
+    std::size_t count_ = 0;
 };
 
 // A ticket file read whole.

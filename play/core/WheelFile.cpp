@@ -64,49 +64,93 @@ bool IsFullWheel(int k, int m, int c) {
     return m == k && c == k;
 }
 
+namespace {
+
+// Why a ticket row of a wheel does not fit (CR alone ending the lines, more than k positions,
+// a position that is no two digits or lies outside 1..n); empty when it fits.
+QString WheelRowProblem(std::string_view line, const TWheel& wheel, bool& loneCr) {
+    loneCr = HoldsLoneCr(line);
+    if (loneCr)
+        return {};
+    if (line.size() > static_cast<std::size_t>(2 * wheel.K))
+        return QStringLiteral("the row holds more than %1 positions").arg(wheel.K);
+    if (line.size() % 2 != 0)
+        return QStringLiteral("'%1' is not a position of two digits")
+            .arg(Latin1(line.substr(line.size() - 1)));
+    for (std::size_t i = 0; i < line.size(); i += 2) {
+        const char hi = line[i], lo = line[i + 1];
+        const int value = (hi - '0') * 10 + (lo - '0');
+        if (hi < '0' || hi > '9' || lo < '0' || lo > '9' || value < 1 || value > wheel.N)
+            return QStringLiteral("'%1' is not a position from 1 to %2")
+                .arg(Latin1(line.substr(i, 2)))
+                .arg(wheel.N);
+    }
+    return {};
+}
+
+// The positions of a row into `cells` when every one is two digits from 1 to n and the row
+// holds at most k of them; false otherwise (WheelRowProblem says why).
+bool PackWheelRow(std::string_view line, int k, int n, std::uint8_t* cells) {
+    const std::size_t size = line.size();
+    if (size > static_cast<std::size_t>(2 * k) || size % 2 != 0)
+        return false;
+    const unsigned highest = static_cast<unsigned>(n);
+    for (std::size_t i = 0; i < size; i += 2) {
+        const unsigned hi = static_cast<unsigned char>(line[i]) - unsigned{'0'};
+        const unsigned lo = static_cast<unsigned char>(line[i + 1]) - unsigned{'0'};
+        const unsigned value = hi * 10 + lo;
+        if (hi > 9 || lo > 9 || value - 1 >= highest)
+            return false;
+        cells[i / 2] = static_cast<std::uint8_t>(value);
+    }
+    return true;
+}
+
+} // namespace
+
 TWheel ReadWheelFile(const QString& path) {
-    const QByteArray bytes = ReadTextFile(path, kMaxWheelFileBytes);
-    TLineReader reader(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    std::array<std::string_view, 5> header;
+    TFileLineReader reader(path, kMaxWheelFileBytes);
+    // A line at fault is named only once the rest of the file was read: a NUL byte or a read
+    // error further on names the whole file first.
+    auto fault = [&](std::int64_t line, const QString& message) {
+        reader.CheckRest();
+        return FileLineError(path, line, message);
+    };
+    std::array<std::string, 5> header;
+    std::string_view line;
     for (std::size_t i = 0; i < header.size(); ++i) {
-        if (!reader.Next(header[i]))
-            throw FileLineError(path, static_cast<std::int64_t>(i) + 1,
-                                QStringLiteral("the file ends before the five header lines"));
-        if (HoldsLoneCr(header[i]))
+        if (!reader.Next(line))
+            throw fault(static_cast<std::int64_t>(i) + 1,
+                        QStringLiteral("the file ends before the five header lines"));
+        if (HoldsLoneCr(line)) {
+            reader.CheckRest();
             throw LoneCrError(path, reader.LineNumber());
-        if (header[i].size() > kMaxHeaderLine)
-            throw FileLineError(path, static_cast<std::int64_t>(i) + 1,
-                                QStringLiteral("the line is too long"));
+        }
+        if (line.size() > kMaxHeaderLine)
+            throw fault(static_cast<std::int64_t>(i) + 1, QStringLiteral("the line is too long"));
+        header[i] = line;
     }
     TWheel wheel;
-    ReadSizes(path, header, wheel);
+    try {
+        ReadSizes(path, {header[0], header[1], header[2], header[3], header[4]}, wheel);
+    } catch (const EPlayFileError&) {
+        reader.CheckRest();
+        throw;
+    }
 
     wheel.Positions.assign(static_cast<std::size_t>(wheel.T) * wheel.K, 0);
     std::uint8_t* cell = wheel.Positions.data();
-    std::string_view line;
     for (int row = 0; row < wheel.T; ++row, cell += wheel.K) {
         if (!reader.Next(line))
             break; // the rows the file lacks stay empty
-        if (HoldsLoneCr(line))
+        if (PackWheelRow(line, wheel.K, wheel.N, cell))
+            continue;
+        bool loneCr = false;
+        const QString problem = WheelRowProblem(line, wheel, loneCr);
+        reader.CheckRest();
+        if (loneCr)
             throw LoneCrError(path, reader.LineNumber());
-        if (line.size() > static_cast<std::size_t>(2 * wheel.K))
-            throw FileLineError(
-                path, reader.LineNumber(),
-                QStringLiteral("the row holds more than %1 positions").arg(wheel.K));
-        if (line.size() % 2 != 0)
-            throw FileLineError(path, reader.LineNumber(),
-                                QStringLiteral("'%1' is not a position of two digits")
-                                    .arg(Latin1(line.substr(line.size() - 1))));
-        for (std::size_t i = 0; i < line.size(); i += 2) {
-            const char hi = line[i], lo = line[i + 1];
-            const int value = (hi - '0') * 10 + (lo - '0');
-            if (hi < '0' || hi > '9' || lo < '0' || lo > '9' || value < 1 || value > wheel.N)
-                throw FileLineError(path, reader.LineNumber(),
-                                    QStringLiteral("'%1' is not a position from 1 to %2")
-                                        .arg(Latin1(line.substr(i, 2)))
-                                        .arg(wheel.N));
-            cell[i / 2] = static_cast<std::uint8_t>(value);
-        }
+        throw FileLineError(path, reader.LineNumber(), problem);
     }
     while (reader.Next(line))
         if (!line.empty())

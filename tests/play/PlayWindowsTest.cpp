@@ -10,6 +10,8 @@
 #include "play/PlayFrame.h"
 #include "play/Random1.h"
 #include "play/RandomSource.h"
+#include "play/Smart.h"
+#include "play/SmartNumbers.h"
 #include "play/core/TicketFile.h"
 
 #include <QApplication>
@@ -31,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -632,6 +635,117 @@ TEST_F(PlayWindowTest, ApplyingHalfAMillionTicketsKeepsAFewBytesEach) {
     EXPECT_TRUE(bytes.startsWith("100002\r\n6\r\n7\r\nTest Game\r\n"));
     EXPECT_TRUE(bytes.endsWith("010203040506\r\n"));
     EXPECT_EQ(bytes.count('\n'), 4 + 100002);
+}
+
+// ApplyWheelRows against the plain step it stands for: each row's fields copied one at a time
+// from the chosen numbers, the bonus asked for once per row that is not empty. Random wheels
+// with empty cells and empty rows, numbers and card codes, with and without a bonus column.
+TEST(ApplyWheelTest, MatchesThePlainStepOnRandomWheels) {
+    std::mt19937 random(1215);
+    struct TShape {
+        int gameType, k, fieldWidth;
+        bool bonus;
+    };
+    for (const TShape shape :
+         {TShape{7, 6, 2, false}, TShape{8, 5, 2, true}, TShape{9, 5, 3, false},
+          TShape{10, 5, 2, true}, TShape{3, 10, 2, false}}) {
+        for (const bool skip : {true, false}) {
+            play::TWheel wheel;
+            wheel.K = shape.k;
+            wheel.N = shape.k + int(random() % 20);
+            wheel.T = 2000;
+            wheel.Positions.assign(std::size_t(wheel.T) * wheel.K, 0);
+            for (int r = 0; r < wheel.T; ++r) {
+                const int filled = random() % 8 == 0 ? int(random() % (wheel.K + 1)) : wheel.K;
+                for (int c = 0; c < filled; ++c)
+                    wheel.Positions[std::size_t(r) * wheel.K + c] =
+                        std::uint8_t(1 + random() % unsigned(wheel.N));
+            }
+            std::vector<std::string> chosen;
+            for (int i = 1; i <= wheel.N; ++i)
+                chosen.push_back(shape.fieldWidth == 3 ? std::string(i % 2 ? "0AH" : "10C")
+                                                       : play::NumberField(i * 3 % 100));
+            const play::TTicketLayout layout = play::TTicketLayout::For(shape.gameType, shape.k);
+            ASSERT_EQ(layout.FieldWidth, shape.fieldWidth);
+            ASSERT_EQ(layout.Bonus, shape.bonus);
+            int asked = 0;
+            play::TTicketStore tickets(layout);
+            play::ApplyWheelRows(
+                wheel, chosen, skip, [&asked] { return play::NumberField(++asked % 60); }, tickets);
+
+            std::size_t at = 0;
+            int bonus = 0;
+            for (int r = 0; r < wheel.T; ++r) {
+                std::string row;
+                bool empty = true;
+                for (int c = 0; c < wheel.K; ++c) {
+                    const int position = wheel.At(r, c);
+                    row += position == 0 ? std::string(std::size_t(shape.fieldWidth), ' ')
+                                         : chosen[std::size_t(position - 1)];
+                    empty = empty && position == 0;
+                }
+                if (empty && skip)
+                    continue;
+                if (shape.bonus)
+                    row += empty ? std::string("  ") : play::NumberField(++bonus % 60);
+                ASSERT_LT(at, tickets.Count());
+                ASSERT_EQ(tickets.Number(at), std::uint32_t(r + 1));
+                ASSERT_EQ(tickets.Row(at), row) << "row " << r + 1;
+                ++at;
+            }
+            EXPECT_EQ(at, tickets.Count());
+            EXPECT_EQ(asked, bonus);
+        }
+    }
+}
+
+// A wheel position beyond the numbers chosen stops the step with the ticket and the position.
+TEST(ApplyWheelTest, APositionBeyondTheChosenNumbersIsRefused) {
+    play::TWheel wheel;
+    wheel.K = 3;
+    wheel.N = 4;
+    wheel.T = 2;
+    wheel.Positions = {1, 2, 3, 1, 4, 2};
+    play::TTicketStore tickets(play::PlayLayout(Lottery(7, 6, 0, 1, 49), 3));
+    try {
+        play::ApplyWheelRows(wheel, {"01", "02", "03"}, true, {}, tickets);
+        FAIL() << "applied a wheel to too few numbers";
+    } catch (const play::EPlayFileError& error) {
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("Ticket 2 of the wheel plays number 4, but only 3 numbers were "
+                                 "chosen."));
+    }
+}
+
+// Previous from a wheel page that lists no wheel brings back a first page whose Next works, in
+// every play window.
+TEST_F(PlayWindowTest, PreviousFromAnEmptyWheelPageLeavesNextOn) {
+    playtest::WriteAll(Wheels() + "FULL06.F05", "5\r\n6\r\n6\r\n5\r\n5\r\n0102030405\r\n");
+    play::TRandomForm1 random(Lottery(8, 6, 1, 1, 69, 26));
+    play::TFavForm favorite(Lottery(8, 6, 1, 1, 69, 26));
+    play::TSmartAnalysis analysis;
+    play::TSmartForm smart(Lottery(8, 6, 1, 1, 69, 26), analysis);
+    for (play::TPlayForm* form :
+         std::initializer_list<play::TPlayForm*>{&random, &favorite, &smart}) {
+        SCOPED_TRACE(form->windowTitle().toStdString());
+        form->show();
+        form->FormActivate();
+        form->Tickets->Item(1)->click();
+        form->NextBtnClick();
+        ASSERT_EQ(form->CurrentPage(), 1);
+        ASSERT_EQ(form->WheelList->count(), 0); // Abbreviated: none for this game
+        ASSERT_FALSE(form->NextBtn->isEnabled());
+        form->PreviousBtnClick();
+        ASSERT_EQ(form->CurrentPage(), 0);
+        EXPECT_FALSE(form->PreviousBtn->isEnabled());
+        EXPECT_TRUE(form->NextBtn->isEnabled());
+        // Next goes to the wheel page again, and Full there lists the wheel.
+        form->NextBtnClick();
+        EXPECT_EQ(form->CurrentPage(), 1);
+        form->WheelType->Item(0)->click();
+        EXPECT_TRUE(form->NextBtn->isEnabled());
+    }
+    EXPECT_TRUE(Messages().isEmpty());
 }
 
 } // namespace

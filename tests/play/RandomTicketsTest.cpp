@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -146,6 +149,97 @@ TEST_P(OwnTicketTest, HoldsWhatTheGameTypeNeeds) {
     }
 }
 
+// The own-ticket draw written plainly, one allocation per value list, as a reference for the
+// draw the window makes by the thousand: the same seed must give the same rows.
+namespace plain {
+
+int NonZero(std::uint32_t limit) {
+    for (;;)
+        if (const std::uint32_t value = play::RandomBelow(limit))
+            return static_cast<int>(value);
+}
+
+std::vector<int> Distinct(int count, int highest) {
+    std::vector<int> values;
+    std::vector<char> taken(static_cast<std::size_t>(highest) + 1, 0);
+    while (static_cast<int>(values.size()) < count) {
+        int value = 0;
+        do
+            value = static_cast<int>(play::RandomBelow(static_cast<std::uint32_t>(highest) + 1));
+        while (value == 0 || taken[static_cast<std::size_t>(value)]);
+        taken[static_cast<std::size_t>(value)] = 1;
+        values.push_back(value);
+    }
+    return values;
+}
+
+std::string OwnTicket(const TLotteryInfo& info) {
+    std::string row;
+    auto field = [&row](const QString& text) { row += text.toStdString(); };
+    auto number = [&](int value) {
+        field(QStringLiteral("%1").arg(value % 100, 2, 10, QChar('0')));
+    };
+    const int type = info.GameType;
+    if (type == shell::gtDailyMillions) {
+        for (int group = 0; group < 3; ++group) {
+            std::vector<int> pair = Distinct(2, 21);
+            std::sort(pair.begin(), pair.end());
+            number(pair[0]);
+            number(pair[1]);
+        }
+        return row;
+    }
+    if (type == shell::gtCaliforniaDecco) {
+        for (const char suit : {'H', 'C', 'D', 'S'})
+            field(play::RankCode(NonZero(14)) + QLatin1Char(suit));
+        return row;
+    }
+    if (type == shell::gtNYLuckyDay) {
+        number(NonZero(13));
+        number(NonZero(32));
+        number(static_cast<int>(play::RandomBelow(100)));
+        number(NonZero(31));
+        return row;
+    }
+    const int k = play::OwnTicketSize(info);
+    if (type == shell::gtPick34Daily || type == shell::gtPick34Midday) {
+        for (int i = 0; i < k; ++i)
+            field(QLatin1Char('0') + QString::number(play::RandomBelow(
+                                         static_cast<std::uint32_t>(info.HighestNumber) + 1)));
+    } else {
+        std::vector<int> numbers = Distinct(k, info.HighestNumber);
+        std::sort(numbers.begin(), numbers.end());
+        for (const int value : numbers)
+            type == shell::gtQuinto ? field(play::CardCodeOfNumber(value)) : number(value);
+    }
+    if (type == shell::gtBigGame || type == shell::gtKeystone || type == shell::gtPowerball)
+        field(QStringLiteral("%1").arg(NonZero(std::uint32_t(info.HighestBonus) + 1), 2, 10,
+                                       QChar('0')));
+    else if (type == shell::gtTriState && shell::RegularCount(info) == 5)
+        field(play::TriStateBonusCode(NonZero(6)));
+    return row;
+}
+
+} // namespace plain
+
+TEST_P(OwnTicketTest, DrawsWhatThePlainDrawDrawsFromTheSameSeed) {
+    const TOwnCase& c = GetParam();
+    std::string row;
+    for (const std::uint32_t seed : {1u, 20261215u, 4000000000u}) {
+        play::SetRandomSeed(seed);
+        std::vector<std::string> expected;
+        for (int ticket = 0; ticket < 2000; ++ticket)
+            expected.push_back(plain::OwnTicket(c.info));
+        const std::uint32_t after = play::RandomSeed();
+        play::SetRandomSeed(seed);
+        for (int ticket = 0; ticket < 2000; ++ticket) {
+            play::DrawOwnTicketInto(c.info, row);
+            ASSERT_EQ(row, expected[std::size_t(ticket)]) << "ticket " << ticket;
+        }
+        EXPECT_EQ(play::RandomSeed(), after);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     GameTypes, OwnTicketTest,
     ::testing::Values(TOwnCase{"Lotto649", Lottery(7, 6, 0, 1, 49), 6, 2, false},
@@ -243,6 +337,21 @@ TEST(RandomTicketsTest, WheelNumbersAreDistinctAndAscending) {
     play::SetRandomSeed(42);
     const std::vector<int> numbers = play::DrawWheelNumbers(Lottery(5, 3, 0, 0, 9), 9);
     EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+// Ranges past what the quick draw keeps on the stack (numbers above 255, a bonus above 99)
+// still draw what the plain draw draws.
+TEST(RandomTicketsTest, WideRangesDrawAsThePlainDraw) {
+    for (const TLotteryInfo& info : {Lottery(7, 6, 0, 1, 300), Lottery(8, 6, 1, 1, 69, 150),
+                                     Lottery(7, 6, 0, 1, 255), Lottery(7, 6, 0, 1, 256)}) {
+        play::SetRandomSeed(77);
+        std::vector<std::string> expected;
+        for (int ticket = 0; ticket < 500; ++ticket)
+            expected.push_back(plain::OwnTicket(info));
+        play::SetRandomSeed(77);
+        for (int ticket = 0; ticket < 500; ++ticket)
+            ASSERT_EQ(play::DrawOwnTicket(info), expected[std::size_t(ticket)]);
+    }
 }
 
 } // namespace

@@ -476,4 +476,52 @@ TEST(SmartTicketsTest, SortedRowsHoldOnlyTheirOwnNumbers) {
     EXPECT_EQ(sorted.Line(2), tickets.Line(2));
 }
 
+// The sorted view against a plain sort of each row's fields (std::stable_sort over the field
+// texts, numbers ascending, empty fields last), for random rows of numbers, blanks and the odd
+// half-blank field, whole rows and Daily Millions pairs.
+TEST(SmartTicketsTest, SortedRowsMatchAPlainSortOfTheFields) {
+    std::mt19937 random(4242);
+    struct TShape {
+        int gameType, k, group;
+    };
+    for (const TShape shape : {TShape{7, 6, 0}, TShape{8, 5, 0}, TShape{3, 10, 0}, TShape{1, 6, 2},
+                               TShape{5, 3, 0}, TShape{7, 1, 0}}) {
+        const play::TTicketLayout layout = play::TTicketLayout::For(shape.gameType, shape.k);
+        play::TTicketStore tickets(layout);
+        for (int i = 0; i < 3000; ++i) {
+            std::string row;
+            for (int j = 0; j < layout.K; ++j) {
+                const unsigned roll = random() % 10;
+                if (roll == 0)
+                    row += "  ";
+                else
+                    row += play::NumberField(int(random() % (roll == 1 ? 10 : 100)));
+            }
+            if (layout.Bonus)
+                row += random() % 3 ? play::NumberField(int(random() % 100)) : "  ";
+            tickets.Append(std::uint32_t(i + 1), row);
+        }
+        const play::TTicketStore sorted = play::SortedTicketRows(tickets, shape.group);
+        ASSERT_EQ(sorted.Count(), tickets.Count());
+        const int group = shape.group > 0 ? shape.group : layout.K;
+        for (std::size_t i = 0; i < tickets.Count(); ++i) {
+            std::string expected(tickets.Row(i));
+            for (int start = 0; start < layout.K; start += group) {
+                std::vector<std::string> fields;
+                for (int j = start; j < std::min(layout.K, start + group); ++j)
+                    fields.emplace_back(tickets.Field(i, j));
+                std::stable_sort(fields.begin(), fields.end(),
+                                 [](const std::string& a, const std::string& b) {
+                                     const bool emptyA = a == "  ", emptyB = b == "  ";
+                                     return emptyA != emptyB ? emptyB : (!emptyA && a < b);
+                                 });
+                for (std::size_t f = 0; f < fields.size(); ++f)
+                    expected.replace((start + f) * 2, 2, fields[f]);
+            }
+            ASSERT_EQ(sorted.Row(i), expected) << "ticket " << i + 1;
+            ASSERT_EQ(sorted.Number(i), tickets.Number(i));
+        }
+    }
+}
+
 } // namespace

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 // The bytes the program holds in live allocations, as the address sanitizer counts them.
@@ -246,5 +249,258 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"CrOnly", "1\r2\r7\rX\r0102\r",
                                  "BAD.TIC, line 1: the lines end in CR only, not in CR LF or LF"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- quick paths against plain ones
+
+// The ticket layouts every quick path is held to, by the file's game type and k.
+struct LayoutCase {
+    const char* name;
+    int gameType, k;
+};
+
+const LayoutCase kLayouts[] = {
+    {"RegularOnly", 7, 6}, {"BonusColumn", 8, 5},   {"PoolBonusFile", 7, 5},
+    {"Cards", 9, 5},       {"Decco", 2, 4},         {"PickDigits", 5, 3},
+    {"Keno", 3, 10},       {"DailyMillions", 1, 6}, {"TriStateCardRank", 10, 5},
+    {"LuckyDay", 12, 3},   {"WideK", 7, 99}};
+
+// A row of random fields: mostly fields that fit (numbers, blanks, card codes, bonuses), now
+// and then characters that do not, cut short or run long.
+std::string RandomRow(std::mt19937& random, const TTicketLayout& layout) {
+    auto pick = [&](std::string_view from) { return from[random() % from.size()]; };
+    auto digit = [&] { return static_cast<char>('0' + random() % 10); };
+    std::string row;
+    // About one row in four holds a field that does not fit, whatever k is.
+    const unsigned faultPer10000 = 2500u / static_cast<unsigned>(layout.K + 1);
+    for (int j = 0; j <= layout.K; ++j) {
+        const bool bonus = j == layout.K;
+        if (bonus && !layout.Bonus)
+            break;
+        const unsigned roll = random() % 10000;
+        if (roll < 1000) {
+            row.append(bonus ? 2 : static_cast<std::size_t>(layout.FieldWidth), ' ');
+        } else if (roll < 1000 + faultPer10000) {
+            // Something that fits nowhere, or only by chance.
+            for (int c = 0; c < (bonus ? 2 : layout.FieldWidth); ++c)
+                row += pick("0123456789 AJQKCDHSx\r\t-");
+        } else if (bonus) {
+            if (random() % 4 == 0)
+                row += std::string("0") + pick("AJQK");
+            else
+                row += std::string{digit(), digit()};
+        } else if (layout.Card) {
+            if (random() % 6 == 0)
+                row += "10";
+            else
+                row += std::string("0") + pick("A23456789JQK");
+            row += pick("CDHS");
+        } else {
+            row += std::string{digit(), digit()};
+        }
+    }
+    switch (random() % 8) {
+    case 0:
+        row.resize(random() % (row.size() + 1)); // cut short, maybe inside a field
+        break;
+    case 1:
+        row.append(random() % 4, ' '); // trailing blanks
+        break;
+    case 2:
+        row += pick("0 x"); // one character too many
+        break;
+    default:
+        break;
+    }
+    return row;
+}
+
+class PackTicketRowTest : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(PackTicketRowTest, AgreesWithTheRowCheckAndTheCountsForRandomRows) {
+    const TTicketLayout layout = TTicketLayout::For(GetParam().gameType, GetParam().k);
+    std::mt19937 random(20261215u + static_cast<unsigned>(GetParam().k));
+    int fitted = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const std::string row = RandomRow(random, layout);
+        SCOPED_TRACE("row '" + row + "'");
+        char packed[kMaxTicketRowBytes];
+        TTicketCounts counts;
+        const bool fits = PackTicketRow(layout, row, packed, counts);
+        ASSERT_EQ(fits, TicketRowProblem(layout, row).isEmpty());
+        if (!fits)
+            continue;
+        ++fitted;
+        std::string padded = row.substr(0, std::min<std::size_t>(row.size(), layout.RowBytes()));
+        padded.resize(static_cast<std::size_t>(layout.RowBytes()), ' ');
+        ASSERT_EQ(std::string(packed, padded.size()), padded);
+        const TTicketCounts plain = CountTicketRow(layout, padded);
+        ASSERT_EQ(counts.Sum, plain.Sum);
+        ASSERT_EQ(counts.Odd, plain.Odd);
+        ASSERT_EQ(counts.Even, plain.Even);
+        ASSERT_EQ(counts.Complete, plain.Complete);
+    }
+    // Both outcomes were tried often.
+    EXPECT_GT(fitted, 400);
+    EXPECT_LT(fitted, 3600);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PackTicketRowTest, ::testing::ValuesIn(kLayouts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The ticket file as a whole read makes it: the text read at once, split by TLineReader, every
+// row checked by TicketRowProblem. Either the tickets or the message.
+struct PlainRead {
+    std::vector<std::string> Rows;
+    QString Error;
+};
+
+PlainRead ReadTicketFilePlainly(const QString& path) {
+    PlainRead result;
+    try {
+        const QByteArray bytes = ReadTextFile(path, std::int64_t{1} << 32);
+        TLineReader reader(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        std::string_view line;
+        int k = 0, type = 0;
+        for (int i = 1; i <= 4; ++i) {
+            if (!reader.Next(line))
+                throw FileLineError(path, i, "the file ends before the four header lines");
+            if (HoldsLoneCr(line))
+                throw LoneCrError(path, i);
+            if (i == 2)
+                k = ParseInteger(line).value_or(0);
+            if (i == 3)
+                type = ParseInteger(line).value_or(0);
+        }
+        const TTicketLayout layout = TTicketLayout::For(type, k);
+        while (reader.Next(line)) {
+            const QString problem = TicketRowProblem(layout, line);
+            if (!problem.isEmpty())
+                throw FileLineError(path, reader.LineNumber(), problem);
+            std::string row(line.substr(0, std::min<std::size_t>(line.size(), layout.RowBytes())));
+            row.resize(static_cast<std::size_t>(layout.RowBytes()), ' ');
+            result.Rows.push_back(row);
+        }
+    } catch (const EPlayFileError& error) {
+        result.Error = error.Message();
+    }
+    return result;
+}
+
+class TicketFileBlocksTest : public TicketFileTest,
+                             public ::testing::WithParamInterface<LayoutCase> {};
+
+// Files of several blocks, their lines ending in CR LF or LF at random, some with a damaged
+// row somewhere (late ones included): the tickets, or the message naming the right line, are
+// those of the whole read.
+TEST_P(TicketFileBlocksTest, ReadsAsTheWholeReadDoes) {
+    const TTicketLayout layout = TTicketLayout::For(GetParam().gameType, GetParam().k);
+    std::mt19937 random(7u + static_cast<unsigned>(GetParam().gameType));
+    const int rowsPerFile =
+        std::max(3000, 2 * int(TFileLineReader::kBlockBytes) / (layout.RowBytes() + 2));
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        QByteArray bytes = QByteArray::number(rowsPerFile) + "\r\n" + QByteArray::number(layout.K) +
+                           "\n" + QByteArray::number(layout.GameType) + "\r\nGame\r\n";
+        for (int i = 0; i < rowsPerFile; ++i) {
+            std::string row = RandomRow(random, layout);
+            // Round 0 has no fault; the others most likely one, late in the file.
+            if (round == 0 || i < rowsPerFile * 3 / 4) {
+                char packed[kMaxTicketRowBytes];
+                TTicketCounts counts;
+                if (!PackTicketRow(layout, row, packed, counts))
+                    row.clear(); // empty fields fit every layout
+            }
+            bytes += QByteArray::fromStdString(row) + (random() % 2 ? "\r\n" : "\n");
+        }
+        if (round == 3)
+            bytes.chop(bytes.endsWith("\r\n") ? 2 : 1); // the last line without its break
+        const QString path = Write(QStringLiteral("BLOCKS.TIC"), bytes);
+        const PlainRead plain = ReadTicketFilePlainly(path);
+        try {
+            const TTicketFile file = ReadTicketFile(path);
+            ASSERT_EQ(plain.Error, QString());
+            ASSERT_EQ(file.Tickets.Count(), plain.Rows.size());
+            for (std::size_t i = 0; i < plain.Rows.size(); ++i) {
+                ASSERT_EQ(file.Tickets.Row(i), plain.Rows[i]) << "ticket " << i + 1;
+                ASSERT_EQ(file.Tickets.Number(i), i + 1);
+            }
+        } catch (const EPlayFileError& error) {
+            ASSERT_EQ(error.Message(), plain.Error);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, TicketFileBlocksTest, ::testing::ValuesIn(kLayouts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What names the whole file comes first, wherever it stands: a NUL byte blocks after a
+// damaged row is what the reader reports, as the whole read reported it.
+TEST_F(TicketFileTest, ANulByteLateInTheFileIsNamedBeforeAnEarlierDamagedRow) {
+    QByteArray bytes = "3\r\n3\r\n7\r\nGame\r\n0102x3\r\n";
+    QByteArray filler;
+    for (int i = 0; i < 60000; ++i)
+        filler += "010203\r\n";
+    const QByteArray damaged = bytes + filler;
+    EXPECT_THROW(
+        {
+            try {
+                ReadTicketFile(Write(QStringLiteral("D.TIC"), damaged));
+            } catch (const EPlayFileError& error) {
+                EXPECT_EQ(error.Message(),
+                          QStringLiteral("D.TIC, line 5: 'x3' is not a number of two digits"));
+                throw;
+            }
+        },
+        EPlayFileError);
+    const QByteArray withNul = damaged + QByteArray("01\0"
+                                                    "203\r\n",
+                                                    8);
+    try {
+        ReadTicketFile(Write(QStringLiteral("N.TIC"), withNul));
+        FAIL() << "read a file holding a NUL byte";
+    } catch (const EPlayFileError& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("N.TIC: is not a text file"));
+    }
+    // A damaged row past the first blocks is named by its own line.
+    const QByteArray late = "1\r\n3\r\n7\r\nGame\r\n" + filler + "0102033\r\n";
+    try {
+        ReadTicketFile(Write(QStringLiteral("L.TIC"), late));
+        FAIL() << "read a damaged ticket file";
+    } catch (const EPlayFileError& error) {
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("L.TIC, line 60005: the line holds more than 3 fields"));
+    }
+}
+
+// The block reader against TLineReader over the same bytes, with blocks from one byte up:
+// CR LF and LF mixed, a CR alone inside a line, an empty line, no final break, a final CR.
+TEST_F(TicketFileTest, TheBlockReaderSplitsLinesAsTheWholeReaderDoes) {
+    std::mt19937 random(99);
+    for (int round = 0; round < 60; ++round) {
+        QByteArray bytes;
+        const int lines = int(random() % 40);
+        for (int i = 0; i < lines; ++i) {
+            bytes += QByteArray(int(random() % 23), "ab\rc"[random() % 4]);
+            bytes += (random() % 3 == 0) ? "\n" : "\r\n";
+        }
+        if (random() % 2)
+            bytes += "tail";
+        if (random() % 4 == 0)
+            bytes += "\r";
+        const QString path = Write(QStringLiteral("LINES.TXT"), bytes);
+        for (const std::size_t block : {1u, 2u, 3u, 7u, 64u, 4096u}) {
+            SCOPED_TRACE(::testing::Message() << "round " << round << ", block " << block);
+            TLineReader whole(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+            TFileLineReader blocks(path, bytes.size(), block);
+            std::string_view expected, line;
+            while (whole.Next(expected)) {
+                ASSERT_TRUE(blocks.Next(line));
+                ASSERT_EQ(line, expected);
+                ASSERT_EQ(blocks.LineNumber(), whole.LineNumber());
+            }
+            ASSERT_FALSE(blocks.Next(line));
+        }
+    }
+}
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -447,6 +449,139 @@ TEST_F(WheelFileTest, WritesAFullWheelThatReadsBack) {
     EXPECT_EQ(Read(path).mid(Read(path).indexOf("01020304")),
               QByteArray::fromStdString(NaiveFullWheel(4, 9)));
     EXPECT_THROW(WriteFullWheel(dir_.filePath(QStringLiteral("X")), 6, 40), EPlayFileError);
+}
+
+// The wheel as a whole read makes it: the text at once, split by TLineReader, each row checked
+// in turn (CR alone, too many positions, an odd length, each position). Cells or the message.
+struct PlainWheel {
+    std::vector<int> Cells;
+    std::int64_t ExtraRows = 0;
+    QString Error;
+};
+
+PlainWheel ReadWheelPlainly(const QString& path, int k, int n, int t) {
+    PlainWheel result;
+    try {
+        const QByteArray bytes = ReadTextFile(path, std::int64_t{1} << 32);
+        TLineReader reader(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        std::string_view line;
+        for (int i = 0; i < 5; ++i)
+            reader.Next(line);
+        result.Cells.assign(std::size_t(t) * k, 0);
+        for (int row = 0; row < t; ++row) {
+            if (!reader.Next(line))
+                break;
+            if (HoldsLoneCr(line))
+                throw LoneCrError(path, reader.LineNumber());
+            if (line.size() > std::size_t(2 * k))
+                throw FileLineError(path, reader.LineNumber(),
+                                    QStringLiteral("the row holds more than %1 positions").arg(k));
+            if (line.size() % 2 != 0)
+                throw FileLineError(path, reader.LineNumber(),
+                                    QStringLiteral("'%1' is not a position of two digits")
+                                        .arg(QString::fromLatin1(line.substr(line.size() - 1))));
+            for (std::size_t i = 0; i < line.size(); i += 2) {
+                const std::string_view cell = line.substr(i, 2);
+                const std::optional<int> value =
+                    cell[0] >= '0' && cell[0] <= '9' && cell[1] >= '0' && cell[1] <= '9'
+                        ? ParseInteger(cell)
+                        : std::nullopt;
+                if (!value || *value < 1 || *value > n)
+                    throw FileLineError(path, reader.LineNumber(),
+                                        QStringLiteral("'%1' is not a position from 1 to %2")
+                                            .arg(QString::fromLatin1(cell))
+                                            .arg(n));
+                result.Cells[std::size_t(row) * k + i / 2] = *value;
+            }
+        }
+        while (reader.Next(line))
+            if (!line.empty())
+                ++result.ExtraRows;
+    } catch (const EPlayFileError& error) {
+        result.Error = error.Message();
+    }
+    return result;
+}
+
+// Wheels of several blocks with random rows (short rows, empty rows, now and then a position
+// out of range, a stray character, a CR alone), fewer or more rows than line 3 says and line
+// ends mixed: the cells or the message naming the right line are those of the whole read.
+TEST_F(WheelFileTest, ReadsAsTheWholeReadDoesAcrossBlocks) {
+    std::mt19937 random(31);
+    for (int round = 0; round < 24; ++round) {
+        SCOPED_TRACE(round);
+        const int k = 1 + int(random() % 12);
+        const int n = k + int(random() % (99 - k + 1));
+        const int t = 2000 + int(random() % 30000);
+        const int written = t - 50 + int(random() % 100);
+        const bool clean = round % 3 == 0;
+        QByteArray bytes = QByteArray::number(k) + "\r\n" + QByteArray::number(n) + "\r\n" +
+                           QByteArray::number(t) + "\n" + QByteArray::number(k) + "\r\n" +
+                           QByteArray::number(k) + "\r\n";
+        for (int row = 0; row < written; ++row) {
+            const int cells = random() % 10 == 0 ? int(random() % (k + 1)) : k;
+            QByteArray line;
+            for (int c = 0; c < cells; ++c) {
+                const int value = 1 + int(random() % n);
+                line += QByteArray::number(value).rightJustified(2, '0');
+            }
+            if (!clean && random() % 8000 == 0) {
+                switch (random() % 5) {
+                case 0:
+                    line += "0";
+                    break;
+                case 1:
+                    line += QByteArray::number(n + 1).rightJustified(2, '0');
+                    break;
+                case 2:
+                    line.replace(0, std::min<qsizetype>(1, line.size()), "x");
+                    break;
+                case 3:
+                    line += "\r";
+                    break;
+                default:
+                    line = QByteArray(2 * k + 2, '1');
+                    break;
+                }
+            }
+            bytes += line + (random() % 2 ? "\r\n" : "\n");
+        }
+        const QString path = Write(QStringLiteral("BLOCKS.F06"), bytes);
+        const PlainWheel plain = ReadWheelPlainly(path, k, n, t);
+        try {
+            const TWheel wheel = ReadWheelFile(path);
+            ASSERT_EQ(plain.Error, QString());
+            ASSERT_EQ(Cells(wheel), plain.Cells);
+            EXPECT_EQ(wheel.ExtraRows, plain.ExtraRows);
+        } catch (const EPlayFileError& error) {
+            ASSERT_EQ(error.Message(), plain.Error);
+        }
+    }
+}
+
+// A damaged row past the first blocks is named by its own line; a NUL byte after it names the
+// whole file, as the whole read did.
+TEST_F(WheelFileTest, ALateDamagedRowAndALaterNulByte) {
+    QByteArray bytes = "6\r\n30\r\n90000\r\n6\r\n6\r\n";
+    for (int i = 0; i < 80000; ++i)
+        bytes += "010203040506\r\n";
+    bytes += "0102030405\r\n01020304053\r\n";
+    try {
+        ReadWheelFile(Write(QStringLiteral("LATE.F06"), bytes));
+        FAIL() << "read a damaged wheel";
+    } catch (const EPlayFileError& error) {
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("LATE.F06, line 80007: '3' is not a position of two digits"));
+    }
+    bytes += QByteArray("01\0"
+                        "02\r\n",
+                        6);
+    try {
+        ReadWheelFile(Write(QStringLiteral("NUL.F06"), bytes));
+        FAIL() << "read a wheel holding a NUL byte";
+    } catch (const EPlayFileError& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("NUL.F06: is not a text file"));
+    }
 }
 
 } // namespace
