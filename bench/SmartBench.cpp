@@ -122,19 +122,29 @@ BENCHMARK(BM_SmartAnalysis)
     ->ArgsProduct({{kDrawings / 2, kDrawings}, {10, kDrawings / 2}})
     ->Apply(MinAndMedian<benchmark::internal::Benchmark>);
 
-void BM_SmartOwnTickets(benchmark::State& state) {
-    kit::DialogRecorder dialogs;
+// A 6/49 lotto and an analysis that puts every number in one of the four categories, for the
+// windows' ticket steps.
+shell::TLotteryInfo Lotto649() {
     shell::TLotteryInfo lotto;
     lotto.GameType = shell::gtPick567Lotto;
     lotto.NumbersDrawn = 6;
     lotto.LowestNumber = 1;
     lotto.HighestNumber = 49;
     lotto.Description = "Bench 6/49";
+    return lotto;
+}
+
+play::TSmartAnalysis FixedAnalysis() {
     play::TSmartAnalysis analysis;
     analysis.Fractions = {0.3, 0.15, 0.4, 0.15};
     for (int v = 1; v <= 49; ++v)
         analysis.Numbers[std::size_t(v % 4)] << stats::NumberText(v);
-    play::TSmartForm form(lotto, analysis);
+    return analysis;
+}
+
+void BM_SmartOwnTickets(benchmark::State& state) {
+    kit::DialogRecorder dialogs;
+    play::TSmartForm form(Lotto649(), FixedAnalysis());
     form.FormActivate();
     form.NumberOfTickets->setValue(32000);
     form.show();
@@ -158,17 +168,7 @@ void BM_SmartWheelOf593775(benchmark::State& state) {
     if (!QFile::exists(wheel))
         play::WriteFullWheel(wheel, 6, 30);
     kit::DialogRecorder dialogs;
-    shell::TLotteryInfo lotto;
-    lotto.GameType = shell::gtPick567Lotto;
-    lotto.NumbersDrawn = 6;
-    lotto.LowestNumber = 1;
-    lotto.HighestNumber = 49;
-    lotto.Description = "Bench 6/49";
-    play::TSmartAnalysis analysis;
-    analysis.Fractions = {0.3, 0.15, 0.4, 0.15};
-    for (int v = 1; v <= 49; ++v)
-        analysis.Numbers[std::size_t(v % 4)] << stats::NumberText(v);
-    play::TSmartForm form(lotto, analysis);
+    play::TSmartForm form(Lotto649(), FixedAnalysis());
     form.FormActivate();
     form.WheelType->Item(0)->click();
     form.Tickets->Item(1)->click();

@@ -97,6 +97,14 @@ private:
     bool waited_ = false;
 };
 
+// The record an exact seek of the day finds in the fixture's index, or 0.
+uint32_t SeekDay(IndexFixture& fixture, int32_t day) {
+    const std::string text = xb::JulianToDtos(day);
+    const NSXVALUE value{text.c_str(), uint16_t(text.size())};
+    E()->dbfSeek(fixture.wa, 0, &value);
+    return fixture.wa->eof ? 0 : fixture.wa->recno;
+}
+
 // An index of records with every other day (the odd days are free for the writer), opened
 // shared as the program opens a drawing set.
 class SharedRead : public ::testing::Test {
@@ -116,13 +124,7 @@ protected:
         ASSERT_TRUE(f.OpenIndex(NSX_SHARE_LOCKED));
     }
 
-    // The record an exact seek of the day finds, or 0.
-    uint32_t Seek(int32_t day) {
-        const std::string text = xb::JulianToDtos(day);
-        const NSXVALUE value{text.c_str(), uint16_t(text.size())};
-        E()->dbfSeek(f.wa, 0, &value);
-        return f.wa->eof ? 0 : f.wa->recno;
-    }
+    uint32_t Seek(int32_t day) { return SeekDay(f, day); }
 
     IndexFixture f;
     NsxFileBuilder builder;
@@ -148,12 +150,7 @@ TEST_F(SharedRead, AnotherProcessesAppendsAreSeenByTheNextSeek) {
         Appender appender(g.table, 301, {kDay + 1, kDay + 301, kDay + 599, kDay + 700});
         ASSERT_TRUE(appender.started());
         ASSERT_TRUE(g.OpenIndex(NSX_SHARE_LOCKED));
-        const auto seek = [&](int32_t day) {
-            const std::string text = xb::JulianToDtos(day);
-            const NSXVALUE value{text.c_str(), uint16_t(text.size())};
-            E()->dbfSeek(g.wa, 0, &value);
-            return g.wa->eof ? 0u : g.wa->recno;
-        };
+        const auto seek = [&](int32_t day) { return SeekDay(g, day); };
         EXPECT_EQ(seek(kDay + 300), 151u);
         EXPECT_EQ(seek(kDay + 1), 0u) << "not there yet";
         const int locks = g.engine.locks;
@@ -209,12 +206,7 @@ TEST_F(SharedRead, ALeafChangedInsideTheReadersReadIsSoughtAgainUnderTheLock) {
         Appender appender(g.table, 361, days);
         ASSERT_TRUE(appender.started());
         ASSERT_TRUE(g.OpenIndex(NSX_SHARE_LOCKED));
-        const auto seek = [&](int32_t day) {
-            const std::string text = xb::JulianToDtos(day);
-            const NSXVALUE value{text.c_str(), uint16_t(text.size())};
-            E()->dbfSeek(g.wa, 0, &value);
-            return g.wa->eof ? 0u : g.wa->recno;
-        };
+        const auto seek = [&](int32_t day) { return SeekDay(g, day); };
         // The root and the first leaf come into the cache.
         ASSERT_EQ(seek(dayOf(6)), 6u);
         bool fired = false;
