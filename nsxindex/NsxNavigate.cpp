@@ -517,17 +517,22 @@ struct Counting {
     ~Counting() { NsxFree(pages); }
 };
 
-/* Pages read at once when counting: 64 KiB, one read for most branches' leaves. */
-constexpr uint32_t kRunPages = 64;
+/* Pages read at once when counting: 128 KiB, one read for the leaves of most branches. */
+constexpr uint32_t kRunPages = 128;
+/* Children at most this many pages after the previous one join its run: the pages between
+ * are copied for nothing, so a run does not span children far apart. */
+constexpr uint32_t kRunGapPages = 4;
 
 bool SubtreeCount(NSXTAG* tag, uint32_t page, uint32_t parent, uint32_t index, int level,
                   uint64_t* total, Counting* c);
 
 /* Keys under the children `children[from..to)` of the branch page `parent`, children `from`
  * on being its child indexes. Children neither counted before nor cached are read from the
- * file in runs of neighbouring pages; a leaf so read is checked and counted at once. A
- * branch so read is counted through the cache only after its run: counting it reads its own
- * children's runs into the same buffer, which would leave the rest of this run stale. */
+ * file in runs of neighbouring pages; the leaves so read are checked side by side and
+ * counted at once. A branch so read is counted through the cache only after its run:
+ * counting it reads its own children's runs into the same buffer, which would leave the rest
+ * of this run stale. Once the children prove to be branches, a child alone in its run is
+ * read through the cache only. */
 bool CountChildren(NSXTAG* tag, uint32_t parent, const uint32_t* children, uint16_t from,
                    uint16_t to, int level, uint64_t* total, Counting* c) {
     // Children to read: indexes in file order.
@@ -550,15 +555,31 @@ bool CountChildren(NSXTAG* tag, uint32_t parent, const uint32_t* children, uint1
             order[b] = order[b - 1];
         order[b] = moving;
     }
+    bool branchesMet = false;
     // Branch children met in a run, by child index, counted once the run is done with.
     uint16_t branches[NSX_BRANCH_ROOM / 8 + 1];
+    // The run's leaves, checked together.
+    const uint8_t* leafImages[NSX_BRANCH_ROOM / 8 + 1];
+    uint16_t leafIndexes[NSX_BRANCH_ROOM / 8 + 1];
+    bool leafSound[NSX_BRANCH_ROOM / 8 + 1];
     for (uint16_t a = 0; a < reads;) {
         uint16_t branchCount = 0;
-        // A run: children within kRunPages pages of the first, read at once.
+        uint16_t leafCount = 0;
+        // A run: children each within kRunGapPages of the one before, all within kRunPages
+        // pages of the first, read at once.
         const uint32_t start = children[order[a]];
-        uint16_t b = a;
-        while (b < reads && children[order[b]] - start < kRunPages * NSX_PAGE_SIZE)
+        uint16_t b = a + 1;
+        while (b < reads &&
+               children[order[b]] - children[order[b - 1]] <= kRunGapPages * NSX_PAGE_SIZE &&
+               children[order[b]] - start < kRunPages * NSX_PAGE_SIZE)
             ++b;
+        if (b == a + 1 && branchesMet) {
+            const uint16_t i = order[a];
+            if (!SubtreeCount(tag, children[i], parent, i, level, total, c))
+                return false;
+            a = b;
+            continue;
+        }
         const uint32_t end = children[order[b - 1]] + NSX_PAGE_SIZE;
         if (!c->pages) {
             c->pages = static_cast<uint8_t*>(NsxAlloc(size_t(kRunPages) * NSX_PAGE_SIZE));
@@ -581,15 +602,26 @@ bool CountChildren(NSXTAG* tag, uint32_t parent, const uint32_t* children, uint1
             }
             if (!NsxPageIsLeaf(image)) {
                 branches[branchCount++] = i;
+                branchesMet = true;
                 continue;
             }
             --c->budget;
-            if (!NsxTreePageValid(image, tag->keyLength, tag->fill)) {
+            leafImages[leafCount] = image;
+            leafIndexes[leafCount++] = i;
+        }
+        NsxTreePagesValid(leafImages, leafCount, tag->keyLength, tag->fill, leafSound);
+        for (uint16_t k = 0; k < leafCount; ++k) {
+            if (!leafSound[k]) {
                 Damaged(tag);
                 return false;
             }
-            const uint16_t keys = NsxPageCount(image);
-            RememberCount(tag, child, keys, parent, i);
+            const uint16_t i = leafIndexes[k];
+            const uint16_t keys = NsxPageCount(leafImages[k]);
+            // A leaf listed twice in the run is claimed again by its second index here.
+            if (k > 0 && children[leafIndexes[k - 1]] == children[i] &&
+                !ClaimPlace(tag, children[i], parent, i))
+                return false;
+            RememberCount(tag, children[i], keys, parent, i);
             *total += keys;
         }
         // A branch listed twice in the run is claimed by its first index here; the second
