@@ -344,17 +344,18 @@ inline bool NoEscape(const uint8_t* src, uint32_t length, const uint8_t* pageEnd
     return std::memchr(src, 0xFF, length) == nullptr;
 }
 
-/* The steps of the side-by-side walk: each checks the entry at `offset` of a leaf whose
- * BytesUsed is at most NSX_PAGE_SIZE - 3 (so the record number and length of an entry that
- * starts before BytesUsed can be read without looking at BytesUsed), and steps over it.
- * False when the entry is damaged; the page is then judged by the one-page check. */
+/* The steps of the side-by-side walk: each checks the entry at `offset`, at most BytesUsed,
+ * of a leaf whose BytesUsed is at most NSX_PAGE_SIZE - 4, and steps over it. The record
+ * number and length are read before BytesUsed is looked at: they lie within the page, and an
+ * entry that would start at BytesUsed cannot fit before it. False when the entry is damaged;
+ * the page is then judged by the one-page check. */
 template <uint32_t Width>
 [[gnu::always_inline]] inline bool QuickStep(const uint8_t* page, uint32_t& offset, uint32_t used,
                                              uint16_t keyLength) {
     const uint8_t* entry = page + offset;
     const uint32_t length = entry[Width];
     const uint32_t recno = xb::Get32(entry) & (Width == 2 ? 0xFFFFu : 0xFFFFFFu);
-    if (recno == 0 || length < Width + 1 || offset + length > used) [[unlikely]]
+    if ((recno == 0) | (length < Width + 1) | (offset + length > used)) [[unlikely]]
         return false;
     offset += length;
     if (length == Width + 1)
@@ -384,13 +385,13 @@ template <uint32_t Width, int N> bool QuickLeaves(const uint8_t* const* pages, u
     for (uint32_t step = 0; step < common; ++step) {
 #pragma GCC unroll 4
         for (int k = 0; k < N; ++k) {
-            if (offset[k] >= used[k] || !QuickStep<Width>(pages[k], offset[k], used[k], keyLength))
+            if (!QuickStep<Width>(pages[k], offset[k], used[k], keyLength))
                 return false;
         }
     }
     for (int k = 0; k < N; ++k) {
         for (uint32_t step = common; step < left[k]; ++step) {
-            if (offset[k] >= used[k] || !QuickStep<Width>(pages[k], offset[k], used[k], keyLength))
+            if (!QuickStep<Width>(pages[k], offset[k], used[k], keyLength))
                 return false;
         }
         if (offset[k] != used[k])
@@ -463,7 +464,7 @@ void NsxTreePagesValid(const uint8_t* const* pages, uint32_t n, uint16_t keyLeng
         // Branches, leaves refused by their header and the fullest leaves take the one-page
         // check.
         if ((page[0] & ~(NSX_PAGE_ROOT | NSX_PAGE_LEAF)) || !NsxPageIsLeaf(page) ||
-            (width != 2 && width != 3) || used < NSX_LEAF_ENTRIES || used > NSX_PAGE_SIZE - 3) {
+            (width != 2 && width != 3) || used < NSX_LEAF_ENTRIES || used > NSX_PAGE_SIZE - 4) {
             valid[i] = NsxTreePageValid(page, keyLength, fill);
             continue;
         }

@@ -99,6 +99,7 @@ const std::vector<LeafShape>& Shapes() {
         {"date keys, two-byte record numbers, full page", 8, 2, 0x00, 3, 0, 0, 1024},
         {"date keys with 0xFF bytes and runs", 8, 3, 0x00, 4, 5, 4, 1024},
         {"date keys ending three bytes short of the page", 8, 2, 0x00, 2, 9, 5, 1021},
+        {"date keys ending four bytes short of the page", 8, 3, 0x00, 6, 0, 0, 1020},
         {"character keys of ten bytes", 10, 2, 0x20, 5, 0, 3, 1024},
         {"character keys with escapes", 10, 3, 0x20, 4, 4, 3, 900},
         {"one-byte logical keys", 1, 2, 0x20, 2, 0, 0, 1024},
@@ -197,6 +198,62 @@ TEST(NsxLeafCheck, RandomDamageOfTwoBytesGetsTheOnePageVerdict) {
                                std::string(shape.what) + ", random damage " + std::to_string(n));
             if (HasFailure())
                 return;
+        }
+    }
+}
+
+/* A date-key leaf whose entries end exactly at `used`: a first entry of a raw suffix of
+ * 1 to 8 bytes, then repeated keys. False when no such leaf has that BytesUsed. */
+bool LeafEndingAt(uint8_t width, uint32_t used, Page& page) {
+    constexpr uint16_t kl = 8;
+    for (uint32_t suffix = 1; suffix <= kl; ++suffix) {
+        const uint32_t first = NSX_LEAF_ENTRIES + width + 2 + suffix;
+        if (used < first || (used - first) % (width + 1) != 0)
+            continue;
+        page = NewPage();
+        page[0] = NSX_PAGE_LEAF;
+        page[1] = width;
+        uint8_t* entry = page.get() + NSX_LEAF_ENTRIES;
+        entry[0] = 7;
+        entry[width] = uint8_t(width + 2 + suffix);
+        entry[width + 1] = uint8_t(kl - suffix);
+        std::memset(entry + width + 2, 0x41, suffix);
+        const uint32_t repeats = (used - first) / (width + 1);
+        for (uint32_t i = 0; i < repeats; ++i) {
+            uint8_t* e = page.get() + first + i * (width + 1);
+            e[0] = uint8_t(1 + i % 200);
+            e[width] = uint8_t(width + 1);
+        }
+        xb::Put16(page.get() + 2, uint16_t(1 + repeats));
+        xb::Put16(page.get() + 4, uint16_t(used));
+        return true;
+    }
+    return false;
+}
+
+// Leaves whose entries end at each place near the end of the page, where the side-by-side
+// walk hands the fullest leaves to the one-page check; also with BytesUsed or KeyCount one
+// off, so that the walk looks for an entry at or past BytesUsed.
+TEST(NsxLeafCheck, LeavesEndingNearThePageEndGetTheOnePageVerdict) {
+    std::mt19937 random(4109);
+    const Page neighbour = SoundLeaf(Shapes()[0], random);
+    for (const uint8_t width : {uint8_t(2), uint8_t(3)}) {
+        for (uint32_t used = NSX_PAGE_SIZE - 12; used <= NSX_PAGE_SIZE; ++used) {
+            Page page;
+            ASSERT_TRUE(LeafEndingAt(width, used, page)) << used;
+            const std::string what =
+                "width " + std::to_string(width) + ", BytesUsed " + std::to_string(used);
+            EXPECT_TRUE(NsxTreePageValid(page.get(), 8, 0)) << what;
+            ExpectSameVerdicts({page.get(), neighbour.get()}, 8, 0, what);
+            for (const int change : {-1, 1}) {
+                Page moved = Copy(page.get());
+                xb::Put16(moved.get() + 4, uint16_t(used + change));
+                ExpectSameVerdicts({moved.get()}, 8, 0, what + ", BytesUsed moved");
+                Page counted = Copy(page.get());
+                xb::Put16(counted.get() + 2, uint16_t(NsxPageCount(page.get()) + change));
+                ExpectSameVerdicts({neighbour.get(), counted.get()}, 8, 0,
+                                   what + ", KeyCount moved");
+            }
         }
     }
 }
