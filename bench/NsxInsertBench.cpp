@@ -3,7 +3,8 @@
 // table opened exclusive and shared; side by side with SQLite inserts into a table with an
 // index on the same values (one transaction against the exclusive case; one statement at a
 // time with synchronous off against the shared case). Then OrderRecNo at the start, middle
-// and end of the 1,000,000-record table, which the drawing editor calls on every move.
+// and end of the 1,000,000-record table, which the drawing editor calls on every move: warm,
+// cold (the table just opened, exclusive and shared) and after a move.
 //
 // Run by hand from a Release build: build-bench/bench/nsx_insert_bench
 // NSX_INSERT_BENCH_RECORDS=n runs with n records instead.
@@ -245,14 +246,16 @@ void BM_OrderRecNoAfterMove(benchmark::State& state) {
 }
 
 // A cold key number: the table opened afresh (no page cached, no count kept), moved to a
-// record, and its key number asked for once.
-void BM_OrderRecNoCold(benchmark::State& state) {
+// record, and its key number asked for once; exclusive, and shared as the program opens its
+// drawing tables (the count then runs under the index lock).
+void ColdKeyNumber(benchmark::State& state, bool shared) {
     tbl::TTable& table = OrderedTable();
     const int where = int(state.range(0));
     int32_t number = 0;
     for (auto _ : state) {
         state.PauseTiming();
         table.Close();
+        table.Exclusive = !shared;
         table.Open();
         tbl::TEngine engine(&table);
         engine.SetOrder(1);
@@ -262,10 +265,24 @@ void BM_OrderRecNoCold(benchmark::State& state) {
         number = engine.OrderRecNo();
         benchmark::DoNotOptimize(number);
     }
+    if (shared) {
+        table.Close();
+        table.Exclusive = true;
+        table.Open();
+        tbl::TEngine(&table).SetOrder(1);
+    }
     state.SetLabel(std::string(where == 0   ? "start"
                                : where == 1 ? "middle"
                                             : "end") +
                    ", key number " + std::to_string(number));
+}
+
+void BM_OrderRecNoCold(benchmark::State& state) {
+    ColdKeyNumber(state, false);
+}
+
+void BM_OrderRecNoColdShared(benchmark::State& state) {
+    ColdKeyNumber(state, true);
 }
 
 BENCHMARK(BM_NsxAppend)
@@ -286,6 +303,12 @@ BENCHMARK(BM_OrderRecNo)
     ->ComputeStatistics("min", Min)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OrderRecNoCold)
+    ->DenseRange(0, 2)
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", Min)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OrderRecNoColdShared)
     ->DenseRange(0, 2)
     ->Iterations(5)
     ->Repetitions(3)

@@ -895,6 +895,10 @@ const NSXLEAFVIEW* NsxLeafViewOf(NSXTAG* tag, NSXPAGEBUF* buf, const uint8_t* pr
     return kept;
 }
 
+bool NsxBranchInOrder(const NSXTAG* tag, const uint8_t* page) {
+    return BranchInOrder(tag, page);
+}
+
 NSXPAGEBUF* NsxTreePageRead(NSXTAG* tag, uint32_t offset, int modify, const uint8_t* pred) {
     NSXINDEX* ix = tag->index;
     if (!NsxTreePageOffsetValid(ix, offset) || NsxIsTagHeaderPage(ix, offset)) {

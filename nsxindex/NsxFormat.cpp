@@ -5,6 +5,7 @@
 #include "nsxindex/NsxFormat.h"
 #include "nsxindex/NsxInternal.h"
 
+#include <bit>
 #include <cstring>
 
 uint16_t NsxLeafEncode(uint8_t* dest, const uint8_t* prev, const uint8_t* key, uint16_t keyLength,
@@ -305,6 +306,132 @@ bool LeafEntriesValid(const uint8_t* page, uint16_t count, uint32_t used, uint16
     return offset == used;
 }
 
+/* A coded suffix of `length` bytes, from key position `shared` on, that holds a 0xFF: its
+ * escapes must be whole and it must not run past the key. */
+bool EscapedSuffixValid(const uint8_t* src, uint32_t length, uint32_t shared, uint16_t keyLength) {
+    uint32_t pos = shared;
+    for (uint32_t j = 0; j < length;) {
+        if (src[j] != 0xFF) {
+            ++pos;
+            ++j;
+        } else if (j + 1 < length && src[j + 1] == 1) {
+            ++pos;
+            j += 2;
+        } else if (j + 2 < length && src[j + 1] >= 3) {
+            pos += src[j + 1];
+            j += 3;
+        } else {
+            return false;
+        }
+        if (pos > keyLength)
+            return false;
+    }
+    return true;
+}
+
+/* True when none of the `length` bytes at `src` is 0xFF. Suffixes are mostly a few bytes:
+ * those are tested as one word when eight bytes can be read within the page. */
+inline bool NoEscape(const uint8_t* src, uint32_t length, const uint8_t* pageEnd) {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (length <= 8 && pageEnd - src >= 8) {
+            uint64_t word;
+            std::memcpy(&word, src, 8);
+            // 0xFF bytes become zero; the bytes past the suffix are made non-zero.
+            word = ~word | (length == 8 ? 0 : ~uint64_t(0) << (8 * length));
+            return ((word - 0x0101010101010101u) & ~word & 0x8080808080808080u) == 0;
+        }
+    }
+    return std::memchr(src, 0xFF, length) == nullptr;
+}
+
+/* The steps of the side-by-side walk: each checks the entry at `offset`, at most BytesUsed,
+ * of a leaf whose BytesUsed is at most NSX_PAGE_SIZE - 4, and steps over it. The record
+ * number and length are read before BytesUsed is looked at: they lie within the page, and an
+ * entry that would start at BytesUsed cannot fit before it. False when the entry is damaged;
+ * the page is then judged by the one-page check. */
+template <uint32_t Width>
+[[gnu::always_inline]] inline bool QuickStep(const uint8_t* page, uint32_t& offset, uint32_t used,
+                                             uint16_t keyLength) {
+    const uint8_t* entry = page + offset;
+    const uint32_t length = entry[Width];
+    const uint32_t recno = xb::Get32(entry) & (Width == 2 ? 0xFFFFu : 0xFFFFFFu);
+    if ((recno == 0) | (length < Width + 1) | (offset + length > used)) [[unlikely]]
+        return false;
+    offset += length;
+    if (length == Width + 1)
+        return true;
+    const uint32_t shared = entry[Width + 1];
+    const uint32_t suffix = length - Width - 2;
+    if (shared + suffix >= keyLength)
+        return shared + suffix == keyLength; // raw, or past the key
+    // A coded suffix without 0xFF stands for itself and ends within the key.
+    const uint8_t* src = entry + Width + 2;
+    return NoEscape(src, suffix, page + NSX_PAGE_SIZE) ||
+           EscapedSuffixValid(src, suffix, shared, keyLength);
+}
+
+/* Walks N leaves of record numbers of `Width` bytes side by side while all have entries
+ * left, then each to its end. The offsets are held in locals so that each leaf's chain of
+ * entry lengths stays in registers. False when any of them is not found sound this way. */
+template <uint32_t Width, int N> bool QuickLeaves(const uint8_t* const* pages, uint16_t keyLength) {
+    uint32_t offset[N], used[N], left[N];
+    uint32_t common = NsxPageCount(pages[0]);
+    for (int k = 0; k < N; ++k) {
+        offset[k] = NSX_LEAF_ENTRIES;
+        used[k] = NsxLeafBytesUsed(pages[k]);
+        left[k] = NsxPageCount(pages[k]);
+        common = left[k] < common ? left[k] : common;
+    }
+    for (uint32_t step = 0; step < common; ++step) {
+#pragma GCC unroll 4
+        for (int k = 0; k < N; ++k) {
+            if (!QuickStep<Width>(pages[k], offset[k], used[k], keyLength))
+                return false;
+        }
+    }
+    for (int k = 0; k < N; ++k) {
+        for (uint32_t step = common; step < left[k]; ++step) {
+            if (!QuickStep<Width>(pages[k], offset[k], used[k], keyLength))
+                return false;
+        }
+        if (offset[k] != used[k])
+            return false;
+    }
+    return true;
+}
+
+/* Leaves of one record number width gathered for the side-by-side walk. */
+struct LeafGroup {
+    static constexpr int kLanes = 4;
+    const uint8_t* pages[kLanes];
+    uint32_t slot[kLanes]; /* the pages' places in the verdicts */
+    int filled = 0;
+};
+
+template <uint32_t Width>
+void JudgeGroup(LeafGroup& g, uint16_t keyLength, uint8_t fill, bool* valid) {
+    bool sound = false;
+    switch (g.filled) {
+    case 4:
+        sound = QuickLeaves<Width, 4>(g.pages, keyLength);
+        break;
+    case 3:
+        sound = QuickLeaves<Width, 3>(g.pages, keyLength);
+        break;
+    case 2:
+        sound = QuickLeaves<Width, 2>(g.pages, keyLength);
+        break;
+    case 1:
+        sound = QuickLeaves<Width, 1>(g.pages, keyLength);
+        break;
+    default:
+        break;
+    }
+    for (int k = 0; k < g.filled; ++k)
+        valid[g.slot[k]] = sound || NsxTreePageValid(g.pages[k], keyLength, fill);
+    g.filled = 0;
+}
+
 } // namespace
 
 bool NsxTreePageValid(const uint8_t* page, uint16_t keyLength, uint8_t fill) {
@@ -325,6 +452,34 @@ bool NsxTreePageValid(const uint8_t* page, uint16_t keyLength, uint8_t fill) {
     if (width == 3)
         return LeafEntriesValid<3>(page, count, used, keyLength);
     return false;
+}
+
+void NsxTreePagesValid(const uint8_t* const* pages, uint32_t n, uint16_t keyLength, uint8_t fill,
+                       bool* valid) {
+    LeafGroup narrow, wide;
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint8_t* page = pages[i];
+        const uint8_t width = NsxLeafWidth(page);
+        const uint32_t used = NsxLeafBytesUsed(page);
+        // Branches, leaves refused by their header and the fullest leaves take the one-page
+        // check.
+        if ((page[0] & ~(NSX_PAGE_ROOT | NSX_PAGE_LEAF)) || !NsxPageIsLeaf(page) ||
+            (width != 2 && width != 3) || used < NSX_LEAF_ENTRIES || used > NSX_PAGE_SIZE - 4) {
+            valid[i] = NsxTreePageValid(page, keyLength, fill);
+            continue;
+        }
+        LeafGroup& g = width == 2 ? narrow : wide;
+        g.pages[g.filled] = page;
+        g.slot[g.filled++] = i;
+        if (g.filled == LeafGroup::kLanes) {
+            if (width == 2)
+                JudgeGroup<2>(g, keyLength, fill, valid);
+            else
+                JudgeGroup<3>(g, keyLength, fill, valid);
+        }
+    }
+    JudgeGroup<2>(narrow, keyLength, fill, valid);
+    JudgeGroup<3>(wide, keyLength, fill, valid);
 }
 
 bool NsxTreePageOffsetValid(const NSXINDEX* ix, uint32_t offset) {

@@ -213,5 +213,11 @@ bool NsxTagHeaderValid(const uint8_t* page);
 /* Checks a tree page of a tag: kind, width, a branch's count; a leaf's entries must decode
  * to exactly its KeyCount and BytesUsed. */
 bool NsxTreePageValid(const uint8_t* page, uint16_t keyLength, uint8_t fill);
+/* NsxTreePageValid's verdicts on `n` page images (each NSX_PAGE_SIZE bytes readable) at
+ * once, into valid[0..n): the entries of up to four leaves are walked side by side, so that
+ * their chains of entry lengths overlap in the processor instead of running one after the
+ * other. */
+void NsxTreePagesValid(const uint8_t* const* pages, uint32_t n, uint16_t keyLength, uint8_t fill,
+                       bool* valid);
 
 #endif

@@ -284,6 +284,9 @@ NSXPAGEBUF* NsxPageRead(NSXINDEX* ix, uint32_t offset, int modify, NSXTAG* tag);
  * decoded form (NsxLeafViewOf), which also checks the order of its keys. */
 NSXPAGEBUF* NsxTreePageRead(NSXTAG* tag, uint32_t offset, int modify,
                             const uint8_t* pred = nullptr);
+/* A branch page's own order, checked with its structure when it is read from the file: record
+ * numbers other than 0 and keys rising in (key, record number) order. */
+bool NsxBranchInOrder(const NSXTAG* tag, const uint8_t* page);
 /* The decoded form of a leaf whose first entry is coded against `pred`: the one kept with
  * the page when it was made from the same leading bytes of `pred`, else made now (and kept
  * unless the page is being changed). Its keys must rise in (key, record number) order, none

@@ -509,25 +509,58 @@ void ReleaseCounted(NSXTAG* tag, NSXPAGEBUF* buf) {
     buf->pinned = 0;
 }
 
-/* One count of keys under pages: the visits left, and a buffer for reading the leaves of a
- * branch a run of pages at a time (pages only counted are not kept in the cache). */
+/* Pages read at once when counting: 128 KiB, one read for the leaves of most branches. */
+constexpr uint32_t kRunPages = 128;
+/* Children at most this many pages after the previous one join its run: the pages between
+ * are copied for nothing, so a run does not span children far apart. */
+constexpr uint32_t kRunGapPages = 4;
+/* Pages read before a run's first child as well. A tree grown by appending keeps a branch
+ * page just before the leaves of the branch that follows it; the children of a branch are
+ * counted from the last to the first, so the next branch to count is then found among the
+ * pages already read. */
+constexpr uint32_t kRunLeadPages = 2;
+
+/* One count of keys under pages: the visits left, and a buffer holding the pages last read
+ * from the file in one run (pages only counted are not kept in the cache). */
 struct Counting {
     uint32_t budget;
-    uint8_t* pages = nullptr; /* kRunPages pages, allocated on first use */
+    uint8_t* pages = nullptr; /* kRunLeadPages + kRunPages pages, allocated on first use */
+    uint32_t start = 0;       /* file range [start, end) held in `pages` */
+    uint32_t end = 0;
     ~Counting() { NsxFree(pages); }
+
+    bool Holds(uint32_t page) const { return page >= start && page < end; }
+    const uint8_t* Image(uint32_t page) const { return pages + (page - start); }
 };
 
-/* Pages read at once when counting: 64 KiB, one read for most branches' leaves. */
-constexpr uint32_t kRunPages = 64;
+/* Reads the pages [from, to) into the count's buffer. False after raising 2100. */
+bool ReadRun(NSXTAG* tag, Counting* c, uint32_t from, uint32_t to) {
+    if (!c->pages) {
+        c->pages =
+            static_cast<uint8_t*>(NsxAlloc(size_t(kRunLeadPages + kRunPages) * NSX_PAGE_SIZE));
+        if (!c->pages)
+            return false;
+    }
+    c->start = c->end = 0;
+    if (g_engine->FileRead(tag->index->handle, from, c->pages, to - from) != int64_t(to - from)) {
+        NsxRaise(NSX_ERR_READ);
+        return false;
+    }
+    c->start = from;
+    c->end = to;
+    return true;
+}
 
 bool SubtreeCount(NSXTAG* tag, uint32_t page, uint32_t parent, uint32_t index, int level,
                   uint64_t* total, Counting* c);
 
 /* Keys under the children `children[from..to)` of the branch page `parent`, children `from`
  * on being its child indexes. Children neither counted before nor cached are read from the
- * file in runs of neighbouring pages; a leaf so read is checked and counted at once. A
- * branch so read is counted through the cache only after its run: counting it reads its own
- * children's runs into the same buffer, which would leave the rest of this run stale. */
+ * file in runs of neighbouring pages, the last run first; the leaves so read are checked
+ * side by side and counted at once. A branch so read is counted after its run: counting it
+ * reads its own children's runs into the same buffer. Once the children prove to be
+ * branches, a child alone in its run is counted from the pages read before when they hold
+ * it, else read through the cache. */
 bool CountChildren(NSXTAG* tag, uint32_t parent, const uint32_t* children, uint16_t from,
                    uint16_t to, int level, uint64_t* total, Counting* c) {
     // Children to read: indexes in file order.
@@ -550,30 +583,49 @@ bool CountChildren(NSXTAG* tag, uint32_t parent, const uint32_t* children, uint1
             order[b] = order[b - 1];
         order[b] = moving;
     }
+    // Runs: children each within kRunGapPages of the one before, all within kRunPages pages
+    // of the first; runStart[r] is the first child of run r in `order`.
+    uint16_t runStart[NSX_BRANCH_ROOM / 8 + 2];
+    uint16_t runs = 0;
+    for (uint16_t a = 0; a < reads;) {
+        const uint32_t first = children[order[a]];
+        uint16_t b = a + 1;
+        while (b < reads &&
+               children[order[b]] - children[order[b - 1]] <= kRunGapPages * NSX_PAGE_SIZE &&
+               children[order[b]] - first < kRunPages * NSX_PAGE_SIZE)
+            ++b;
+        runStart[runs++] = a;
+        a = b;
+    }
+    runStart[runs] = reads;
+    bool branchesMet = false;
     // Branch children met in a run, by child index, counted once the run is done with.
     uint16_t branches[NSX_BRANCH_ROOM / 8 + 1];
-    for (uint16_t a = 0; a < reads;) {
-        uint16_t branchCount = 0;
-        // A run: children within kRunPages pages of the first, read at once.
-        const uint32_t start = children[order[a]];
-        uint16_t b = a;
-        while (b < reads && children[order[b]] - start < kRunPages * NSX_PAGE_SIZE)
-            ++b;
-        const uint32_t end = children[order[b - 1]] + NSX_PAGE_SIZE;
-        if (!c->pages) {
-            c->pages = static_cast<uint8_t*>(NsxAlloc(size_t(kRunPages) * NSX_PAGE_SIZE));
-            if (!c->pages)
+    // The run's leaves, checked together.
+    const uint8_t* leafImages[NSX_BRANCH_ROOM / 8 + 1];
+    uint16_t leafIndexes[NSX_BRANCH_ROOM / 8 + 1];
+    bool leafSound[NSX_BRANCH_ROOM / 8 + 1];
+    for (uint16_t r = runs; r-- > 0;) {
+        const uint16_t a = runStart[r];
+        const uint16_t b = runStart[r + 1];
+        if (b == a + 1 && (branchesMet || c->Holds(children[order[a]]))) {
+            const uint16_t i = order[a];
+            if (!SubtreeCount(tag, children[i], parent, i, level, total, c))
                 return false;
+            continue;
         }
-        if (g_engine->FileRead(tag->index->handle, start, c->pages, end - start) !=
-            int64_t(end - start)) {
-            NsxRaise(NSX_ERR_READ);
+        const uint32_t first = children[order[a]];
+        const uint32_t lead = first - NSX_FIRST_TREE_PAGE >= kRunLeadPages * NSX_PAGE_SIZE
+                                  ? kRunLeadPages * NSX_PAGE_SIZE
+                                  : first - NSX_FIRST_TREE_PAGE;
+        if (!ReadRun(tag, c, first - lead, children[order[b - 1]] + NSX_PAGE_SIZE))
             return false;
-        }
+        uint16_t branchCount = 0;
+        uint16_t leafCount = 0;
         for (uint16_t k = a; k < b; ++k) {
             const uint16_t i = order[k];
             const uint32_t child = children[i];
-            const uint8_t* image = c->pages + (child - start);
+            const uint8_t* image = c->Image(child);
             if (c->budget == 0 || !ClaimPlace(tag, child, parent, i)) {
                 if (c->budget == 0)
                     Damaged(tag);
@@ -581,30 +633,43 @@ bool CountChildren(NSXTAG* tag, uint32_t parent, const uint32_t* children, uint1
             }
             if (!NsxPageIsLeaf(image)) {
                 branches[branchCount++] = i;
+                branchesMet = true;
                 continue;
             }
             --c->budget;
-            if (!NsxTreePageValid(image, tag->keyLength, tag->fill)) {
+            leafImages[leafCount] = image;
+            leafIndexes[leafCount++] = i;
+        }
+        NsxTreePagesValid(leafImages, leafCount, tag->keyLength, tag->fill, leafSound);
+        for (uint16_t k = 0; k < leafCount; ++k) {
+            if (!leafSound[k]) {
                 Damaged(tag);
                 return false;
             }
-            const uint16_t keys = NsxPageCount(image);
-            RememberCount(tag, child, keys, parent, i);
+            const uint16_t i = leafIndexes[k];
+            const uint16_t keys = NsxPageCount(leafImages[k]);
+            // A leaf listed twice in the run is claimed again by its second index here.
+            if (k > 0 && children[leafIndexes[k - 1]] == children[i] &&
+                !ClaimPlace(tag, children[i], parent, i))
+                return false;
+            RememberCount(tag, children[i], keys, parent, i);
             *total += keys;
         }
         // A branch listed twice in the run is claimed by its first index here; the second
-        // then finds it counted under another index and reports the damage.
-        for (uint16_t k = 0; k < branchCount; ++k) {
+        // then finds it counted under another index and reports the damage. The last comes
+        // first, as the runs do.
+        for (uint16_t k = branchCount; k-- > 0;) {
             const uint16_t i = branches[k];
             if (!SubtreeCount(tag, children[i], parent, i, level, total, c))
                 return false;
         }
-        a = b;
     }
     return true;
 }
 
-/* Keys in the subtree under a page, reached from `parent` as its child `index`. */
+/* Keys in the subtree under a page, reached from `parent` as its child `index`. A page held
+ * in the count's buffer (and not in the cache, whose copy may be newer) is checked there as
+ * a read from the file would check it; any other is read through the cache. */
 bool SubtreeCount(NSXTAG* tag, uint32_t page, uint32_t parent, uint32_t index, int level,
                   uint64_t* total, Counting* c) {
     if (c->budget == 0 || level >= NSX_MAX_DEPTH) {
@@ -618,20 +683,35 @@ bool SubtreeCount(NSXTAG* tag, uint32_t page, uint32_t parent, uint32_t index, i
         *total += slot[1];
         return true;
     }
-    NSXPAGEBUF* buf = NsxTreePageRead(tag, page, 0);
-    if (!buf)
-        return false;
-    const uint16_t count = NsxPageCount(buf->page);
+    NSXPAGEBUF* buf = nullptr;
+    const uint8_t* image = nullptr;
+    if (c->Holds(page) && NsxTreePageOffsetValid(tag->index, page) &&
+        !NsxIsTagHeaderPage(tag->index, page) && !NsxPageCached(tag, page)) {
+        image = c->Image(page);
+        if (!NsxTreePageValid(image, tag->keyLength, tag->fill) ||
+            (!NsxPageIsLeaf(image) && !NsxBranchInOrder(tag, image))) {
+            Damaged(tag);
+            return false;
+        }
+    } else {
+        buf = NsxTreePageRead(tag, page, 0);
+        if (!buf)
+            return false;
+        image = buf->page;
+    }
+    const uint16_t count = NsxPageCount(image);
     uint64_t keys = count;
-    if (!NsxPageIsLeaf(buf->page)) {
-        // Copy the child pointers: reading the children may evict this buffer.
+    if (!NsxPageIsLeaf(image)) {
+        // Copy the child pointers: reading the children may evict this buffer, or read over
+        // the count's own.
         uint32_t children[NSX_BRANCH_ROOM / 8 + 1];
         for (uint16_t i = 0; i <= count; ++i)
-            children[i] = NsxBranchChild(buf->page, tag->keyLength, i);
-        ReleaseCounted(tag, buf);
+            children[i] = NsxBranchChild(image, tag->keyLength, i);
+        if (buf)
+            ReleaseCounted(tag, buf);
         if (!CountChildren(tag, page, children, 0, uint16_t(count + 1), level + 1, &keys, c))
             return false;
-    } else {
+    } else if (buf) {
         ReleaseCounted(tag, buf);
     }
     if (!ClaimPlace(tag, page, parent, index))

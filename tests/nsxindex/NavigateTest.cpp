@@ -561,4 +561,56 @@ TEST(NsxKeyNumber, ALeafSharedByTwoBranchesIsReportedNotCountedTwice) {
     }
 }
 
+// A branch page that only the count reads (off the path, under the root) is checked as any
+// page read from the file: damaged, it is reported (800) and no number is given, whichever
+// way the pages lie, so also when the count finds it among the pages it read for another
+// branch's leaves.
+TEST(NsxKeyNumber, ADamagedBranchOffThePathIsReported) {
+    struct Damage {
+        const char* what;
+        void (*apply)(uint8_t* branch);
+    };
+    const Damage damages[] = {
+        {"keys out of order",
+         [](uint8_t* branch) { std::memset(branch + 8 + 16 + 8, 0, 8); }},
+        {"record number 0", [](uint8_t* branch) { xb::Put32(branch + 8 + 4, 0); }},
+        {"count above the room", [](uint8_t* branch) { xb::Put16(branch + 2, 64); }},
+        {"unknown flags", [](uint8_t* branch) { branch[0] = 0x40; }},
+    };
+    const PageOrder orders[] = {PageOrder::AsBuilt, PageOrder::Reversed, PageOrder::LeavesFirst,
+                                PageOrder::BranchesFirst, PageOrder::Shuffled};
+    constexpr int kRecords = 400;
+    for (const PageOrder order : orders) {
+        for (const Damage& d : damages) {
+            for (int which = 0; which < 3; ++which) {
+                SCOPED_TRACE(std::string(d.what) + ", branch " + std::to_string(which) +
+                             ", order " + std::to_string(int(order)));
+                IndexFixture f;
+                for (int i = 0; i < kRecords; ++i)
+                    f.AddRecord(2451545 + i, "N");
+                NsxFileBuilder b;
+                TagSpec spec;
+                spec.depth = 3;
+                spec.separators = 3;
+                b.AddTag(spec, f.DateKeys());
+                b.Rearrange(order, 5);
+                std::vector<uint8_t> bytes = b.Bytes();
+                const uint32_t root = b.RootOf(0);
+                // The root's children 0 to 2 all lie before the last key's branch.
+                const uint32_t branch =
+                    xb::Get32(bytes.data() + root + (which == 0 ? 4 : 8 + (which - 1) * 16));
+                d.apply(bytes.data() + branch);
+                WriteFileBytes(f.index, bytes);
+                ASSERT_TRUE(f.OpenIndex());
+                NSXTAG* tag = f.Tag();
+                NsxPageUnpinAll(tag);
+                f.engine.GoTo(f.wa, kRecords);
+                tag->depth = -1;
+                EXPECT_EQ(NsxKeyNumber(f.wa, tag), 0u);
+                EXPECT_TRUE(f.engine.HasError(NSX_ERR_FORMAT));
+            }
+        }
+    }
+}
+
 } // namespace
