@@ -259,6 +259,29 @@ bool NsxTagHeaderValid(const uint8_t* page) {
 
 namespace {
 
+/* A coded suffix of `length` bytes, from key position `shared` on: its 0xFF escapes must be
+ * whole and it must not run past the key. */
+bool EscapedSuffixValid(const uint8_t* src, uint32_t length, uint32_t shared, uint16_t keyLength) {
+    uint32_t pos = shared;
+    for (uint32_t j = 0; j < length;) {
+        if (src[j] != 0xFF) {
+            ++pos;
+            ++j;
+        } else if (j + 1 < length && src[j + 1] == 1) {
+            ++pos;
+            j += 2;
+        } else if (j + 2 < length && src[j + 1] >= 3) {
+            pos += src[j + 1];
+            j += 3;
+        } else {
+            return false;
+        }
+        if (pos > keyLength)
+            return false;
+    }
+    return true;
+}
+
 /* The entries of a leaf with record numbers of `Width` bytes, checked without decoding them:
  * each entry's length, prefix and coded suffix stay within the key and its record number is
  * not 0; together they fill exactly BytesUsed. */
@@ -284,49 +307,10 @@ bool LeafEntriesValid(const uint8_t* page, uint16_t count, uint32_t used, uint16
             return false;
         if (shared + suffix == keyLength)
             continue; // raw
-        const uint8_t* src = entry + Width + 2;
-        uint32_t pos = shared;
-        for (uint32_t j = 0; j < suffix;) {
-            if (src[j] != 0xFF) {
-                ++pos;
-                ++j;
-            } else if (j + 1 < suffix && src[j + 1] == 1) {
-                ++pos;
-                j += 2;
-            } else if (j + 2 < suffix && src[j + 1] >= 3) {
-                pos += src[j + 1];
-                j += 3;
-            } else {
-                return false;
-            }
-            if (pos > keyLength)
-                return false;
-        }
+        if (!EscapedSuffixValid(entry + Width + 2, suffix, shared, keyLength))
+            return false;
     }
     return offset == used;
-}
-
-/* A coded suffix of `length` bytes, from key position `shared` on, that holds a 0xFF: its
- * escapes must be whole and it must not run past the key. */
-bool EscapedSuffixValid(const uint8_t* src, uint32_t length, uint32_t shared, uint16_t keyLength) {
-    uint32_t pos = shared;
-    for (uint32_t j = 0; j < length;) {
-        if (src[j] != 0xFF) {
-            ++pos;
-            ++j;
-        } else if (j + 1 < length && src[j + 1] == 1) {
-            ++pos;
-            j += 2;
-        } else if (j + 2 < length && src[j + 1] >= 3) {
-            pos += src[j + 1];
-            j += 3;
-        } else {
-            return false;
-        }
-        if (pos > keyLength)
-            return false;
-    }
-    return true;
 }
 
 /* True when none of the `length` bytes at `src` is 0xFF. Suffixes are mostly a few bytes:

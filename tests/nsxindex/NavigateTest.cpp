@@ -477,6 +477,15 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).what) + "_" + std::get<1>(info.param).what;
     });
 
+// The key number of a record, counted afresh: no page pinned, no position kept.
+uint32_t FreshKeyNumber(IndexFixture& f, uint32_t recno) {
+    NSXTAG* tag = f.Tag();
+    NsxPageUnpinAll(tag);
+    f.engine.GoTo(f.wa, recno);
+    tag->depth = -1;
+    return NsxKeyNumber(f.wa, tag);
+}
+
 // A branch that lists one child twice is damage (800), whether that child is a branch or a
 // leaf and wherever the pages lie: the count must never take its keys twice.
 TEST(NsxKeyNumber, AChildListedTwiceIsReportedNotCountedTwice) {
@@ -512,12 +521,8 @@ TEST(NsxKeyNumber, AChildListedTwiceIsReportedNotCountedTwice) {
         xb::Put32(bytes.data() + root + 8, xb::Get32(bytes.data() + root + 4));
         WriteFileBytes(f.index, bytes);
         ASSERT_TRUE(f.OpenIndex());
-        NSXTAG* tag = f.Tag();
-        NsxPageUnpinAll(tag);
         // The last key in tree order: every child of the root lies before it.
-        f.engine.GoTo(f.wa, kRecords);
-        tag->depth = -1;
-        EXPECT_EQ(NsxKeyNumber(f.wa, tag), 0u);
+        EXPECT_EQ(FreshKeyNumber(f, kRecords), 0u);
         EXPECT_TRUE(f.engine.HasError(NSX_ERR_FORMAT));
     }
 }
@@ -546,17 +551,10 @@ TEST(NsxKeyNumber, ALeafSharedByTwoBranchesIsReportedNotCountedTwice) {
         xb::Put32(bytes.data() + third + 4, shared);
         WriteFileBytes(f.index, bytes);
         ASSERT_TRUE(f.OpenIndex());
-        NSXTAG* tag = f.Tag();
         if (countedBefore) {
-            NsxPageUnpinAll(tag);
-            f.engine.GoTo(f.wa, kRecords / 2);
-            tag->depth = -1;
-            EXPECT_GT(NsxKeyNumber(f.wa, tag), 0u);
+            EXPECT_GT(FreshKeyNumber(f, kRecords / 2), 0u);
         }
-        NsxPageUnpinAll(tag);
-        f.engine.GoTo(f.wa, kRecords);
-        tag->depth = -1;
-        EXPECT_EQ(NsxKeyNumber(f.wa, tag), 0u);
+        EXPECT_EQ(FreshKeyNumber(f, kRecords), 0u);
         EXPECT_TRUE(f.engine.HasError(NSX_ERR_FORMAT));
     }
 }
@@ -602,11 +600,7 @@ TEST(NsxKeyNumber, ADamagedBranchOffThePathIsReported) {
                 d.apply(bytes.data() + branch);
                 WriteFileBytes(f.index, bytes);
                 ASSERT_TRUE(f.OpenIndex());
-                NSXTAG* tag = f.Tag();
-                NsxPageUnpinAll(tag);
-                f.engine.GoTo(f.wa, kRecords);
-                tag->depth = -1;
-                EXPECT_EQ(NsxKeyNumber(f.wa, tag), 0u);
+                EXPECT_EQ(FreshKeyNumber(f, kRecords), 0u);
                 EXPECT_TRUE(f.engine.HasError(NSX_ERR_FORMAT));
             }
         }
