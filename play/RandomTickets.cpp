@@ -15,10 +15,6 @@ constexpr int kMaxTries = 1000000;
 // Own tickets hold at most this many numbers without an allocation for the draw.
 constexpr int kMaxOwnTicketNumbers = 99;
 
-QString TwoDigits(int value) {
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-}
-
 // A value from 1 to limit - 1: RandomBelow(limit) with 0 rejected.
 int DrawNonZero(std::uint32_t limit) {
     for (int tries = 0; tries < kMaxTries; ++tries) {
@@ -223,12 +219,9 @@ std::vector<int> DrawWheelNumbers(const shell::TLotteryInfo& info, int n) {
 }
 
 QString DrawWheelBonus(const shell::TLotteryInfo& info) {
-    const int type = info.GameType;
-    if (type == shell::gtBigGame || type == shell::gtKeystone || type == shell::gtPowerball)
-        return TwoDigits(DrawNonZero(static_cast<std::uint32_t>(info.HighestBonus) + 1));
-    if (type == shell::gtTriState && shell::RegularCount(info) == 5)
-        return TriStateBonusCode(DrawNonZero(6));
-    return QString();
+    std::string bonus;
+    AppendWheelBonus(info, bonus);
+    return QString::fromLatin1(bonus.data(), static_cast<qsizetype>(bonus.size()));
 }
 
 } // namespace play

@@ -147,6 +147,30 @@ void TFileLineReader::CheckRest() {
     begin_ = end_ = 0;
 }
 
+EPlayFileError TFileLineReader::LineFault(std::int64_t line, const QString& message) {
+    CheckRest();
+    return FileLineError(path_, line, message);
+}
+
+std::vector<std::string> TFileLineReader::HeaderLines(int count, std::size_t maxLength,
+                                                      const QString& endsMessage) {
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(count));
+    std::string_view line;
+    for (std::int64_t number = 1; number <= count; ++number) {
+        if (!Next(line))
+            throw LineFault(number, endsMessage);
+        if (HoldsLoneCr(line)) {
+            CheckRest();
+            throw LoneCrError(path_, number);
+        }
+        if (line.size() > maxLength)
+            throw LineFault(number, QStringLiteral("the line is too long"));
+        lines.emplace_back(line);
+    }
+    return lines;
+}
+
 bool TFileLineReader::Fill() {
     if (atEnd_)
         return false;

@@ -94,6 +94,14 @@ public:
     // Reads what is left of the file and raises a read error or a NUL byte found there;
     // returns when there is none.
     void CheckRest();
+    // The error naming line `line` of the file, for the caller to raise; the rest of the file
+    // is read first, so that a NUL byte or a read error further on is raised from here instead.
+    EPlayFileError LineFault(std::int64_t line, const QString& message);
+    // The next `count` lines as the file's header lines, each at most `maxLength` characters.
+    // A file that ends sooner raises `endsMessage` naming the line it lacks; a line ended by
+    // CR alone or longer than that raises its own message.
+    std::vector<std::string> HeaderLines(int count, std::size_t maxLength,
+                                         const QString& endsMessage);
 
 private:
     // Reads the next block after the unread bytes; false at the end of the file.

@@ -349,9 +349,6 @@ void TTicketStore::PushNumber(std::uint32_t number) {
         if (number == Count() + 1)
             return;
         KeepNumbers();
-        // An empty store keeps the first number when it is not 1.
-        if (numbers_.empty())
-            numbers_.reserve(1);
     }
     numbers_.push_back(number);
 }
@@ -453,31 +450,13 @@ TTicketFile ReadTicketFile(const QString& path) {
         4 * (kMaxDescriptionLine + 2) +
         std::int64_t{kMaxTicketFileTickets} * (3 * kMaxTicketNumbers + 2 + 2);
     TFileLineReader reader(path, maxBytes);
-    // A line at fault is named only once the rest of the file was read: a NUL byte or a read
-    // error further on names the whole file first.
-    auto fault = [&](std::int64_t line, const QString& message) {
-        reader.CheckRest();
-        return FileLineError(path, line, message);
-    };
-    std::array<std::string, 4> header;
-    std::string_view line;
-    for (std::size_t i = 0; i < header.size(); ++i) {
-        if (!reader.Next(line))
-            throw fault(static_cast<std::int64_t>(i) + 1,
-                        QStringLiteral("the file ends before the four header lines"));
-        if (HoldsLoneCr(line)) {
-            reader.CheckRest();
-            throw LoneCrError(path, static_cast<std::int64_t>(i) + 1);
-        }
-        if (line.size() > kMaxDescriptionLine)
-            throw fault(static_cast<std::int64_t>(i) + 1, QStringLiteral("the line is too long"));
-        header[i] = line;
-    }
+    const std::vector<std::string> header = reader.HeaderLines(
+        4, kMaxDescriptionLine, QStringLiteral("the file ends before the four header lines"));
     auto integer = [&](int number) {
         const std::string& text = header[static_cast<std::size_t>(number - 1)];
         const std::optional<int> value = ParseInteger(text);
         if (!value)
-            throw fault(number, NotIntegerMessage(text));
+            throw reader.LineFault(number, NotIntegerMessage(text));
         return *value;
     };
     TTicketFile file;
@@ -487,11 +466,11 @@ TTicketFile ReadTicketFile(const QString& path) {
     file.GameType = integer(3);
     file.Description = QByteArray(header[3].data(), static_cast<qsizetype>(header[3].size()));
     if (file.NumbersPerTicket < 1 || file.NumbersPerTicket > kMaxTicketNumbers)
-        throw fault(2, QStringLiteral("the count of numbers per ticket %1 is outside 1..%2")
+        throw reader.LineFault(2, QStringLiteral("the count of numbers per ticket %1 is outside 1..%2")
                            .arg(file.NumbersPerTicket)
                            .arg(kMaxTicketNumbers));
     if (file.GameType < 0 || file.GameType > 12)
-        throw fault(3, QStringLiteral("the game type %1 is outside 0..12").arg(file.GameType));
+        throw reader.LineFault(3, QStringLiteral("the game type %1 is outside 0..12").arg(file.GameType));
 
     const TTicketLayout layout = TTicketLayout::For(file.GameType, file.NumbersPerTicket);
     file.Tickets = TTicketStore(layout);
@@ -499,15 +478,16 @@ TTicketFile ReadTicketFile(const QString& path) {
     // tickets are reserved than the file could hold.
     file.Tickets.Reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(
         file.Count, 0, std::min<std::int64_t>(kMaxTicketFileTickets, reader.FileSize()))));
+    std::string_view line;
     std::uint32_t number = 0;
     while (reader.Next(line)) {
         if (number == kMaxTicketFileTickets)
-            throw fault(reader.LineNumber(),
+            throw reader.LineFault(reader.LineNumber(),
                         QStringLiteral("the file holds more than %1 tickets")
                             .arg(QLocale(QLocale::English).toString(kMaxTicketFileTickets)));
         if (!file.Tickets.AppendIfFits(number + 1, line)) {
             const QString problem = TicketRowProblem(layout, line);
-            throw fault(reader.LineNumber(), problem);
+            throw reader.LineFault(reader.LineNumber(), problem);
         }
         ++number;
     }

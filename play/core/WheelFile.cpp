@@ -110,26 +110,9 @@ bool PackWheelRow(std::string_view line, int k, int n, std::uint8_t* cells) {
 
 TWheel ReadWheelFile(const QString& path) {
     TFileLineReader reader(path, kMaxWheelFileBytes);
-    // A line at fault is named only once the rest of the file was read: a NUL byte or a read
-    // error further on names the whole file first.
-    auto fault = [&](std::int64_t line, const QString& message) {
-        reader.CheckRest();
-        return FileLineError(path, line, message);
-    };
-    std::array<std::string, 5> header;
+    const std::vector<std::string> header = reader.HeaderLines(
+        5, kMaxHeaderLine, QStringLiteral("the file ends before the five header lines"));
     std::string_view line;
-    for (std::size_t i = 0; i < header.size(); ++i) {
-        if (!reader.Next(line))
-            throw fault(static_cast<std::int64_t>(i) + 1,
-                        QStringLiteral("the file ends before the five header lines"));
-        if (HoldsLoneCr(line)) {
-            reader.CheckRest();
-            throw LoneCrError(path, reader.LineNumber());
-        }
-        if (line.size() > kMaxHeaderLine)
-            throw fault(static_cast<std::int64_t>(i) + 1, QStringLiteral("the line is too long"));
-        header[i] = line;
-    }
     TWheel wheel;
     try {
         ReadSizes(path, {header[0], header[1], header[2], header[3], header[4]}, wheel);
