@@ -351,10 +351,6 @@ const void* CbFileMapView(int64_t handle, uint64_t offset, uint32_t bytes) {
     return files::MapView(handle, offset, bytes);
 }
 
-void CbFileUnmapView(const void* view, uint32_t bytes) {
-    files::UnmapView(view, bytes);
-}
-
 NSXTASK* EngineTask() {
     return Task();
 }
@@ -369,7 +365,7 @@ const NSXCALLBACKS kCallbacks = {
     CbExprEvaluate,     CbExprFirstField,     CbExprFree,           CbTableGoTo,
     CbTableReadBlock,   CbTableRecordCount,   CbTableLock,          CbTableUnlock,
     CbTableResetCaches, CbTableClearQuery,    CbTableReread,        CbTableFlush,
-    CbProgress,         CbFileExists,         CbFileMapView,        CbFileUnmapView,
+    CbProgress,         CbFileExists,         CbFileMapView,
 };
 
 struct LoadedDriver {

@@ -1,4 +1,5 @@
 #include "engine/FileLayer.h"
+#include "engine/FileViews.h"
 
 #include <cerrno>
 #include <chrono>
@@ -7,9 +8,7 @@
 #include <fcntl.h>
 #include <string>
 #include <strings.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -79,6 +78,7 @@ int Close(std::int64_t handle) {
     if (handle < 0) {
         return -1;
     }
+    ReleaseViews(handle);
     return ::close(static_cast<int>(handle));
 }
 
@@ -138,58 +138,6 @@ int SetEnd(std::int64_t handle, std::uint64_t length) {
 
 int Sync(std::int64_t handle) {
     return ::fsync(static_cast<int>(handle));
-}
-
-bool SharedViewTrusted(std::int64_t handle) {
-    struct statfs fs {};
-    if (::fstatfs(static_cast<int>(handle), &fs) != 0) {
-        return false;
-    }
-    // Local file systems whose mappings share the page cache with read and write.
-    switch (static_cast<unsigned long>(fs.f_type)) {
-    case 0xEF53UL:     // ext2, ext3, ext4
-    case 0x58465342UL: // xfs
-    case 0x9123683EUL: // btrfs
-    case 0x01021994UL: // tmpfs
-    case 0x794C7630UL: // overlayfs
-    case 0xF2F52010UL: // f2fs
-    case 0x2FC12FC1UL: // zfs
-        return true;
-    default:
-        return false;
-    }
-}
-
-namespace {
-
-std::uint64_t SystemPageSize() {
-    static const std::uint64_t size = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
-    return size;
-}
-
-} // namespace
-
-const void* MapView(std::int64_t handle, std::uint64_t offset, std::uint32_t bytes) {
-    if (bytes == 0 || !SharedViewTrusted(handle)) {
-        return nullptr;
-    }
-    const std::uint64_t base = offset - offset % SystemPageSize();
-    const std::uint64_t length = offset - base + bytes;
-    void* map = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, static_cast<int>(handle),
-                       static_cast<off_t>(base));
-    if (map == MAP_FAILED) {
-        return nullptr;
-    }
-    return static_cast<const std::uint8_t*>(map) + (offset - base);
-}
-
-void UnmapView(const void* view, std::uint32_t bytes) {
-    if (view == nullptr) {
-        return;
-    }
-    const auto at = reinterpret_cast<std::uintptr_t>(view);
-    const std::uintptr_t base = at - at % SystemPageSize();
-    ::munmap(reinterpret_cast<void*>(base), at - base + bytes);
 }
 
 int TryLock(std::int64_t handle, std::uint64_t offset, std::uint64_t length, bool exclusive) {

@@ -56,13 +56,17 @@ int LockWait(std::int64_t handle, std::uint64_t offset, std::uint64_t length, bo
 int Unlock(std::int64_t handle, std::uint64_t offset, std::uint64_t length);
 
 // True when the file lies on a local file system whose shared mappings show the writes of
-// other processes at once (ext4, xfs, btrfs, tmpfs, overlayfs, f2fs, zfs); false for network
-// and unknown file systems.
+// other processes at once (ext4, xfs, btrfs, tmpfs, f2fs, zfs); false for network, overlay and
+// unknown file systems.
 bool SharedViewTrusted(std::int64_t handle);
-// A read-only shared mapping of `bytes` bytes at `offset` of the file, or nullptr when the
-// file system is not trusted for it or the map fails. Released by UnmapView.
+// A read-only shared mapping of `bytes` bytes at `offset` of the open file, or nullptr when
+// the file system is not trusted for it, the file does not reach that far, or the map fails.
+// The view belongs to the handle: asked again for the same range it is the same view, and
+// Close releases it, so that a view always shows the file its handle has open, whatever
+// number a later open is given. Reading it never raises a signal: when the file is cut
+// short under the program, the pages past its end read as zeros until the view is asked
+// for again, which maps it anew once the file reaches that far again.
 const void* MapView(std::int64_t handle, std::uint64_t offset, std::uint32_t bytes);
-void UnmapView(const void* view, std::uint32_t bytes);
 
 // Changes the presence lock between read (shared) and write (exclusive); 0 done.
 int SetPresence(std::int64_t handle, bool exclusive);

@@ -1,12 +1,12 @@
 /*
  * Index file access: opening and validating an index file, loading its tags, the
- * per-tag page cache, page allocation through FileEnd and the free-page chain, the index
- * lock with its refresh and commit, and the header view through which reads of a shared
- * file go without the lock while nobody changes it.
+ * per-tag page cache, page allocation through FileEnd and the free-page chain, and the
+ * index lock with its refresh and commit. Reads of a shared file without the lock are
+ * NsxUnlockedRead.cpp's.
  */
 #include "nsxindex/NsxInternal.h"
+#include "nsxindex/NsxUnlockedRead.h"
 
-#include <atomic>
 #include <cctype>
 #include <cstring>
 
@@ -672,7 +672,6 @@ int NsxTagClose(WORKAREA* wa, uint16_t order) {
                 rc = 0;
             }
         }
-        NsxDropHeaderView(ix);
         if (g_engine->FileClose(ix->handle) != 0) {
             NsxRaise(NSX_ERR_CLOSE);
             rc = 0;
@@ -711,11 +710,10 @@ NSXPAGEBUF* NsxPageRead(NSXINDEX* ix, uint32_t offset, int modify, NSXTAG* tag) 
         NsxRaise(NSX_ERR_READ);
         return nullptr;
     }
-    if (NsxSpeculating() == ix && !NsxHeaderViewCurrent(ix)) {
+    if (!NsxUnlockedPageStands(ix)) {
         // Read without the lock while another process changes the file: the page may be
-        // of the change, half written or not; the read is given up.
+        // of the change, half written or not.
         NsxFree(b);
-        NsxSpeculationFail();
         return nullptr;
     }
     Pin(tag, b);
@@ -1013,34 +1011,10 @@ void NsxPageUnpinAll(NSXTAG* tag) {
     }
 }
 
-bool NsxHeaderViewCurrent(const NSXINDEX* ix) {
-    const volatile uint8_t* view = ix->headerView;
-    if (!view)
-        return false;
-    // What was read before this point (a page) was read before the view is looked at.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    uint8_t bytes[10];
-    for (int i = 0; i < 10; ++i)
-        bytes[i] = view[NSX_HDR_UPDATECOUNT + i];
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    const uint16_t updateCount = xb::Get16(bytes);
-    return (updateCount & 1) == 0 && updateCount == ix->lastUpdateSeen &&
-           xb::Get32(bytes + 6) == ix->fileEndSeen;
-}
-
-void NsxDropHeaderView(NSXINDEX* ix) {
-    if (ix->headerView && g_engine->FileUnmapView)
-        g_engine->FileUnmapView(ix->headerView, NSX_PAGE_SIZE);
-    ix->headerView = nullptr;
-    ix->viewAsked = 0;
-}
-
 bool NsxMarkInChange(NSXINDEX* ix) {
-    if (NsxSpeculating()) {
-        // Nothing is written without the lock.
-        NsxSpeculationFail();
+    // Nothing is written without the lock.
+    if (NsxUnlockedReadGiveUp())
         return false;
-    }
     if (ix->inChange)
         return true;
     uint8_t bytes[2];
@@ -1203,12 +1177,10 @@ int NsxIndexLock(NSXTAG* tag) {
     NSXINDEX* ix = tag->index;
     if (ix->lockState != NSX_UNLOCKED)
         return 0;
-    if (NsxSpeculating()) {
-        // A read without the lock never takes it halfway: it is given up and run again,
-        // locked from its start.
-        NsxSpeculationFail();
+    // A read without the lock never takes it halfway: it is given up and run again, locked
+    // from its start.
+    if (NsxUnlockedReadGiveUp())
         return 1;
-    }
     WORKAREA* wa = ix->wa;
     const bool byteLock = ix->shared != 0;
     if (byteLock && g_engine->FileLock(ix->handle, NSX_LOCK_OFFSET, 1) != 0)
@@ -1232,11 +1204,14 @@ int NsxIndexLock(NSXTAG* tag) {
         NsxRaiseText(NSX_ERR_FORMAT, ix->path);
         return 1;
     }
+    // FileEnd changes only with a commit, which raises the counter: a new FileEnd under the
+    // same counter is another file copied over this one.
+    const bool changed = updateCount != ix->lastUpdateSeen || fileEnd != ix->fileEndSeen;
     ix->updateCount = updateCount;
     ix->freePageHead = xb::Get32(bytes + 2);
     ix->fileEnd = fileEnd;
     ix->fileEndSeen = fileEnd;
-    if (updateCount != ix->lastUpdateSeen) {
+    if (changed) {
         // Another process committed: everything cached for the file is stale and is
         // dropped, never written back.
         NsxResetCaches(wa);

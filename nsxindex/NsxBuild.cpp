@@ -300,7 +300,6 @@ bool TakeBuiltFile(NSXINDEX* ix, int64_t handle, const char* builtPath) {
         NsxRaiseText(NSX_ERR_CREATE, ix->path);
         return false;
     }
-    NsxDropHeaderView(ix);
     g_engine->FileClose(ix->handle);
     ix->handle = handle;
     ix->inChange = 0;
@@ -677,7 +676,6 @@ NSXTAG* CreateInNewFile(WORKAREA* wa, NSXTAG* tag, const char* path, uint32_t re
     }
     if (ok && ix->shared) {
         // The new file was made for this process alone; reopened shared, others may use it.
-        NsxDropHeaderView(ix);
         g_engine->FileClose(handle);
         handle = g_engine->FileOpen(path, NSX_FILE_SHARED);
         ix->handle = handle;
@@ -781,7 +779,6 @@ NSXTAG* CreateInExistingFile(WORKAREA* wa, NSXTAG* tag, NSXINDEX* ix, bool opene
     }
     if (!ok) {
         if (openedEmpty) {
-            NsxDropHeaderView(ix);
             g_engine->FileClose(ix->handle);
             NsxFree(ix);
         }

@@ -7,6 +7,7 @@
  * hide, which it does by asking to skip further.
  */
 #include "nsxindex/NsxInternal.h"
+#include "nsxindex/NsxUnlockedRead.h"
 
 #include <cctype>
 #include <cstring>
@@ -17,44 +18,7 @@ namespace {
 /* Errors the driver raised on this thread; an entry that raised one fails. */
 thread_local uint32_t t_raised = 0;
 thread_local uint32_t t_damage = 0;
-/* The file this thread reads without the lock, and whether that read was given up. */
-thread_local NSXINDEX* t_speculating = nullptr;
-thread_local bool t_speculationFailed = false;
 } // namespace
-
-NSXINDEX* NsxSpeculating() {
-    return t_speculating;
-}
-
-void NsxSpeculationFail() {
-    t_speculationFailed = true;
-}
-
-bool NsxSpeculationBegin(NSXTAG* tag) {
-    NSXINDEX* ix = tag->index;
-    if (t_speculating || !ix->shared || ix->lockState != NSX_UNLOCKED || ix->inChange ||
-        ix->headerDirty)
-        return false;
-    if (!ix->viewAsked || ix->viewHandle != ix->handle) {
-        NsxDropHeaderView(ix);
-        ix->viewAsked = 1;
-        ix->viewHandle = ix->handle;
-        if (g_engine->FileMapView && g_engine->FileUnmapView)
-            ix->headerView =
-                static_cast<const uint8_t*>(g_engine->FileMapView(ix->handle, 0, NSX_PAGE_SIZE));
-    }
-    if (!ix->headerView || !NsxHeaderViewCurrent(ix))
-        return false;
-    t_speculating = ix;
-    t_speculationFailed = false;
-    return true;
-}
-
-bool NsxSpeculationEnd() {
-    NSXINDEX* ix = t_speculating;
-    t_speculating = nullptr;
-    return ix && !t_speculationFailed && NsxHeaderViewCurrent(ix);
-}
 
 uint32_t NsxRaisedCount() {
     return t_raised;
@@ -77,22 +41,18 @@ void NsxFree(void* memory) {
 }
 
 void NsxRaise(int error) {
-    if (t_speculating) {
-        // A read without the lock that meets an error may have met another process's
-        // change: it is given up and done again under the lock, which reports real errors.
-        t_speculationFailed = true;
+    // A read without the lock that meets an error may have met another process's change:
+    // it is given up and done again under the lock, which reports real errors.
+    if (NsxUnlockedReadGiveUp())
         return;
-    }
     ++t_raised;
     t_damage += error == NSX_ERR_FORMAT;
     g_engine->RaiseError(error);
 }
 
 void NsxRaiseText(int error, const char* text) {
-    if (t_speculating) {
-        t_speculationFailed = true;
+    if (NsxUnlockedReadGiveUp())
         return;
-    }
     ++t_raised;
     t_damage += error == NSX_ERR_FORMAT;
     g_engine->RaiseErrorText(error, text);
@@ -128,51 +88,6 @@ public:
 private:
     WORKAREA* wa_;
     NSXTAG* tag_;
-    bool took_ = false;
-    bool ok_ = true;
-};
-
-/* One attempt of an operation that only reads a tag. The first attempt on a shared file
- * whose header view shows it unchanged reads without the index lock (from the cached pages,
- * and pages whose reads the view confirms); when that attempt does not stand, because
- * another process changed the file meanwhile or anything failed, it has raised nothing and
- * the caller runs the operation again, under the lock. Any other attempt is a TagOperation. */
-class ReadAttempt {
-public:
-    ReadAttempt(WORKAREA* wa, NSXTAG* tag, bool first) : wa_(wa), tag_(tag) {
-        if (first && NsxNeedsLock(tag) && NsxSpeculationBegin(tag)) {
-            speculating_ = true;
-        } else if (NsxNeedsLock(tag)) {
-            took_ = NsxIndexLock(tag) == 0;
-            ok_ = took_;
-        }
-        NsxPageUnpinAll(tag);
-    }
-    ~ReadAttempt() {
-        if (speculating_)
-            NsxSpeculationEnd();
-        if (took_)
-            NsxIndexUnlock(wa_, tag_, 0);
-    }
-    ReadAttempt(const ReadAttempt&) = delete;
-    ReadAttempt& operator=(const ReadAttempt&) = delete;
-    bool ok() const { return ok_; }
-    /* True when the attempt's result stands; false when it must be run again. */
-    bool Stands() {
-        if (!speculating_)
-            return true;
-        speculating_ = false;
-        if (NsxSpeculationEnd())
-            return true;
-        // What this attempt left in the tag's position is of no use.
-        tag_->depth = -1;
-        return false;
-    }
-
-private:
-    WORKAREA* wa_;
-    NSXTAG* tag_;
-    bool speculating_ = false;
     bool took_ = false;
     bool ok_ = true;
 };
@@ -264,7 +179,7 @@ int GoEnd(WORKAREA* wa, bool top) {
     if (!tag)
         return 0;
     for (bool first = true;; first = false) {
-        ReadAttempt op(wa, tag, first);
+        NsxReadAttempt op(wa, tag, first);
         if (!op.ok())
             return 0;
         const int result = GoEndOnce(wa, tag, top);
@@ -412,7 +327,7 @@ uint16_t EntrySeek(WORKAREA* wa, uint16_t soft, const NSXVALUE* value) {
     if (!Flush(wa))
         return 0;
     for (bool first = true;; first = false) {
-        ReadAttempt op(wa, tag, first);
+        NsxReadAttempt op(wa, tag, first);
         if (!op.ok())
             return 0;
         const uint16_t result = SeekOnce(wa, tag, soft, value);

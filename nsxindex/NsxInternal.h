@@ -111,12 +111,6 @@ struct NSXINDEX {
     uint8_t mustRebuild;
     /* FileEnd in the header as it stood at lastUpdateSeen. */
     uint32_t fileEndSeen;
-    /* A shared file's header page as other processes write it (a read-only shared view of
-     * the file's first page), for reads without the lock; none when the file system cannot
-     * be trusted to keep it current. Asked for once per handle. */
-    const uint8_t* headerView;
-    int64_t viewHandle; /* the handle the view (or its absence) belongs to */
-    uint8_t viewAsked;
 };
 
 /* The update counter on disk is even while the file is whole. A change first writes the
@@ -310,29 +304,6 @@ bool NsxHeaderWrite(NSXINDEX* ix);
 /* Writes the next odd update counter before the first page of a change reaches the file;
  * false after 2500. */
 bool NsxMarkInChange(NSXINDEX* ix);
-
-/* Reads of a shared file without the index lock. Writers make the update counter odd
- * before their first page write and even again with their commit, so the counter is a
- * sequence lock: while the header view shows the counter even and as last seen (and FileEnd
- * as last seen), the cached pages are those of the file, and a page read from the file is
- * the file's when the view still shows the same after the read.
- *
- * NsxSpeculationBegin starts such a read of the tag's file when the view allows it (false:
- * the caller takes the lock as usual). Until NsxSpeculationEnd, errors are not raised and
- * page writes are refused: either gives the attempt up, as does a page read that the view
- * no longer confirms. NsxSpeculationEnd tells whether the attempt stands; when it does not,
- * the caller runs the operation again under the lock. */
-bool NsxSpeculationBegin(NSXTAG* tag);
-bool NsxSpeculationEnd();
-/* The file read without the lock by this thread's operation, or none. */
-NSXINDEX* NsxSpeculating();
-/* Gives up this thread's read without the lock. */
-void NsxSpeculationFail();
-/* True when the header view shows the file as last seen: update counter even and the same,
- * FileEnd the same. */
-bool NsxHeaderViewCurrent(const NSXINDEX* ix);
-/* Releases the header view; called before the file's handle is closed or replaced. */
-void NsxDropHeaderView(NSXINDEX* ix);
 
 /* True when the caller must take the index lock before using the tag. */
 inline bool NsxNeedsLock(const NSXTAG* tag) {

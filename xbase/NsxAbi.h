@@ -21,7 +21,7 @@
 extern "C" {
 #endif
 
-#define NSX_ABI_VERSION 1u
+#define NSX_ABI_VERSION 2u
 #define NSX_PATH_MAX 256
 #define NSX_ENTRY_SLOTS 80
 
@@ -224,11 +224,13 @@ typedef struct NSXCALLBACKS {
 
     /* A read-only view of `bytes` bytes at `offset` of an open file that shows what other
      * processes write to the file as soon as they write it (a shared mapping); none when the
-     * file lies on a file system whose mappings are not known to do so (network and unknown
-     * file systems) or when the map fails. Raises nothing. The view is released by
-     * FileUnmapView with the same size, before the handle is closed. */
+     * file lies on a file system whose mappings are not known to do so (network, overlay and
+     * unknown file systems), when the file does not reach that far, or when the map fails.
+     * Raises nothing. The view belongs to the handle: it is released when the handle is
+     * closed, and may be replaced by the next call for the same range, so a caller keeps it
+     * no longer than one operation. Reading it never raises a signal: bytes the file no
+     * longer holds (it was cut short under the program) read as zeros. */
     const void* (*FileMapView)(int64_t handle, uint64_t offset, uint32_t bytes);
-    void (*FileUnmapView)(const void* view, uint32_t bytes);
 } NSXCALLBACKS;
 
 typedef uint16_t (*NSXENTRY)(WORKAREA* wa, ...);

@@ -2,14 +2,15 @@
 
 #include "engine/Driver.h"
 #include "engine/FileLayer.h"
+#include "engine/FileViews.h"
 #include "engine/Messages.h"
 #include "engine/TblEngine.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 using enginetest::TempFolder;
 
@@ -102,14 +103,17 @@ TEST(EngineCallbacks, AllocIsZeroFilledAndTaskCarriesTheSettings) {
 }
 
 // The header view the driver reads shared index files through: a view of a file shows what
-// another descriptor (as another process) writes, at once; released, it is gone.
-TEST(EngineCallbacks, FileViewShowsAnotherDescriptorsWritesAtOnce) {
+// another descriptor (as another process) writes, at once; it belongs to its descriptor and is
+// gone when that closes. A file cut short under the view reads as zeros, never a bus error, and
+// the view is made anew once the file is whole again.
+TEST(EngineCallbacks, FileViewBelongsToItsHandleAndSurvivesTheFileBeingCut) {
     enginetest::TempFolder folder;
     const std::string path = folder.File("VIEW.NSX");
     const NSXCALLBACKS& cb = tbl::driver::Callbacks();
     const std::int64_t writer = tbl::files::Create(path, true);
     ASSERT_GE(writer, 0);
     std::vector<std::uint8_t> page(1024, 0);
+    page[10] = 0x07;
     ASSERT_EQ(tbl::files::Write(writer, 0, page.data(), 1024), 1024);
     std::int64_t reader = -1;
     ASSERT_EQ(tbl::files::Open(path, tbl::files::OpenMode::Shared, &reader),
@@ -120,8 +124,11 @@ TEST(EngineCallbacks, FileViewShowsAnotherDescriptorsWritesAtOnce) {
         tbl::files::Close(writer);
         GTEST_SKIP() << "the temporary folder's file system gives no trusted views";
     }
+    const std::size_t before = tbl::files::LiveViews();
     const auto* view = static_cast<const volatile std::uint8_t*>(cb.FileMapView(reader, 0, 1024));
     ASSERT_NE(view, nullptr);
+    EXPECT_EQ(cb.FileMapView(reader, 0, 1024), const_cast<const std::uint8_t*>(view))
+        << "asked again, the same view";
     EXPECT_EQ(view[4], 0);
     const std::uint8_t counter[2] = {0x35, 0x12};
     ASSERT_EQ(tbl::files::Write(writer, 4, counter, 2), 2);
@@ -131,9 +138,37 @@ TEST(EngineCallbacks, FileViewShowsAnotherDescriptorsWritesAtOnce) {
     const auto* inner = static_cast<const volatile std::uint8_t*>(cb.FileMapView(reader, 4, 2));
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(inner[0], 0x35);
-    cb.FileUnmapView(const_cast<const std::uint8_t*>(inner), 2);
-    cb.FileUnmapView(const_cast<const std::uint8_t*>(view), 1024);
+    EXPECT_EQ(tbl::files::LiveViews(), before + 2);
+
+    // Cut to nothing under the view: its bytes read as zeros, and no view is given while the
+    // file is short.
+    ASSERT_EQ(::ftruncate(static_cast<int>(writer), 0), 0);
+    EXPECT_EQ(view[4], 0);
+    EXPECT_EQ(view[10], 0);
+    EXPECT_EQ(cb.FileMapView(reader, 0, 1024), nullptr);
+    // Whole again: the view asked for anew shows the file.
+    ASSERT_EQ(tbl::files::Write(writer, 0, page.data(), 1024), 1024);
+    const auto* again = static_cast<const volatile std::uint8_t*>(cb.FileMapView(reader, 0, 1024));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again[10], 0x07);
+
     tbl::files::Close(reader);
+    EXPECT_EQ(tbl::files::LiveViews(), before) << "the close released every view of the handle";
+    // The next open may get the same number; its view is of its own file.
+    const std::string other = folder.File("OTHER.NSX");
+    const std::int64_t otherWriter = tbl::files::Create(other, true);
+    ASSERT_GE(otherWriter, 0);
+    page[10] = 0x2A;
+    ASSERT_EQ(tbl::files::Write(otherWriter, 0, page.data(), 1024), 1024);
+    std::int64_t reopened = -1;
+    ASSERT_EQ(tbl::files::Open(other, tbl::files::OpenMode::Shared, &reopened),
+              tbl::files::OpenResult::Opened);
+    const auto* fresh =
+        static_cast<const volatile std::uint8_t*>(cb.FileMapView(reopened, 0, 1024));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh[10], 0x2A);
+    tbl::files::Close(reopened);
+    tbl::files::Close(otherWriter);
     tbl::files::Close(writer);
 }
 

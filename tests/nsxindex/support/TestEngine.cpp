@@ -11,6 +11,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
@@ -90,7 +91,19 @@ int64_t FileCreate(const char* path, int exclusive) {
     return fd;
 }
 
+/* The view of each handle that has one: it belongs to the handle, as the engine's does. */
+struct HandleView {
+    void* map;
+    uint32_t bytes;
+};
+std::map<int64_t, HandleView> g_views;
+
 int FileClose(int64_t handle) {
+    if (const auto view = g_views.find(handle); view != g_views.end()) {
+        ::munmap(view->second.map, view->second.bytes);
+        g_views.erase(view);
+        --g_current->views;
+    }
     return ::close(int(handle));
 }
 int FileDelete(const char* path) {
@@ -235,18 +248,16 @@ int FileExists(const char* path) {
 }
 
 const void* FileMapView(int64_t handle, uint64_t offset, uint32_t bytes) {
-    if (g_current->refuseViews || offset % 4096 != 0)
+    if (g_current->refuseViews || offset != 0)
         return nullptr;
-    void* map = ::mmap(nullptr, bytes, PROT_READ, MAP_SHARED, int(handle), off_t(offset));
+    if (const auto view = g_views.find(handle); view != g_views.end())
+        return view->second.map;
+    void* map = ::mmap(nullptr, bytes, PROT_READ, MAP_SHARED, int(handle), 0);
     if (map == MAP_FAILED)
         return nullptr;
+    g_views[handle] = HandleView{map, bytes};
     ++g_current->views;
     return map;
-}
-
-void FileUnmapView(const void* view, uint32_t bytes) {
-    ::munmap(const_cast<void*>(view), bytes);
-    --g_current->views;
 }
 
 } // namespace
@@ -291,8 +302,7 @@ TestEngine::TestEngine() : previous_(g_current) {
                              TableFlush,
                              Progress,
                              FileExists,
-                             FileMapView,
-                             FileUnmapView};
+                             FileMapView};
     task.lockTimeoutSeconds = 1;
     LoadFuncTable(&callbacks);
 }

@@ -62,7 +62,7 @@ public:
     int rereads = 0;     // TableReread calls
     int reads = 0;       // file reads
     int locks = 0;       // byte-range lock calls
-    int views = 0;       // file views mapped and not yet unmapped
+    int views = 0;       // file views mapped, until their handle closes
     bool refuseViews = false; // the file layer gives no views (as on a network file system)
     // Runs inside every file read, before the bytes are read (offset of the read).
     std::function<void(uint64_t)> beforeRead;
