@@ -698,12 +698,19 @@ void DbfFile::UnlockTable() {
 }
 
 void DbfFile::BeginExclusiveUse() {
+    if (!TryBeginExclusiveUse()) {
+        ThrowEngineError(errDbfExclusive);
+    }
+}
+
+bool DbfFile::TryBeginExclusiveUse() {
     if (mode_ == files::OpenMode::Shared && !exclusiveUse_) {
         if (files::SetPresence(handle_, true) != 0) {
-            ThrowEngineError(errDbfExclusive);
+            return false;
         }
         exclusiveUse_ = true;
     }
+    return true;
 }
 
 void DbfFile::EndExclusiveUse() {

@@ -132,6 +132,8 @@ public:
     // A shared table becomes this opener's alone until EndExclusiveUse: 750 when another
     // opener has it. An exclusive table needs nothing.
     void BeginExclusiveUse();
+    // As BeginExclusiveUse, but false (and nothing changed) when another opener has it.
+    bool TryBeginExclusiveUse();
     void EndExclusiveUse();
 
     // Removes deleted records (inside exclusive use). Writes the packed table to a new file

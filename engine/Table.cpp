@@ -82,6 +82,43 @@ void TField::SetFloatValue(double value) {
 // ---------------------------------------------------------------------------------------
 // TTable
 
+namespace {
+
+// Why an index just opened cannot be used as it stands.
+enum class IndexDoubt {
+    None,
+    LeftInChange, // a process died while changing it
+    NotTheTables, // it does not agree with the table: another table's, or an older copy
+};
+
+IndexDoubt DoubtAboutIndex(detail::OpenTable& table, detail::TableOps& ops, files::OpenMode mode) {
+    if (table.wa.indexSuspect != 0) {
+        table.wa.indexSuspect = 0;
+        return IndexDoubt::LeftInChange;
+    }
+    // Whether the index belongs to the table is sure only while no other process changes
+    // the table: checked when this opener has it alone, else left to the opener that has.
+    if (mode == files::OpenMode::ReadOnly || ops.Entries().dbfOrderListCheck == nullptr ||
+        !table.file.TryBeginExclusiveUse()) {
+        return IndexDoubt::None;
+    }
+    std::uint16_t agrees = 1;
+    try {
+        ops.CallEntry(ops.Entries().dbfOrderListCheck, "dbfOrderListCheck", &agrees);
+    } catch (const EEngineError&) {
+        // A damaged index is no doubt of this kind: its damage is reported where a walk
+        // meets it, as it would have been without the check.
+        agrees = 1;
+    } catch (...) {
+        table.file.EndExclusiveUse();
+        throw;
+    }
+    table.file.EndExclusiveUse();
+    return agrees != 0 ? IndexDoubt::None : IndexDoubt::NotTheTables;
+}
+
+} // namespace
+
 TTable::TTable() = default;
 
 TTable::~TTable() {
@@ -158,8 +195,8 @@ void TTable::OpenFile(bool mayRebuild) {
             info.item[0].value.text = nullptr;
             ops.CallEntry(ops.Entries().dbfOrderListAdd, "dbfOrderListAdd", &info);
             open_->wa.hasProductionIndex = 1;
-            if (open_->wa.indexSuspect != 0) {
-                open_->wa.indexSuspect = 0;
+            const IndexDoubt doubt = DoubtAboutIndex(*open_, ops, mode);
+            if (doubt != IndexDoubt::None) {
                 if (!mayRebuild || ReadOnly) {
                     ThrowEngineError(800, path);
                 }
@@ -182,8 +219,11 @@ void TTable::OpenFile(bool mayRebuild) {
                     return;
                 }
                 openNotice_ = "The index of " + files::NameOf(path) +
-                              " did not agree with the table after the program stopped " +
-                              "while writing it, and was rebuilt.";
+                              (doubt == IndexDoubt::LeftInChange
+                                   ? " did not agree with the table after the program stopped "
+                                     "while writing it, and was rebuilt."
+                                   : " did not agree with the table (an index of another "
+                                     "table, or an older copy), and was rebuilt.");
             }
         }
         TableOps ops(*this);

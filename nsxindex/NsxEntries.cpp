@@ -520,6 +520,26 @@ uint16_t EntryOrderRecnos(WORKAREA* wa, uint32_t* buffer, uint32_t capacity, uin
     return 1;
 }
 
+uint16_t EntryOrderListCheck(WORKAREA* wa, uint16_t* agrees) {
+    *agrees = 1;
+    if (!Flush(wa))
+        return 0;
+    for (uint16_t i = 1; i <= wa->orderCount; ++i) {
+        NSXTAG* tag = NsxOrderTag(wa, i);
+        if (!tag || !tag->index)
+            continue;
+        TagOperation op(wa, tag);
+        bool tagAgrees = true;
+        if (!op.ok() || NsxTagAgrees(wa, tag, &tagAgrees) != 0)
+            return 0;
+        if (!tagAgrees) {
+            *agrees = 0;
+            return 1;
+        }
+    }
+    return 1;
+}
+
 NSXENTRIES MakeEntries() {
     NSXENTRIES e;
     std::memset(&e, 0, sizeof e);
@@ -540,6 +560,7 @@ NSXENTRIES MakeEntries() {
     e.dbfRecordWritten = Guarded<NsxRecordWritten>::Call;
     e.dbfOrderRecnos = Guarded<EntryOrderRecnos>::Call;
     e.dbfOrderListMarkRebuild = Guarded<NsxMarkForRebuild>::Call;
+    e.dbfOrderListCheck = Guarded<EntryOrderListCheck>::Call;
     e.NsxCustomKeyAddDrop = Guarded<NsxCustomKeyAddDrop>::Call;
     return e;
 }

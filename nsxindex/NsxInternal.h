@@ -434,7 +434,18 @@ uint16_t NsxCustomKeyAddDrop(WORKAREA* wa, const char* tagName, uint16_t add);
 int NsxOrderCreate(WORKAREA* wa, DBORDERCREATEINFO* info); /* 1 / 0 */
 int NsxTagBuild(NSXINDEX* ix, NSXTAG* tag);                /* 0 built */
 int NsxReindex(WORKAREA* wa);                              /* 1 / 0 */
+
 /* Marks every index file of the work area for rebuild (dbfOrderListMarkRebuild). 1 / 0. */
 uint16_t NsxMarkForRebuild(WORKAREA* wa);
+
+/* ---------------------------------------------------------------------------------------
+ * Whether an opened tag belongs to its table (NsxCheck.cpp)
+ * ------------------------------------------------------------------------------------ */
+
+/* Whether the tag belongs to its table (the caller holds the index lock of a shared file):
+ * every key's record number within the table and keyed once, every record keyed by a tag
+ * without a condition, the first and last keys equal to their records' keys. 0 checked, with
+ * *agrees false when a check fails; 1 after an error met reading the tree. */
+int NsxTagAgrees(WORKAREA* wa, NSXTAG* tag, bool* agrees);
 
 #endif

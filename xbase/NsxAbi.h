@@ -279,7 +279,14 @@ typedef struct NSXENTRIES {
      * also through its close, until dbfOrderListRebuild rebuilds it. A process killed in
      * between leaves an index that the next open knows to rebuild. */
     uint16_t (*dbfOrderListMarkRebuild)(WORKAREA* wa);                               /* 59 */
-    void* slot60_74[15];
+    /* Checks, as far as that is cheap and sure, that the index files of the work area belong
+     * to its table; to be called while no other process can change the table. For every tag:
+     * the first and last keys equal the keys of the records they point to, every key's
+     * record number lies within the table and no record is keyed twice, and a tag without a
+     * FOR condition keys every record. *agrees receives 1 when every check holds, else 0.
+     * Damage met on the way raises its error and fails. */
+    uint16_t (*dbfOrderListCheck)(WORKAREA* wa, uint16_t* agrees);                   /* 60 */
+    void* slot61_74[14];
     uint16_t (*NsxCustomKeyAddDrop)(WORKAREA* wa, const char* tag, uint16_t add);    /* 75 */
     void* slot76_79[4];
 } NSXENTRIES;
@@ -299,6 +306,7 @@ static_assert(offsetof(NSXENTRIES, dbfOrderInfo) == 8 + 52 * sizeof(void*));
 static_assert(offsetof(NSXENTRIES, dbfRecordWritten) == 8 + 57 * sizeof(void*));
 static_assert(offsetof(NSXENTRIES, dbfOrderRecnos) == 8 + 58 * sizeof(void*));
 static_assert(offsetof(NSXENTRIES, dbfOrderListMarkRebuild) == 8 + 59 * sizeof(void*));
+static_assert(offsetof(NSXENTRIES, dbfOrderListCheck) == 8 + 60 * sizeof(void*));
 static_assert(offsetof(NSXENTRIES, NsxCustomKeyAddDrop) == 8 + 75 * sizeof(void*));
 static_assert(sizeof(NSXENTRIES) == 8 + NSX_ENTRY_SLOTS * sizeof(void*));
 static_assert(offsetof(DBITEM, value) == 8);
