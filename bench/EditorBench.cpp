@@ -1,8 +1,9 @@
 // The drawing editor's actions on the ready-made New York Pick-3 set (16,361 daily drawings)
 // opened shared in date order as the main window opens it: opening the editor on the latest
 // drawing with its grid painted, Save of an unchanged drawing, Add + Save of a new one, Delete
-// (with its pack), Next and Previous, and a click on a grid row. Questions are answered Yes by
-// the test recorder, so the figures hold the editor's own work.
+// (with its pack) of the newest drawing, Next and Previous, a click on a grid row, and Delete of
+// a drawing in the middle. Questions are answered Yes by the test recorder, so the figures hold
+// the editor's own work.
 // Run: QT_QPA_PLATFORM=offscreen ./editor_bench
 
 #include "engine/TblEngine.h"
@@ -104,6 +105,22 @@ void Delete(benchmark::State& state) {
     AddSaveThenDelete(state, true);
 }
 
+// Deletes the drawing in the middle of the table each round (the table loses one drawing a
+// round, so this runs last); the editor then shows the drawing that took its position.
+void DeleteInTheMiddle(benchmark::State& state) {
+    kit::DialogRecorder dialogs;
+    auto form = OpenEditor();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int middle = form->DBGrid1->model()->rowCount() / 2;
+        form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(middle, 0));
+        QApplication::processEvents();
+        state.ResumeTiming();
+        form->DeleteButtonClick();
+        QApplication::processEvents();
+    }
+}
+
 void PreviousAndNext(benchmark::State& state) {
     kit::DialogRecorder dialogs;
     auto form = OpenEditor();
@@ -146,6 +163,7 @@ EDITOR_BENCHMARK(AddAndSave);
 EDITOR_BENCHMARK(Delete);
 EDITOR_BENCHMARK(PreviousAndNext);
 EDITOR_BENCHMARK(GridClick);
+EDITOR_BENCHMARK(DeleteInTheMiddle);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +28,9 @@ constexpr std::size_t kWriteBehindBytes = 64 * 1024;
 constexpr std::size_t kReadAheadBytes = 64 * 1024;
 // The check of the deletion flags at open reads this many bytes of records at once.
 constexpr std::size_t kFlagScanBytes = 256 * 1024;
+// Pack copies the records through a buffer of this many bytes: the 16,361 drawings of a daily
+// Pick 3 set (344 KB) take two reads and two writes, where one write per record took 16,361.
+constexpr std::size_t kPackBlockBytes = 256 * 1024;
 
 using xb::Get16;
 using xb::Get32;
@@ -731,21 +735,51 @@ std::uint32_t DbfFile::Pack(const std::function<void()>& beforeReplace) {
     aheadCount_ = 0;
     const std::uint32_t count = RecordCount();
     std::uint32_t kept = 0;
+    // The records are read a block at a time; the live ones of each block close up in place
+    // (each moves only towards the block's start) and go to the new file in one write.
+    const std::uint32_t length = info_.recordLength;
+    const std::uint32_t perBlock =
+        static_cast<std::uint32_t>(std::max<std::size_t>(1, kPackBlockBytes / length));
     const auto copyLive = [&](std::int64_t out, std::uint64_t at) {
-        std::vector<std::uint8_t> record(info_.recordLength);
-        for (std::uint32_t recno = 1; recno <= count; ++recno) {
-            ReadRecord(recno, record.data());
-            if (xb::IsDeleted(record.data())) {
-                continue;
+        // Room for the end mark after the last block's records; every byte is read before
+        // it is used, so the buffer is not cleared.
+        const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(
+            std::size_t{std::min(perBlock, count)} * length + 1);
+        std::uint32_t first = 1;
+        bool last = false;
+        while (!last) {
+            const std::uint32_t records = first > count ? 0 : std::min(perBlock, count - first + 1);
+            const std::uint32_t size = records * length;
+            const std::int64_t got = files::Read(handle_, RecordOffset(first), block.get(), size);
+            if (got != static_cast<std::int64_t>(size)) {
+                ReadFailed(path_, handle_, got);
             }
-            if (files::Write(out, at, record.data(), info_.recordLength) != info_.recordLength) {
+            CheckFlags(path_, block.get(), records, length, first, count);
+            std::size_t bytes = 0;
+            for (std::uint32_t i = 0; i < records; ++i) {
+                const std::uint8_t* record = block.get() + std::size_t{i} * length;
+                if (xb::IsDeleted(record)) {
+                    continue;
+                }
+                if (block.get() + bytes != record) {
+                    std::memmove(block.get() + bytes, record, length);
+                }
+                bytes += length;
+                ++kept;
+            }
+            first += records;
+            last = first > count;
+            if (last) {
+                block[bytes++] = kEndMark;
+            }
+            if (bytes > 0 &&
+                files::Write(out, at, block.get(), static_cast<std::uint32_t>(bytes)) !=
+                    static_cast<std::int64_t>(bytes)) {
                 return false;
             }
-            at += info_.recordLength;
-            ++kept;
+            at += bytes;
         }
-        const std::uint8_t mark = kEndMark;
-        return files::Write(out, at, &mark, 1) == 1;
+        return true;
     };
     std::vector<std::uint8_t> head(info_.headerLength);
     if (files::Read(handle_, 0, head.data(), info_.headerLength) != info_.headerLength) {

@@ -402,6 +402,15 @@ void NsxSortQuick(NSXSORT* sort, uint16_t* order, uint32_t count) {
     if (count < 2) {
         return;
     }
+    // Tables are most often stored in key order (drawings by date): a run that is already in
+    // order is found in one pass and left as it is.
+    uint32_t sorted = 1;
+    while (sorted < count && NsxSortCompareSlots(sort, order[sorted - 1], order[sorted]) == 0) {
+        ++sorted;
+    }
+    if (sorted == count) {
+        return;
+    }
     if (!sort->compare.isChar && sort->keyLength == 8 && SortDateKeys(sort, order, count)) {
         return;
     }

@@ -129,8 +129,9 @@ void TTableModel::Reload() {
             ReportReadError(error);
         }
     }
-    for (std::size_t row = 0; row < records_.size(); ++row)
-        rows_.insert(records_[row], static_cast<int>(row));
+    if (!records_.empty())
+        rows_.assign(*std::max_element(records_.begin(), records_.end()) + std::size_t{1}, -1);
+    IndexRows(0, StoredRows() - 1);
     pendingShown_ = WantsPendingRow();
     endResetModel();
     emit CurrentRowChanged(CurrentRow());
@@ -168,25 +169,29 @@ void TTableModel::ExpectPostOfCurrent(std::function<int()> position) {
 }
 
 void TTableModel::IndexRows(int from, int to) {
-    for (int row = std::max(0, from); row <= to && row < int(records_.size()); ++row)
-        rows_.insert(records_[row], row);
+    for (int row = std::max(0, from); row <= to && row < int(records_.size()); ++row) {
+        const std::uint32_t recno = records_[row];
+        if (recno >= rows_.size())
+            rows_.resize(std::max<std::size_t>(recno + 1, rows_.size() * 2), -1);
+        rows_[recno] = row;
+    }
 }
 
 void TTableModel::PlaceCurrent(int position) {
     const std::uint32_t recno = table_ != nullptr && table_->Active() ? table_->RecNo() : 0;
-    const auto known = rows_.constFind(recno);
+    const int old = RowOf(recno);
     const int rows = int(records_.size());
-    const int limit = known != rows_.constEnd() ? rows - 1 : rows;
+    const int limit = old >= 0 ? rows - 1 : rows;
     if (recno == 0 || position < 0 || position > limit) {
         Reload();
         return;
     }
-    if (known == rows_.constEnd()) {
+    if (old < 0) {
         beginInsertRows({}, position, position);
         records_.insert(records_.begin() + position, recno);
         IndexRows(position, rows);
         endInsertRows();
-    } else if (const int old = known.value(); old != position) {
+    } else if (old != position) {
         // A changed drawing that sorts elsewhere now.
         beginMoveRows({}, old, old, {}, position > old ? position + 1 : position);
         records_.erase(records_.begin() + old);
@@ -280,7 +285,7 @@ std::uint32_t TTableModel::RecordAt(int row) const {
 }
 
 int TTableModel::RowOf(std::uint32_t recno) const {
-    return rows_.value(recno, -1);
+    return recno < rows_.size() ? rows_[recno] : -1;
 }
 
 int TTableModel::CurrentRow() const {

@@ -6,7 +6,6 @@
 #define SORTILAN_SHELL_DATABINDING_H
 
 #include <QAbstractTableModel>
-#include <QHash>
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -135,7 +134,7 @@ private:
     tbl::TTable* table_ = nullptr;
     int observerId_ = 0;
     std::vector<std::uint32_t> records_;
-    QHash<std::uint32_t, int> rows_;
+    std::vector<int> rows_; // by record number: the row that lists it, or -1
     int suspended_ = 0;
     std::function<int()> expectedPost_;
     bool showsPending_ = false;

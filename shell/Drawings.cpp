@@ -801,19 +801,11 @@ void TDrawingsForm::Announce(const TDrawingTotals& totals) {
 }
 
 void TDrawingsForm::GoToPosition(std::int32_t position) {
-    const std::int32_t count = drawings_;
-    if (position <= 0 || count == 0)
-        return;
-    position = std::min(position, count);
-    if (position > count / 2) {
-        engine_.GoBottom();
-        if (position < count)
-            engine_.Skip(position - count);
-    } else {
-        engine_.GoTop();
-        if (position > 1)
-            engine_.Skip(position - 1);
-    }
+    // The grid lists the drawings in date order as the table holds them now: the drawing at a
+    // position is its row's record, reached at once rather than by skipping there.
+    const std::uint32_t recno = GridModel->RecordAt(std::min(position, drawings_) - 1);
+    if (recno != 0)
+        engine_.GoToRecord(recno);
 }
 
 void TDrawingsForm::AddButtonClick() {
@@ -883,16 +875,25 @@ void TDrawingsForm::DeleteButtonClick() {
             return;
         DropPendingDrawing();
         const std::int32_t position = engine_.OrderRecNo();
-        engine_.DeleteRecord();
-        // The drawing is deleted (and hidden) whether or not the file can be packed now; a
-        // failed pack is told, and a later one removes the record from the file.
+        // The grid and the boxes read the table once, when the pack is done, instead of
+        // after the deletion and again after the pack.
+        table_.SuspendControls();
         QString packFailure;
         try {
-            if (!engine_.Pack())
-                packFailure = QStringLiteral("the table could not be packed");
-        } catch (const std::exception& error) {
-            packFailure = QString::fromUtf8(error.what());
+            engine_.DeleteRecord();
+            // The drawing is deleted (and hidden) whether or not the file can be packed now;
+            // a failed pack is told, and a later one removes the record from the file.
+            try {
+                if (!engine_.Pack())
+                    packFailure = QStringLiteral("the table could not be packed");
+            } catch (const std::exception& error) {
+                packFailure = QString::fromUtf8(error.what());
+            }
+        } catch (...) {
+            table_.ResumeControls();
+            throw;
         }
+        table_.ResumeControls();
         const TDrawingTotals totals = DrawingTotalsOf(engine_, drawings_);
         // The drawing that followed the deleted one now has its position; the last drawing's
         // neighbour is the one before it.

@@ -2,6 +2,7 @@
 // real drawing table in a temporary folder.
 #include "ShellFixture.h"
 
+#include "engine/FileLayer.h"
 #include "engine/TblEngine.h"
 #include "kit/Dialogs.h"
 #include "kit/Report.h"
@@ -1211,6 +1212,44 @@ TEST_F(EditorDeleteTest, APackThatFailsIsToldAndTheCountsLeaveTheDeletedDrawingO
     EXPECT_EQ(form.DrawLabel->text(), "Draw #: 3");
     form.AbortButton->click();
     other.Close();
+}
+
+// The grid and the boxes are held while the drawing is deleted and the file packed; a deletion
+// that fails (here another program holds the lock of the drawing's record) is told and lets
+// them follow the table again.
+TEST_F(EditorDeleteTest, ADeletionThatFailsIsToldAndTheGridFollowsTheTableAgain) {
+    const tbl::TEngineEnv settings = tbl::Env();
+    tbl::Env().LockTimeoutSeconds = 1;
+    tbl::Env().LockPrompt = false;
+    table_.Close();
+    table_.Open();
+    if (ordered_)
+        engine_.SetOrder(1);
+    const std::string path = table_.DatabaseName + "/" + table_.TableName;
+    std::int64_t other = -1;
+    ASSERT_EQ(tbl::files::Open(path, tbl::files::OpenMode::Shared, &other),
+              tbl::files::OpenResult::Opened);
+    std::uint8_t header[12] = {};
+    ASSERT_EQ(tbl::files::Read(other, 0, header, sizeof header), std::int64_t(sizeof header));
+    const std::uint32_t headerLength = header[8] | (header[9] << 8);
+    const std::uint32_t recordLength = header[10] | (header[11] << 8);
+    // The newest drawing is the third record.
+    ASSERT_EQ(tbl::files::TryLock(other, headerLength + 2 * recordLength, recordLength, true), 0);
+
+    TDrawingsForm& form = OpenEditor();
+    kit::DialogRecorder recorder;
+    form.DeleteButton->click();
+    tbl::files::Close(other);
+    tbl::Env() = settings;
+    ASSERT_EQ(recorder.messages.size(), 2u);
+    EXPECT_TRUE(recorder.messages[1].text.startsWith("6240"))
+        << recorder.messages[1].text.toStdString();
+    EXPECT_TRUE(announced_.empty());
+    EXPECT_EQ(form.GridModel->rowCount(), 3);
+    form.PreviousButton->click();
+    EXPECT_EQ(form.DateEdit->text(), "02/05/2003");
+    EXPECT_EQ(form.DBGrid1->currentIndex().row(), 1);
+    EXPECT_EQ(Drawings().size(), 3u);
 }
 
 TEST_F(EditorDeleteTest, AsksFirstAndNoChangesNothing) {
