@@ -486,12 +486,14 @@ bool TWinningsForm::FitGridColumns() {
     // Every column whole: at least the width of the values a column holds at most (38
     // characters of comment, an amount in the billions), wider when an entry needs it. Columns
     // only widen, so that the grid does not jump as the user moves through the entries.
+    // A desktop may give item views a font of their own, which a widget takes only when it is
+    // polished: until then it has the application's.
+    DBGrid1->ensurePolished();
     const QFontMetrics metrics = DBGrid1->fontMetrics();
     const int amount = metrics.horizontalAdvance(QStringLiteral("$999,999,999.00")) + 12;
     const int nominal[] = {metrics.horizontalAdvance(QStringLiteral("00/00/00000")) + 12,
                            metrics.averageCharWidth() * 38, amount, amount};
-    // The cells measured as the grid paints them: in the grid's own font (an item view may
-    // have another font than the application's).
+    // The cells measured as the grid paints them, in the grid's font.
     QStyleOptionViewItem option;
     option.initFrom(DBGrid1);
     option.font = DBGrid1->font();

@@ -675,6 +675,24 @@ TEST_F(WinningsCommandTest, ALargeEntryGrowsTheWindowWithinTheScreenForEveryColu
     }
 }
 
+// A desktop that gives item views a font of their own (larger here): the grid's columns are
+// measured in that font, not in the application's.
+TEST_F(WinningsCommandTest, TheGridIsSizedInTheFontItsViewHas) {
+    const QFont saved = QApplication::font();
+    QFont larger = saved;
+    larger.setPointSizeF(saved.pointSizeF() * 1.3);
+    QApplication::setFont(larger, "QAbstractItemView");
+    const QString path = folder_ + "MYWINS.DBF";
+    CreateWinningsFile(main_->Engine2, path);
+    AddEntries(path, {{"01/10/2003", "Office pool share: Powerball jackpot Wed", "98765.43", ""}});
+    RunEditor(path, [&](TWinningsForm& form) {
+        EXPECT_EQ(form.DBGrid1->font(), larger);
+        const QStringList failures = layoutcheck::CheckLayout(form, true);
+        EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+    });
+    QApplication::setFont(saved); // drops the item views' font too
+}
+
 TEST_F(WinningsCommandTest, EnterPressesTheFocusedButtonAndNeverSavesFromABox) {
     const QString path = folder_ + "MYWINS.DBF";
     CreateWinningsFile(main_->Engine2, path);
