@@ -801,9 +801,9 @@ void WinningsFileCommand(TMainForm& main) {
 
 void DeleteWinningsFileCommand(TMainForm& main) {
     Guarded([&] {
-        const QString path =
-            kit::PickOpenFile(&main, QStringLiteral("Delete Winnings File"), kit::ProgramFolder(),
-                              QStringLiteral("*.dbf"), kFilter, QString(), 125);
+        const QString path = kit::PickFileToDelete(&main, QStringLiteral("Delete Winnings File"),
+                                                   kit::ProgramFolder(), QStringLiteral("*.dbf"),
+                                                   kFilter, QString(), 125);
         if (path.isEmpty())
             return;
         const QString name = FileNamePart(path);
