@@ -205,8 +205,13 @@ QString PickFile(QWidget* parent, const QString& title, const QString& folder,
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // The button names what the command does with the file. (While a folder is selected Qt
     // shows "Open" on it, for going into the folder.)
-    if (action == TPickerAction::Delete)
+    if (action == TPickerAction::Delete) {
         dialog.setLabelText(QFileDialog::Accept, ActionCaption(action));
+        // Qt's Open button shows a folder, which says nothing of a deletion.
+        if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+            if (QPushButton* accept = buttons->button(QDialogButtonBox::Open))
+                accept->setIcon(QIcon());
+    }
     // A name typed without extension gets the default one.
     dialog.setDefaultSuffix(defaultExt);
     // A wildcard name only repeats the filter; a real name is offered as the choice.
