@@ -81,9 +81,25 @@ Answer Ask(const QString& text, QMessageBox::StandardButtons buttons, Answer onE
     return FromButton(result);
 }
 
-QString RecordedFile(const QString& title, int helpContext) {
+// What a picker's action button reads, with its mnemonic.
+enum class TPickerAction { Open, Save, Delete };
+
+QString ActionCaption(TPickerAction action) {
+    switch (action) {
+    case TPickerAction::Save:
+        return QStringLiteral("&Save");
+    case TPickerAction::Delete:
+        return QStringLiteral("&Delete");
+    case TPickerAction::Open:
+        break;
+    }
+    return QStringLiteral("&Open");
+}
+
+QString RecordedFile(const QString& title, int helpContext, TPickerAction action) {
     activeRecorder->pickerTitles.push_back(title);
     activeRecorder->pickerHelpContexts.push_back(helpContext);
+    activeRecorder->pickerButtons.push_back(ActionCaption(action).remove(QLatin1Char('&')));
     if (activeRecorder->files.empty())
         return {};
     QString path = activeRecorder->files.front();
@@ -175,16 +191,27 @@ void FitFileDialog(QFileDialog& dialog) {
 
 QString PickFile(QWidget* parent, const QString& title, const QString& folder,
                  const QString& fileName, const QString& filter, const QString& defaultExt,
-                 QFileDialog::AcceptMode mode, int helpContext) {
+                 TPickerAction action, int helpContext) {
+    if (activeRecorder)
+        return RecordedFile(title, helpContext, action);
     QFileDialog dialog(parent, title, folder, QtFilter(filter));
     // Qt's own dialog, alike on every desktop: it holds the Help button and opens at a size
     // that shows its columns.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (helpContext > 0)
         AddFileDialogHelp(dialog, helpContext);
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
-                                                       : QFileDialog::AnyFile);
+    const bool save = action == TPickerAction::Save;
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The button names what the command does with the file. (While a folder is selected Qt
+    // shows "Open" on it, for going into the folder.)
+    if (action == TPickerAction::Delete) {
+        dialog.setLabelText(QFileDialog::Accept, ActionCaption(action));
+        // Qt's Open button shows a folder, which says nothing of a deletion.
+        if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+            if (QPushButton* accept = buttons->button(QDialogButtonBox::Open))
+                accept->setIcon(QIcon());
+    }
     // A name typed without extension gets the default one.
     dialog.setDefaultSuffix(defaultExt);
     // A wildcard name only repeats the filter; a real name is offered as the choice.
@@ -249,18 +276,21 @@ void NoteProgress(QDialog& window) {
 QString PickOpenFile(QWidget* parent, const QString& title, const QString& folder,
                      const QString& fileName, const QString& filter, const QString& defaultExt,
                      int helpContext) {
-    if (activeRecorder)
-        return RecordedFile(title, helpContext);
-    return PickFile(parent, title, folder, fileName, filter, defaultExt, QFileDialog::AcceptOpen,
+    return PickFile(parent, title, folder, fileName, filter, defaultExt, TPickerAction::Open,
                     helpContext);
 }
 
 QString PickSaveFile(QWidget* parent, const QString& title, const QString& folder,
                      const QString& fileName, const QString& filter, const QString& defaultExt,
                      int helpContext) {
-    if (activeRecorder)
-        return RecordedFile(title, helpContext);
-    return PickFile(parent, title, folder, fileName, filter, defaultExt, QFileDialog::AcceptSave,
+    return PickFile(parent, title, folder, fileName, filter, defaultExt, TPickerAction::Save,
+                    helpContext);
+}
+
+QString PickFileToDelete(QWidget* parent, const QString& title, const QString& folder,
+                         const QString& fileName, const QString& filter, const QString& defaultExt,
+                         int helpContext) {
+    return PickFile(parent, title, folder, fileName, filter, defaultExt, TPickerAction::Delete,
                     helpContext);
 }
 

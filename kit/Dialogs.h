@@ -36,6 +36,11 @@ QString PickOpenFile(QWidget* parent, const QString& title, const QString& folde
 QString PickSaveFile(QWidget* parent, const QString& title, const QString& folder,
                      const QString& fileName, const QString& filter, const QString& defaultExt,
                      int helpContext = 0);
+// The open picker for a file the command is about to delete: its action button reads "Delete"
+// (the command still asks before it deletes anything).
+QString PickFileToDelete(QWidget* parent, const QString& title, const QString& folder,
+                         const QString& fileName, const QString& filter, const QString& defaultExt,
+                         int helpContext = 0);
 
 // Progress windows call this at each step they show, with themselves; while a DialogRecorder
 // lives it hands them to the recorder's `onProgress`.
@@ -71,6 +76,7 @@ public:
     int modalCount = 0;                  // dialogs passed to ExecModal
     std::vector<QString> pickerTitles;   // titles of the file pickers asked for
     std::vector<int> pickerHelpContexts; // their help contexts (0: none)
+    std::vector<QString> pickerButtons;  // what their action buttons read: Open, Save, Delete
 
 private:
     DialogRecorder* previous_;

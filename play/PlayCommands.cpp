@@ -138,8 +138,8 @@ void RunUnlessRefused(const QString& refusal, const std::function<void()>& comma
 
 void DeletePickorGameFile1Click(shell::TMainForm& main) {
     const QString path =
-        kit::PickOpenFile(&main, QStringLiteral("Delete Ticket File"), kit::ProgramFolder(),
-                          QStringLiteral("*.tic"), kTicketFilter, QStringLiteral("tic"), 123);
+        kit::PickFileToDelete(&main, QStringLiteral("Delete Ticket File"), kit::ProgramFolder(),
+                              QStringLiteral("*.tic"), kTicketFilter, QStringLiteral("tic"), 123);
     if (!path.isEmpty())
         DeleteConfirmed(path, QFileInfo(path).fileName());
 }

@@ -317,7 +317,7 @@ void TMainForm::SpeedButton1Click() {
 
 void TMainForm::DeleteLottoFile1Click() {
     DataDirectory = kit::DataDirectory();
-    const QString picked = kit::PickOpenFile(
+    const QString picked = kit::PickFileToDelete(
         this, QStringLiteral("Delete Drawing File"), DataDirectory, QStringLiteral("*.dbf"),
         QStringLiteral("Lotto Database Files (*.DBF *.dbf)"), QStringLiteral("DBF"), 122);
     if (picked.isEmpty())

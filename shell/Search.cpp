@@ -23,6 +23,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace shell {
@@ -72,11 +73,11 @@ QString SearchDrawingsLabel(const QString& fromText, const QString& toText) {
     return QStringLiteral("Drawings: ") + fromText + QStringLiteral(" to ") + toText;
 }
 
-QStringList SearchDrawingLines(tbl::TEngine& engine, int positions, const QStringList& entries,
+TSearchWalk SearchDrawingLines(tbl::TEngine& engine, int positions, const QStringList& entries,
                                int minimumHits, int from, int to) {
-    QStringList lines;
+    TSearchWalk walk;
     if (from > to)
-        return lines;
+        return walk;
     std::vector<std::string> fields;
     for (int p = 1; p <= positions; ++p)
         fields.push_back("P" + std::to_string(p));
@@ -116,12 +117,15 @@ QStringList SearchDrawingLines(tbl::TEngine& engine, int positions, const QStrin
             }
         }
         if (hits >= minimumHits && hits > 0)
-            lines.append(
+            walk.Lines.append(
                 QString::fromStdString(engine.FieldDateText(DateFieldName) + "  " + hitText));
+        if (walk.First == 0)
+            walk.First = position;
+        walk.Last = position;
         table.NextRecord();
         current = !table.Eof();
     }
-    return lines;
+    return walk;
 }
 
 QString SearchWarning(const QStringList& entries, int from, int to, int totalDrawings) {
@@ -157,9 +161,13 @@ TSearchResult DrawingSearch(tbl::TEngine& engine, const TLotteryInfo& info,
     const QStringList entries = SearchEntries(boxTexts, engine.FieldWidth("P1"));
     TSearchResult result;
     result.NumbersLabel = SearchNumbersLabel(entries);
-    result.DrawingsLabel = SearchDrawingsLabel(fromText, toText);
     const int positions = includeBonus ? info.NumbersDrawn : RegularCount(info);
-    result.Lines = SearchDrawingLines(engine, positions, entries, minimumHits, from, to);
+    TSearchWalk walk = SearchDrawingLines(engine, positions, entries, minimumHits, from, to);
+    result.Lines = std::move(walk.Lines);
+    // The label names the drawings the walk read, which a range beyond the table narrows.
+    result.DrawingsLabel = walk.First > 0 ? SearchDrawingsLabel(QString::number(walk.First),
+                                                                QString::number(walk.Last))
+                                          : SearchDrawingsLabel(fromText, toText);
     return result;
 }
 

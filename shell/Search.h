@@ -46,13 +46,21 @@ QString SearchNumbersLabel(const QStringList& entries);
 // "Drawings: <from> to <to>".
 QString SearchDrawingsLabel(const QString& fromText, const QString& toText);
 
+// What a walk over the drawings found: the matching lines, and the positions of the first and
+// the last drawing it read (both 0 when it read none).
+struct TSearchWalk {
+    QStringList Lines;
+    int First = 0;
+    int Last = 0;
+};
+
 // The lines of the drawings at positions from..to (1-based, in the table's current order) that
 // hold at least `minimumHits` of the entries in their first `positions` number fields: the date,
 // two blanks, then each matching number followed by a blank (an entry typed twice counts and
 // shows twice). Each drawing is read once; the walk stops at To and at the last drawing, and a
-// From after To finds nothing. A From past the last drawing starts the walk at the last one.
-// The table is left where the walk ended.
-QStringList SearchDrawingLines(tbl::TEngine& engine, int positions, const QStringList& entries,
+// From after To finds nothing. A From below 1 starts the walk at the first drawing, a From past
+// the last drawing at the last one. The table is left where the walk ended.
+TSearchWalk SearchDrawingLines(tbl::TEngine& engine, int positions, const QStringList& entries,
                                int minimumHits, int from, int to);
 
 // Why a range or a search is worth a word before it runs: an empty search, a From below 1,
@@ -64,6 +72,8 @@ QString SearchWarning(const QStringList& entries, int from, int to, int totalDra
 // Everything the results dialog shows for one search.
 struct TSearchResult {
     QString NumbersLabel;
+    // The drawings searched: the range typed, as far as the table holds it ("Drawings: 598 to
+    // 598" for 700 to 800 on 598 drawings); the range as typed when no drawing lies in it.
     QString DrawingsLabel;
     QStringList Lines;
 };

@@ -453,7 +453,10 @@ TWinningsForm::TWinningsForm(tbl::TTable& table, const QString& fileName, QWidge
     DBGrid1->setModel(GridModel);
     FitGridColumns();
     SizeGrid();
-    connect(GridModel, &QAbstractItemModel::modelReset, this, &TWinningsForm::FitGridColumns);
+    // Each change of the entries may bring a wider one.
+    connect(GridModel, &QAbstractItemModel::modelReset, this, &TWinningsForm::FitGridToEntries);
+    connect(GridModel, &QAbstractItemModel::rowsInserted, this, &TWinningsForm::FitGridToEntries);
+    connect(GridModel, &QAbstractItemModel::dataChanged, this, &TWinningsForm::FitGridToEntries);
 
     ReportSystem1.SetupTitle = QStringLiteral("Winnings Setup");
     ReportSystem1.StatusTitle = QStringLiteral("Winnings Status");
@@ -479,17 +482,24 @@ TWinningsForm::TWinningsForm(tbl::TTable& table, const QString& fileName, QWidge
     InstallContextHelp(this);
 }
 
-void TWinningsForm::FitGridColumns() {
+bool TWinningsForm::FitGridColumns() {
     // Every column whole: at least the width of the values a column holds at most (38
     // characters of comment, an amount in the billions), wider when an entry needs it. Columns
-    // only widen: the grid scrolls an entry wider than the window rather than widen the window.
+    // only widen, so that the grid does not jump as the user moves through the entries.
+    // A desktop may give item views a font of their own, which a widget takes only when it is
+    // polished: until then it has the application's.
+    DBGrid1->ensurePolished();
     const QFontMetrics metrics = DBGrid1->fontMetrics();
     const int amount = metrics.horizontalAdvance(QStringLiteral("$999,999,999.00")) + 12;
     const int nominal[] = {metrics.horizontalAdvance(QStringLiteral("00/00/00000")) + 12,
                            metrics.averageCharWidth() * 38, amount, amount};
+    // The cells measured as the grid paints them, in the grid's font.
     QStyleOptionViewItem option;
     option.initFrom(DBGrid1);
+    option.font = DBGrid1->font();
+    option.widget = DBGrid1;
     const int rows = std::min(GridModel->rowCount(), kMeasuredRows);
+    bool widened = false;
     for (int column = 0; column < GridModel->columnCount() && column < 4; ++column) {
         int width = std::max(nominal[column], DBGrid1->horizontalHeader()->sectionSizeHint(column));
         for (int row = 0; row < rows; ++row)
@@ -497,9 +507,24 @@ void TWinningsForm::FitGridColumns() {
                 width,
                 DBGrid1->itemDelegate()->sizeHint(option, GridModel->index(row, column)).width() +
                     1);
-        if (DBGrid1->columnWidth(column) < width)
+        if (DBGrid1->columnWidth(column) < width) {
             DBGrid1->setColumnWidth(column, width);
+            widened = true;
+        }
     }
+    return widened;
+}
+
+void TWinningsForm::FitGridToEntries() {
+    if (!FitGridColumns())
+        return;
+    // A wider entry: the grid asks for the width of every column again, and the window grows
+    // within the screen to show them; only where the screen is too narrow does the grid scroll.
+    SizeGrid();
+    if (!isVisible())
+        return; // the window takes its size from the layout as it opens
+    layout()->activate();
+    kit::ResizeWithinScreen(*this, size().expandedTo(minimumSizeHint()));
 }
 
 void TWinningsForm::SizeGrid() {
@@ -776,9 +801,9 @@ void WinningsFileCommand(TMainForm& main) {
 
 void DeleteWinningsFileCommand(TMainForm& main) {
     Guarded([&] {
-        const QString path =
-            kit::PickOpenFile(&main, QStringLiteral("Delete Winnings File"), kit::ProgramFolder(),
-                              QStringLiteral("*.dbf"), kFilter, QString(), 125);
+        const QString path = kit::PickFileToDelete(&main, QStringLiteral("Delete Winnings File"),
+                                                   kit::ProgramFolder(), QStringLiteral("*.dbf"),
+                                                   kFilter, QString(), 125);
         if (path.isEmpty())
             return;
         const QString name = FileNamePart(path);

@@ -181,7 +181,10 @@ private:
     void ShowAmounts();
     // Moves the editor to the entry of a grid row the user went to; false when it stays.
     bool GridRowActivated(int row);
-    void FitGridColumns();
+    // Widens the grid's columns to the entries they hold; true when one widened.
+    bool FitGridColumns();
+    // Fits the columns to the entries after a change, growing the window for a wider one.
+    void FitGridToEntries();
     void SizeGrid();
 
     tbl::TTable& table_;

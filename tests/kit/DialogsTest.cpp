@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -109,7 +110,9 @@ TEST(DialogRecorderTest, FilePickersReturnQueuedPathsThenNothing) {
     EXPECT_EQ(kit::PickSaveFile(nullptr, "Save", "/tmp", "", "Tickets (*.tic)", "tic"),
               "/tmp/b.tic");
     EXPECT_EQ(kit::PickOpenFile(nullptr, "Again", "/tmp", "", "", ""), "");
-    EXPECT_EQ(recorder.pickerTitles, (std::vector<QString>{"Open", "Save", "Again"}));
+    EXPECT_EQ(kit::PickFileToDelete(nullptr, "Gone", "/tmp", "", "", ""), "");
+    EXPECT_EQ(recorder.pickerTitles, (std::vector<QString>{"Open", "Save", "Again", "Gone"}));
+    EXPECT_EQ(recorder.pickerButtons, (std::vector<QString>{"Open", "Save", "Open", "Delete"}));
 }
 
 // Without a recorder the real boxes appear; a timer answers them from inside their event loop.
@@ -223,6 +226,12 @@ protected:
             ASSERT_NE(edit, nullptr);
             offered = edit->text();
             edit->setText(typed);
+            // What the action button reads with a file named.
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            ASSERT_NE(buttons, nullptr);
+            for (QAbstractButton* button : buttons->buttons())
+                if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                    action = button->text().remove('&');
             // A refused name brings up a warning box; it is noted and closed.
             QTimer::singleShot(0, [this] {
                 if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -241,6 +250,7 @@ protected:
     QString title;
     QStringList filters;
     QString offered;
+    QString action;
     bool warned = false;
 };
 
@@ -252,6 +262,18 @@ TEST_F(RealPickerTest, OpenPickerTakesPipeFiltersAndTheDefaultExtension) {
     EXPECT_EQ(title, "Open Drawing File");
     EXPECT_EQ(filters, QStringList{"Lotto Data Files (*.dbf)"});
     EXPECT_EQ(offered, "") << "a wildcard name is not offered as a file";
+    EXPECT_EQ(action, "Open");
+}
+
+// A picker for a file about to be deleted says so on its action button.
+TEST_F(RealPickerTest, DeletePickerNamesItsActionDelete) {
+    TypeIntoNextPicker("FL649");
+    const QString picked =
+        kit::PickFileToDelete(nullptr, "Delete Drawing File", temp.path(), "*.dbf",
+                              "Lotto Database Files (*.DBF)|*.dbf", "DBF", 122);
+    EXPECT_EQ(picked, temp.path() + "/FL649.DBF");
+    EXPECT_EQ(title, "Delete Drawing File");
+    EXPECT_EQ(action, "Delete");
 }
 
 TEST_F(RealPickerTest, OpenPickerRefusesAFileThatDoesNotExist) {
@@ -266,6 +288,7 @@ TEST_F(RealPickerTest, SavePickerOffersTheNameAndAddsTheDefaultExtension) {
                                              "Ticket Files (*.tic);;All Files (*)", "tic");
     EXPECT_EQ(picked, temp.path() + "/week1.tic");
     EXPECT_EQ(offered, "tickets.tic");
+    EXPECT_EQ(action, "Save");
     EXPECT_EQ(filters, (QStringList{"Ticket Files (*.tic)", "All Files (*)"}));
 }
 

@@ -1,4 +1,5 @@
-// The file pickers of the ticket commands carry their help topics.
+// The file pickers of the ticket commands carry their help topics, and their action buttons
+// say what the command does with the file picked.
 #include "PlayFixture.h"
 
 namespace {
@@ -15,6 +16,7 @@ TEST_F(PickerHelpTest, TicketCommandsPickersOpenTheirTopics) {
     EXPECT_EQ(dialogs_.pickerTitles, (std::vector<QString>{"Edit Ticket File", "Delete Ticket File",
                                                            "Check Ticket File"}));
     EXPECT_EQ(dialogs_.pickerHelpContexts, (std::vector<int>{150, 123, 151}));
+    EXPECT_EQ(dialogs_.pickerButtons, (std::vector<QString>{"Open", "Delete", "Open"}));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// The file pickers of the drawing-file and winnings commands carry their help topics.
+// The file pickers of the drawing-file and winnings commands carry their help topics, and
+// their action buttons say what the command does with the file picked.
 #include "ShellFixture.h"
 
 namespace {
@@ -14,6 +15,7 @@ TEST_F(PickerHelpTest, ShellCommandsPickersOpenTheirTopics) {
     main_->DeleteWinningsfile1Click();
     main_->Winnings1Click();
     EXPECT_EQ(dialogs_->pickerHelpContexts, (std::vector<int>{122, 120, 125, 148}));
+    EXPECT_EQ(dialogs_->pickerButtons, (std::vector<QString>{"Delete", "Save", "Delete", "Open"}));
 }
 
 } // namespace

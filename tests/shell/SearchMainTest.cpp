@@ -113,6 +113,7 @@ TEST_F(SearchCommandTest, AnOddRangeIsNamedAndTheSearchRunsAsItAllows) {
               QStringList{"To 40 is past the last drawing; the search ends at drawing 12."});
     // Of drawings 10..12 only drawing 10 (the pattern of drawing 1 again) holds 02.
     EXPECT_EQ(SrchListForm->Lines(), QStringList{"03/08/1999  02 "});
+    EXPECT_EQ(SrchListForm->DrawingsLabel->text(), "Drawings: 10 to 12");
 }
 
 TEST_F(SearchCommandTest, AFromPastTheEndIsNamedAndTheLastDrawingSearched) {
@@ -120,7 +121,11 @@ TEST_F(SearchCommandTest, AFromPastTheEndIsNamedAndTheLastDrawingSearched) {
     EXPECT_EQ(Messages(), QStringList{"From 14 is past the last drawing, 12; the search looks at "
                                       "drawing 12 only."});
     EXPECT_EQ(SrchListForm->Lines(), QStringList{"03/22/1999  04 "});
-    EXPECT_EQ(SrchListForm->DrawingsLabel->text(), "Drawings: 14 to 20");
+    // The window and its printout name the drawing searched, not the range typed.
+    EXPECT_EQ(SrchListForm->DrawingsLabel->text(), "Drawings: 12 to 12");
+    const QStringList page = SrchListForm->ReportSystem1.Generate().PageLines(1);
+    EXPECT_TRUE(page.contains("Test Lotto Search List (Drawings: 12 to 12)"))
+        << page.join('|').toStdString();
 }
 
 TEST_F(SearchCommandTest, TheBonusChoiceIsOfferedOnlyForGamesWithBonusNumbers) {

@@ -107,6 +107,9 @@ struct SearchCase {
     const char* From;
     const char* To; // "" for the number of drawings
     QStringList Lines;
+    // The results window's label: the drawings the search read, or the range as typed when
+    // it read none.
+    const char* Drawings;
 };
 
 void PrintTo(const SearchCase& c, std::ostream* out) {
@@ -121,7 +124,8 @@ const SearchCase kSearchCases[] = {
      false,
      "1",
      "",
-     {"01/04/1999  05 12 ", "01/18/1999  12 33 05 "}},
+     {"01/04/1999  05 12 ", "01/18/1999  12 33 05 "},
+     "Drawings: 1 to 5"},
     {"MinimumNotReached",
      Game::Lotto,
      {"05", "12", "33"},
@@ -129,7 +133,8 @@ const SearchCase kSearchCases[] = {
      false,
      "1",
      "",
-     {"01/18/1999  12 33 05 "}},
+     {"01/18/1999  12 33 05 "},
+     "Drawings: 1 to 5"},
     {"NumberTypedTwiceCountsTwice",
      Game::Lotto,
      {"05", "", "05"},
@@ -137,7 +142,8 @@ const SearchCase kSearchCases[] = {
      false,
      "1",
      "",
-     {"01/04/1999  05 05 ", "01/11/1999  05 05 ", "01/18/1999  05 05 "}},
+     {"01/04/1999  05 05 ", "01/11/1999  05 05 ", "01/18/1999  05 05 "},
+     "Drawings: 1 to 5"},
     {"LastEntryPaddedAtSearchTime",
      Game::Lotto,
      {"41", "5"},
@@ -145,7 +151,8 @@ const SearchCase kSearchCases[] = {
      false,
      "1",
      "",
-     {"01/04/1999  05 41 "}},
+     {"01/04/1999  05 41 "},
+     "Drawings: 1 to 5"},
     {"RangeInDateOrder",
      Game::Lotto,
      {"05"},
@@ -153,8 +160,9 @@ const SearchCase kSearchCases[] = {
      false,
      "2",
      "3",
-     {"01/11/1999  05 ", "01/18/1999  05 "}},
-    {"RangeReversedFindsNothing", Game::Lotto, {"05"}, 1, false, "3", "2", {}},
+     {"01/11/1999  05 ", "01/18/1999  05 "},
+     "Drawings: 2 to 3"},
+    {"RangeReversedFindsNothing", Game::Lotto, {"05"}, 1, false, "3", "2", {}, "Drawings: 3 to 2"},
     {"ToPastTheEndStopsAtTheLastDrawing",
      Game::Lotto,
      {"33"},
@@ -162,7 +170,8 @@ const SearchCase kSearchCases[] = {
      false,
      "4",
      "99",
-     {"02/01/1999  33 "}},
+     {"02/01/1999  33 "},
+     "Drawings: 4 to 5"},
     // The walk from a From past the end stops at the last drawing, which To reaches.
     {"FromPastTheEndExaminesTheLastDrawing",
      Game::Lotto,
@@ -171,7 +180,8 @@ const SearchCase kSearchCases[] = {
      false,
      "9",
      "12",
-     {"02/01/1999  33 "}},
+     {"02/01/1999  33 "},
+     "Drawings: 5 to 5"},
     {"FromPastTheEndWithALastDrawingThatMissesFindsNothing",
      Game::Lotto,
      {"05"},
@@ -179,12 +189,37 @@ const SearchCase kSearchCases[] = {
      false,
      "9",
      "12",
-     {}},
-    {"FromPastTheEndAfterToFindsNothing", Game::Lotto, {"33"}, 1, false, "9", "7", {}},
-    {"NoEntriesFindNothing", Game::Lotto, {"", ""}, 1, false, "1", "", {}},
-    {"BonusExcluded", Game::Bonus, {"22", "04"}, 2, false, "1", "", {}},
-    {"BonusIncluded", Game::Bonus, {"22", "04"}, 2, true, "1", "", {"03/15/2002  04 22 "}},
-    {"DigitGame", Game::Digits, {"3"}, 1, false, "1", "", {"05/01/2000  3 ", "05/02/2000  3 3 "}},
+     {},
+     "Drawings: 5 to 5"},
+    {"FromPastTheEndAfterToFindsNothing",
+     Game::Lotto,
+     {"33"},
+     1,
+     false,
+     "9",
+     "7",
+     {},
+     "Drawings: 9 to 7"},
+    {"NoEntriesFindNothing", Game::Lotto, {"", ""}, 1, false, "1", "", {}, "Drawings: 1 to 5"},
+    {"BonusExcluded", Game::Bonus, {"22", "04"}, 2, false, "1", "", {}, "Drawings: 1 to 1"},
+    {"BonusIncluded",
+     Game::Bonus,
+     {"22", "04"},
+     2,
+     true,
+     "1",
+     "",
+     {"03/15/2002  04 22 "},
+     "Drawings: 1 to 1"},
+    {"DigitGame",
+     Game::Digits,
+     {"3"},
+     1,
+     false,
+     "1",
+     "",
+     {"05/01/2000  3 ", "05/02/2000  3 3 "},
+     "Drawings: 1 to 2"},
     {"CardGameBlankRemovedAndTenMatched",
      Game::Cards,
      {"ac", "10C"},
@@ -192,8 +227,19 @@ const SearchCase kSearchCases[] = {
      false,
      "1",
      "",
-     {"06/01/2001  AC 10C "}},
-    {"EmptyTable", Game::Empty, {"05"}, 1, false, "1", "", {}},
+     {"06/01/2001  AC 10C "},
+     "Drawings: 1 to 2"},
+    {"EmptyTable", Game::Empty, {"05"}, 1, false, "1", "", {}, "Drawings: 1 to 0"},
+    // A From below the first drawing starts at it, and the label says so.
+    {"FromBelowTheFirstDrawingStartsAtIt",
+     Game::Lotto,
+     {"05"},
+     1,
+     false,
+     "0",
+     "2",
+     {"01/04/1999  05 ", "01/11/1999  05 "},
+     "Drawings: 1 to 2"},
 };
 
 class SearchFunctionTest : public ::testing::TestWithParam<SearchCase> {};
@@ -209,6 +255,7 @@ TEST_P(SearchFunctionTest, ListsTheDrawingsWithEnoughHits) {
     const TSearchResult result = table->Search(
         c.Boxes, c.Minimum, c.IncludeBonus, QString::fromLatin1(c.From), QString::fromLatin1(c.To));
     EXPECT_EQ(result.Lines, c.Lines);
+    EXPECT_EQ(result.DrawingsLabel, c.Drawings);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SearchFunctionTest, ::testing::ValuesIn(kSearchCases),

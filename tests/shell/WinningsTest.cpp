@@ -3,9 +3,11 @@
 #include "ShellFixture.h"
 
 #include "kit/ProgramFolder.h"
+#include "kit/ScreenFit.h"
 #include "shell/Cal.h"
 #include "shell/DrawingFiles.h"
 #include "shell/Winnings.h"
+#include "tests/support/LayoutCheck.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +25,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <tuple>
 
 using namespace shell;
 
@@ -612,6 +615,82 @@ TEST_F(WinningsCommandTest, TheWindowKeepsItsSizeAndTheGridItsTitlesAsEntriesAre
         EXPECT_TRUE(form.DBGrid1->selectionModel()->hasSelection());
         EXPECT_EQ(titlesShown(), titles);
     });
+}
+
+// An entry wider than the grid was sized for: the window grows within the screen so that
+// every column, and every amount in it, shows whole, at the default font and at 1.5 times it.
+// The widest entry the file holds needs more than the screen at the larger font: the window
+// then takes the screen's width and only there does the grid scroll.
+TEST_F(WinningsCommandTest, ALargeEntryGrowsTheWindowWithinTheScreenForEveryColumn) {
+    struct Large {
+        QString Comment, Won, Lost, WonShown, LostShown;
+    };
+    const Large entries[] = {{"Office pool share: Powerball jackpot Wed", "123456.78", "98765.43",
+                              "$123,456.78", "$98,765.43"},
+                             {QString(40, QLatin1Char('W')), "999999999.99", "999999999.99",
+                              "$999,999,999.99", "$999,999,999.99"}};
+    int file = 0;
+    for (const double scale : {1.0, 1.5}) {
+        const layoutcheck::ScopedFontScale font(scale);
+        for (const Large& entry : entries) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2").arg(entry.Comment).arg(scale).toStdString());
+            ASSERT_EQ(entry.Comment.size(), 40);
+            const QString path = folder_ + QStringLiteral("BIG%1.DBF").arg(++file);
+            CreateWinningsFile(main_->Engine2, path);
+            AddEntries(path, {{"01/10/2003", "first", "1", "1"}});
+            RunEditor(path, [&](TWinningsForm& form) {
+                const QSize opened = form.size();
+                form.AddButton->click();
+                Type(form.DateEdit, "02/14/2003");
+                Type(form.CommentEdit, entry.Comment);
+                Type(form.WonEdit, entry.Won);
+                Type(form.LostEdit, entry.Lost);
+                form.SaveButton->click();
+                QApplication::processEvents();
+                ASSERT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();
+                EXPECT_GT(form.width(), opened.width());
+                const QStringList failures = layoutcheck::CheckLayout(form, true);
+                EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+                QTableView& grid = *form.DBGrid1;
+                if (grid.horizontalScrollBar()->maximum() > 0) {
+                    EXPECT_EQ(form.width(), kit::ScreenRoom(form).width());
+                    return;
+                }
+                // Each text lies whole inside the grid's view, as the user reads it.
+                const std::tuple<int, int, QString> cells[] = {{0, 3, "$1.00"},
+                                                               {1, 1, entry.Comment},
+                                                               {1, 2, entry.WonShown},
+                                                               {1, 3, entry.LostShown}};
+                for (const auto& [row, column, text] : cells) {
+                    SCOPED_TRACE(text.toStdString());
+                    const QModelIndex cell = form.GridModel->index(row, column);
+                    EXPECT_EQ(cell.data().toString(), text);
+                    const QRect shown = grid.visualRect(cell);
+                    EXPECT_TRUE(grid.viewport()->rect().contains(shown))
+                        << shown.x() << "+" << shown.width() << " in " << grid.viewport()->width();
+                    EXPECT_GE(shown.width(), grid.fontMetrics().horizontalAdvance(text));
+                }
+            });
+        }
+    }
+}
+
+// A desktop that gives item views a font of their own (larger here): the grid's columns are
+// measured in that font, not in the application's.
+TEST_F(WinningsCommandTest, TheGridIsSizedInTheFontItsViewHas) {
+    const QFont saved = QApplication::font();
+    QFont larger = saved;
+    larger.setPointSizeF(saved.pointSizeF() * 1.3);
+    QApplication::setFont(larger, "QAbstractItemView");
+    const QString path = folder_ + "MYWINS.DBF";
+    CreateWinningsFile(main_->Engine2, path);
+    AddEntries(path, {{"01/10/2003", "Office pool share: Powerball jackpot Wed", "98765.43", ""}});
+    RunEditor(path, [&](TWinningsForm& form) {
+        EXPECT_EQ(form.DBGrid1->font(), larger);
+        const QStringList failures = layoutcheck::CheckLayout(form, true);
+        EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+    });
+    QApplication::setFont(saved); // drops the item views' font too
 }
 
 TEST_F(WinningsCommandTest, EnterPressesTheFocusedButtonAndNeverSavesFromABox) {
