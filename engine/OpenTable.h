@@ -27,6 +27,7 @@ struct OpenTable {
     bool eofFlag = false;         // a walk went past the last record (or none is shown)
     bool bofFlag = false;         // a walk went before the first record
     bool keying = false;          // a shared append's keys are being inserted (not yet counted)
+    bool keysChecked = false;     // a full walk in key order checked every key against the table
     std::vector<TFieldDef> defs;  // the fields as the program sees them, made on first use
 
     // Points the work area at this table's buffers and settings.

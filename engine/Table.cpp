@@ -117,6 +117,12 @@ IndexDoubt DoubtAboutIndex(detail::OpenTable& table, detail::TableOps& ops, file
     return agrees != 0 ? IndexDoubt::None : IndexDoubt::NotTheTables;
 }
 
+std::string NotTheTablesNotice(const std::string& tablePath) {
+    return "The index of " + files::NameOf(tablePath) +
+           " did not agree with the table (an index of another table, or an older copy), and "
+           "was rebuilt.";
+}
+
 } // namespace
 
 TTable::TTable() = default;
@@ -218,12 +224,11 @@ void TTable::OpenFile(bool mayRebuild) {
                     OpenFile(false);
                     return;
                 }
-                openNotice_ = "The index of " + files::NameOf(path) +
-                              (doubt == IndexDoubt::LeftInChange
-                                   ? " did not agree with the table after the program stopped "
-                                     "while writing it, and was rebuilt."
-                                   : " did not agree with the table (an index of another "
-                                     "table, or an older copy), and was rebuilt.");
+                openNotice_ = doubt == IndexDoubt::LeftInChange
+                                  ? "The index of " + files::NameOf(path) +
+                                        " did not agree with the table after the program "
+                                        "stopped while writing it, and was rebuilt."
+                                  : NotTheTablesNotice(path);
             }
         }
         TableOps ops(*this);
@@ -415,13 +420,78 @@ std::vector<bool> DeletedRecords(detail::OpenTable& t, std::uint32_t count) {
     return deleted;
 }
 
+// The record numbers of the controlling order's keys in key order, from the driver.
+std::vector<std::uint32_t> OrderRecnos(TableOps& ops, std::uint32_t count) {
+    std::vector<std::uint32_t> keyed(std::size_t{count} + 64);
+    std::uint32_t keys = 0;
+    for (;;) {
+        ops.CallEntry(ops.Entries().dbfOrderRecnos, "dbfOrderRecnos", keyed.data(),
+                      static_cast<std::uint32_t>(keyed.size()), &keys);
+        if (keys <= keyed.size()) {
+            break;
+        }
+        keyed.resize(keys);
+    }
+    keyed.resize(keys);
+    return keyed;
+}
+
+bool Scoped(const WORKAREA& wa) {
+    return (wa.scopeTop != nullptr && *wa.scopeTop != '\0') ||
+           (wa.scopeBottom != nullptr && *wa.scopeBottom != '\0');
+}
+
+// Whether the controlling order keys every record: not when it has a condition, nor when its
+// keys are the caller's own (a custom order).
+bool OrderKeysEveryRecord(TableOps& ops) {
+    char text[2] = {};
+    std::int32_t conditionLength = 0;
+    ops.CallEntry(ops.Entries().dbfOrderInfo, "dbfOrderInfo", std::uint16_t{11}, text,
+                  std::uint32_t{sizeof text}, &conditionLength);
+    std::int32_t flags = 0;
+    ops.CallEntry(ops.Entries().dbfOrderInfo, "dbfOrderInfo", std::uint16_t{15}, nullptr,
+                  std::uint32_t{0}, &flags);
+    return conditionLength == 0 && (flags & 0x0200) == 0;
+}
+
+// Every key of the order names a record of the table, no record twice, and an order that keys
+// every record keys each of the `count`.
+bool KeysCoverTable(const std::vector<std::uint32_t>& keyed, std::uint32_t count,
+                    bool everyRecord) {
+    if (keyed.size() > count || (everyRecord && keyed.size() != count)) {
+        return false;
+    }
+    std::vector<bool> seen(std::size_t{count} + 1, false);
+    for (const std::uint32_t recno : keyed) {
+        if (recno == 0 || recno > count || seen[recno]) {
+            return false;
+        }
+        seen[recno] = true;
+    }
+    return true;
+}
+
+// Rebuilds the table's index files from the table, which this opener has alone.
+void RebuildOrders(TableOps& ops) {
+    WORKAREA& wa = ops.t.wa;
+    const std::uint16_t sharing = wa.sharing;
+    wa.sharing = NSX_SHARE_EXCLUSIVE;
+    try {
+        ops.CallEntry(ops.Entries().dbfOrderListRebuild, "dbfOrderListRebuild");
+    } catch (...) {
+        wa.sharing = sharing;
+        throw;
+    }
+    wa.sharing = sharing;
+}
+
 } // namespace
 
 std::vector<std::uint32_t> TTable::VisibleRecords() {
     TableOps ops(*this);
     detail::OpenTable& t = ops.t;
     std::vector<std::uint32_t> result;
-    const std::uint32_t count = t.Count();
+    std::uint32_t count = t.Count();
     if (!ops.Ordered()) {
         const std::vector<bool> deleted = DeletedRecords(t, count);
         for (std::uint32_t recno = 1; recno <= count; ++recno) {
@@ -456,17 +526,33 @@ std::vector<std::uint32_t> TTable::VisibleRecords() {
         if (ops.Entries().dbfOrderRecnos != nullptr) {
             // The driver lists the order's records at once; the engine hides what the walk
             // would: records past the count and deleted ones.
-            std::vector<std::uint32_t> keyed(std::size_t{count} + 64);
-            std::uint32_t keys = 0;
-            for (;;) {
-                ops.CallEntry(ops.Entries().dbfOrderRecnos, "dbfOrderRecnos", keyed.data(),
-                              static_cast<std::uint32_t>(keyed.size()), &keys);
-                if (keys <= keyed.size()) {
-                    break;
+            // The first walk of the whole order also tells whether every key belongs to the
+            // table. That is sure only while no other process changes the table (a shared
+            // append keys its record before the table counts it): with the table alone.
+            const bool checking = !t.keysChecked && !Scoped(t.wa) &&
+                                  t.file.Mode() != files::OpenMode::ReadOnly &&
+                                  t.file.TryBeginExclusiveUse();
+            struct EndUse {
+                DbfFile& file;
+                bool held;
+                ~EndUse() {
+                    if (held) {
+                        file.EndExclusiveUse();
+                    }
                 }
-                keyed.resize(keys);
+            } endUse{t.file, checking};
+            if (checking) {
+                count = t.Count();
             }
-            keyed.resize(keys);
+            std::vector<std::uint32_t> keyed = OrderRecnos(ops, count);
+            if (checking) {
+                t.keysChecked = true;
+                if (!KeysCoverTable(keyed, count, OrderKeysEveryRecord(ops))) {
+                    RebuildOrders(ops);
+                    openNotice_ = NotTheTablesNotice(t.file.Path());
+                    keyed = OrderRecnos(ops, count);
+                }
+            }
             const std::vector<bool> deleted = DeletedRecords(t, count);
             for (const std::uint32_t recno : keyed) {
                 if (recno >= 1 && recno <= count && !deleted[recno]) {

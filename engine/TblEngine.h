@@ -140,8 +140,9 @@ public:
     void Close(); // a pending change is dropped
     std::string FullPath() const; // the file that is (or would be) opened
     // What the last Open had to do besides opening, for the program to tell the user: ""
-    // or, when an index was left half changed by a process that died and was rebuilt from
-    // the table (with the engine's progress), a sentence that says so.
+    // or, when an index was rebuilt from the table (with the engine's progress), a sentence
+    // that says why: a process died while changing it, or it did not belong to the table
+    // (found at the open or at the first walk of the whole order since, VisibleRecords).
     const std::string& OpenNotice() const { return openNotice_; }
 
     TDataSetState State() const;

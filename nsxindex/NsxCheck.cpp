@@ -1,12 +1,13 @@
 /*
- * Whether an opened tag belongs to its table, as far as that is cheap and sure: an index file
- * copied from another table's set, or an older copy of the set's own, opens as a sound file
- * and would be walked as if it were the table's, every statistic silently short.
+ * Whether an opened tag's ends belong to its table: an index file copied from another table's
+ * set opens as a sound file and would be walked as if it were the table's, every statistic
+ * silently wrong. Its first and last keys are checked against the records they point to when
+ * the file opens; every other key is checked by the engine as the order is first walked in
+ * full, when the walk has read them anyway.
  *
- * The checks read the tree (two paths and every leaf) and two records; they write nothing.
- * They hold only while no other process changes the table: a shared append keys its record
- * before the table counts it, and a rewrite changes the record before its key. The engine
- * asks for them when the table is its alone.
+ * The check reads two paths of the tree and two records; it writes nothing. It holds only
+ * while no other process changes the table (a rewrite changes a record before its key), so
+ * the engine asks for it when the table is its alone.
  */
 #include "nsxindex/NsxInternal.h"
 
@@ -25,7 +26,7 @@ bool KeyOfRecord(WORKAREA* wa, NSXTAG* tag, uint32_t recno, uint8_t* record, uin
     return NsxExprValueToKey(key, &value, tag) == tag->keyLength;
 }
 
-/* The key the tag is positioned on equals the key of the record it points to. */
+/* The key the tag is positioned on is the key of the record it points to, within the table. */
 bool PositionAgrees(WORKAREA* wa, NSXTAG* tag, uint32_t records, uint8_t* record, uint8_t* key) {
     return tag->recno >= 1 && tag->recno <= records &&
            KeyOfRecord(wa, tag, tag->recno, record, key) &&
@@ -34,46 +35,29 @@ bool PositionAgrees(WORKAREA* wa, NSXTAG* tag, uint32_t records, uint8_t* record
 
 } // namespace
 
-int NsxTagAgrees(WORKAREA* wa, NSXTAG* tag, bool* agrees) {
+int NsxTagEndsAgree(WORKAREA* wa, NSXTAG* tag, bool* agrees) {
     *agrees = true;
+    // A custom tag's keys are the caller's: they need not be its records' keys.
+    if (tag->flags & NSX_TAG_CALLERKEY)
+        return 0;
     const uint32_t records = g_engine->TableRecordCount(wa);
-    const bool custom = (tag->flags & NSX_TAG_CALLERKEY) != 0;
     const uint32_t raised = NsxRaisedCount();
-    tag->keyNumber = 0;
-
-    // Every key's record number lies within the table, no record is keyed twice, and a tag
-    // without a condition keys every record. Room for one key more than the table has
-    // records tells a tree with too many keys.
-    uint32_t* recnos = static_cast<uint32_t*>(NsxAlloc((size_t(records) + 1) * sizeof(uint32_t)));
-    uint8_t* seen = static_cast<uint8_t*>(NsxAlloc(size_t(records) / 8 + 1));
-    uint32_t keys = 0;
-    bool ok = recnos && seen && NsxCollectRecnos(tag, recnos, records + 1, &keys);
+    uint8_t* record = static_cast<uint8_t*>(NsxAlloc(size_t(wa->recordLength) + 1));
+    uint8_t* key = static_cast<uint8_t*>(NsxAlloc(size_t(tag->keyLength) + NSX_KEYBUF_EXTRA));
+    const bool ok = record && key;
     if (ok) {
-        if (keys > records || (!custom && !tag->forExpr && keys != records))
-            *agrees = false;
-        for (uint32_t i = 0; i < keys && *agrees; ++i) {
-            const uint32_t recno = recnos[i];
-            if (recno == 0 || recno > records ||
-                (seen[(recno - 1) / 8] & (1u << ((recno - 1) % 8))))
-                *agrees = false;
+        tag->keyNumber = 0;
+        const bool empty = NsxGoTop(tag) != 0;
+        if (NsxRaisedCount() == raised) {
+            if (empty)
+                *agrees = records == 0 || tag->forExpr;
             else
-                seen[(recno - 1) / 8] |= uint8_t(1u << ((recno - 1) % 8));
+                *agrees = PositionAgrees(wa, tag, records, record, key) && NsxGoBottom(tag) == 0 &&
+                          PositionAgrees(wa, tag, records, record, key);
         }
     }
-    NsxFree(recnos);
-    NsxFree(seen);
-
-    // The first and last keys are the keys of the records they point to.
-    if (ok && *agrees && keys > 0 && !custom) {
-        uint8_t* record = static_cast<uint8_t*>(NsxAlloc(size_t(wa->recordLength) + 1));
-        uint8_t* key = static_cast<uint8_t*>(NsxAlloc(size_t(tag->keyLength) + NSX_KEYBUF_EXTRA));
-        ok = record && key;
-        if (ok)
-            *agrees = NsxGoTop(tag) == 0 && PositionAgrees(wa, tag, records, record, key) &&
-                      NsxGoBottom(tag) == 0 && PositionAgrees(wa, tag, records, record, key);
-        NsxFree(record);
-        NsxFree(key);
-    }
+    NsxFree(record);
+    NsxFree(key);
     tag->depth = -1;
     tag->recno = 0;
     return ok && NsxRaisedCount() == raised ? 0 : 1;

@@ -530,7 +530,7 @@ uint16_t EntryOrderListCheck(WORKAREA* wa, uint16_t* agrees) {
             continue;
         TagOperation op(wa, tag);
         bool tagAgrees = true;
-        if (!op.ok() || NsxTagAgrees(wa, tag, &tagAgrees) != 0)
+        if (!op.ok() || NsxTagEndsAgree(wa, tag, &tagAgrees) != 0)
             return 0;
         if (!tagAgrees) {
             *agrees = 0;

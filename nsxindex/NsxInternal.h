@@ -439,13 +439,13 @@ int NsxReindex(WORKAREA* wa);                              /* 1 / 0 */
 uint16_t NsxMarkForRebuild(WORKAREA* wa);
 
 /* ---------------------------------------------------------------------------------------
- * Whether an opened tag belongs to its table (NsxCheck.cpp)
+ * Whether an opened tag's ends belong to its table (NsxCheck.cpp)
  * ------------------------------------------------------------------------------------ */
 
-/* Whether the tag belongs to its table (the caller holds the index lock of a shared file):
- * every key's record number within the table and keyed once, every record keyed by a tag
- * without a condition, the first and last keys equal to their records' keys. 0 checked, with
- * *agrees false when a check fails; 1 after an error met reading the tree. */
-int NsxTagAgrees(WORKAREA* wa, NSXTAG* tag, bool* agrees);
+/* The caller holds the index lock of a shared file. The first and last keys are the keys of
+ * the records they point to, which lie within the table; an empty tag belongs to an empty
+ * table unless it has a condition. 0 checked, with *agrees false when a check fails; 1 after
+ * an error met reading the tree. */
+int NsxTagEndsAgree(WORKAREA* wa, NSXTAG* tag, bool* agrees);
 
 #endif

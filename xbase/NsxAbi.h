@@ -279,12 +279,12 @@ typedef struct NSXENTRIES {
      * also through its close, until dbfOrderListRebuild rebuilds it. A process killed in
      * between leaves an index that the next open knows to rebuild. */
     uint16_t (*dbfOrderListMarkRebuild)(WORKAREA* wa);                               /* 59 */
-    /* Checks, as far as that is cheap and sure, that the index files of the work area belong
-     * to its table; to be called while no other process can change the table. For every tag:
-     * the first and last keys equal the keys of the records they point to, every key's
-     * record number lies within the table and no record is keyed twice, and a tag without a
-     * FOR condition keys every record. *agrees receives 1 when every check holds, else 0.
-     * Damage met on the way raises its error and fails. */
+    /* Checks that the index files of the work area belong to its table as far as their ends
+     * tell, which is cheap; to be called while no other process can change the table. For
+     * every tag: the first and last keys are the keys of the records they point to, which lie
+     * within the table, and an empty tag without a condition belongs to an empty table.
+     * *agrees receives 1 when every check holds, else 0. Damage met on the way raises its
+     * error and fails. */
     uint16_t (*dbfOrderListCheck)(WORKAREA* wa, uint16_t* agrees);                   /* 60 */
     void* slot61_74[14];
     uint16_t (*NsxCustomKeyAddDrop)(WORKAREA* wa, const char* tag, uint16_t add);    /* 75 */
