@@ -173,6 +173,7 @@ TEST_F(GraphWindowTest, DefinitionChoosesSeriesTypeAndInversion) {
         EXPECT_FALSE(graph.Chart()->series().isEmpty()) << hint;
     }
     EXPECT_NE(qobject_cast<QPieSeries*>(graph.Chart()->series().first()), nullptr);
+    Click("Display Stacked Graph"); // bars, which show the fill
     Click("Effect 3D For All Columns");
     EXPECT_TRUE(graph.Definition().Effect3D);
     Click("Effect Filled For All Columns");

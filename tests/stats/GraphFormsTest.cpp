@@ -14,6 +14,7 @@
 #include "tests/support/ChartCheck.h"
 #include "tests/support/LayoutCheck.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QBarCategoryAxis>
@@ -26,6 +27,7 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -423,6 +425,76 @@ TEST_P(GraphScreenTest, FrequencyGraphKeepsASlotForEveryNumberThatHasNoCategory)
             }
             EXPECT_EQ(priorsDrawn, priors);
         }
+    });
+}
+
+TEST_P(GraphScreenTest, GraphButtonsThatCanDoNothingAreDisabled) {
+    const auto enabled = [](kit::TGraphWindow& graph, const char* hint) {
+        return graph.ActionWithHint(hint)->isEnabled();
+    };
+    const auto press = [](kit::TGraphWindow& graph, const char* hint) {
+        auto* button = qobject_cast<QAbstractButton*>(
+            graph.ToolBar->widgetForAction(graph.ActionWithHint(hint)));
+        ASSERT_NE(button, nullptr);
+        button->click();
+    };
+    const char* const categoryMoves[] = {"Move To First Category", "Move To Prev Category",
+                                         "Move To Next Category", "Move To Last Category"};
+    {
+        TSummaryForm form(Source());
+        ExpectGraphReadable(form, "Drawing Summary Graph", [&](kit::TGraphWindow& graph) {
+            // It opens on the last ten drawings, with every column and as lines.
+            ASSERT_EQ(graph.RowsDrawn(), 10);
+            EXPECT_TRUE(enabled(graph, "Move To First Date"));
+            EXPECT_TRUE(enabled(graph, "Move To Prev Date"));
+            EXPECT_FALSE(enabled(graph, "Move To Next Date"));
+            EXPECT_FALSE(enabled(graph, "Move To Last Date"));
+            for (const char* hint : categoryMoves) {
+                EXPECT_FALSE(enabled(graph, hint)) << hint;
+            }
+            EXPECT_FALSE(enabled(graph, "Display Line Graph"));
+            EXPECT_FALSE(enabled(graph, "Effect Filled For All Columns"));
+            EXPECT_TRUE(enabled(graph, "Display Bar Graph"));
+            // Each press of "-" shows fewer dates, down to one.
+            for (const int rows : {7, 4, 1}) {
+                ASSERT_TRUE(enabled(graph, "Display Fewer Dates"));
+                press(graph, "Display Fewer Dates");
+                EXPECT_EQ(graph.RowsDrawn(), rows);
+            }
+            EXPECT_FALSE(enabled(graph, "Display Fewer Dates"));
+            EXPECT_TRUE(enabled(graph, "Move To Next Date"));
+            press(graph, "Display Bar Graph");
+            EXPECT_FALSE(enabled(graph, "Display Bar Graph"));
+            EXPECT_TRUE(enabled(graph, "Effect Filled For All Columns"));
+            EXPECT_TRUE(enabled(graph, "Display Line Graph"));
+        });
+    }
+    TStatsForm form(Source());
+    form.show();
+    ExpectGraphReadable(form, "Frequency Graph", [&](kit::TGraphWindow& graph) {
+        // Every category shown, from the first number, stacked.
+        EXPECT_FALSE(enabled(graph, "Move To First Number"));
+        EXPECT_FALSE(enabled(graph, "Move To Prev Number"));
+        const bool more = graph.RowsDrawn() < graph.Data().RowLabels.size();
+        EXPECT_EQ(enabled(graph, "Move To Next Number"), more);
+        EXPECT_EQ(enabled(graph, "Move To Last Number"), more);
+        EXPECT_FALSE(enabled(graph, "Show All Categories"));
+        for (const char* hint : categoryMoves) {
+            if (QString(hint) != "Move To First Category") { // "Show All Categories" there
+                EXPECT_FALSE(enabled(graph, hint)) << hint;
+            }
+        }
+        EXPECT_FALSE(enabled(graph, "Display More Categories"));
+        EXPECT_FALSE(enabled(graph, "Display Stacked Graph"));
+        press(graph, "Display Fewer Categories");
+        EXPECT_EQ(graph.ShownColumns(), (QStringList{"HOT", "PRIOR", "COLD"}));
+        EXPECT_TRUE(enabled(graph, "Show All Categories"));
+        EXPECT_TRUE(enabled(graph, "Display More Categories"));
+        EXPECT_TRUE(enabled(graph, "Move To Next Category"));
+        EXPECT_FALSE(enabled(graph, "Move To Prev Category"));
+        press(graph, "Show All Categories");
+        EXPECT_EQ(graph.ShownColumns().size(), 4);
+        EXPECT_FALSE(enabled(graph, "Show All Categories"));
     });
 }
 
