@@ -10,6 +10,7 @@
 #include <QGraphicsLayout>
 #include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
+#include <QHash>
 #include <QHorizontalBarSeries>
 #include <QHorizontalStackedBarSeries>
 #include <QJsonArray>
@@ -20,6 +21,7 @@
 #include <QPercentBarSeries>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QSet>
 #include <QStackedBarSeries>
 #include <QValueAxis>
 
@@ -243,7 +245,10 @@ public:
             if (slice.Total <= 0 || main < 0)
                 continue;
             slice.Category = c;
-            slice.Label = QStringLiteral("%1: %2").arg(categories_[c], ValueText(slice.Total));
+            slice.Label =
+                categories_[c].trimmed().isEmpty()
+                    ? ValueText(slice.Total)
+                    : QStringLiteral("%1: %2").arg(categories_[c], ValueText(slice.Total));
             if (pieColumns.empty()) {
                 slice.Colour = SeriesColourOf(main);
                 slice.Series = series_[main];
@@ -315,7 +320,7 @@ QValueAxis* ChartDrawing::ValueAxis(double top, bool percent) const {
 // out the categories that have no room.
 QBarCategoryAxis* ChartDrawing::CategoryAxis(bool alongBottom) const {
     auto* axis = new QBarCategoryAxis;
-    axis->append(categories_);
+    axis->append(CategoryNames(categories_));
     axis->setLabelsFont(font_);
     axis->setTruncateLabels(false);
     if (alongBottom && plan_.Upright)
@@ -713,6 +718,45 @@ std::optional<TGraphDefinition> TGraphDefinition::FromBlob(const QByteArray& blo
     definition.OwnAxis = StringsOf(object.value(QStringLiteral("ownaxis")));
     definition.PieSeries = StringsOf(object.value(QStringLiteral("pie")));
     return definition;
+}
+
+namespace {
+
+// Zero-width characters: the marks write a number in binary, one mark per digit, so that
+// they stay short however many rows share a label.
+constexpr char16_t kMarkZero = 0x200B; // zero width space
+constexpr char16_t kMarkOne = 0x200C;  // zero width non-joiner
+
+QString Marks(int count) {
+    QString marks;
+    for (; count > 0; count /= 2)
+        marks.prepend(QChar(count % 2 ? kMarkOne : kMarkZero));
+    return marks;
+}
+
+} // namespace
+
+QStringList CategoryNames(const QStringList& labels) {
+    QStringList names;
+    QSet<QString> taken;
+    QHash<QString, int> earlier; // rows named so far, by label
+    for (const QString& label : labels) {
+        // Qt drops an empty name as it drops a repeated one: a blank label is marked too.
+        int& count = earlier[label];
+        QString name = label;
+        while (name.isEmpty() || taken.contains(name))
+            name = label + Marks(++count);
+        taken.insert(name);
+        names.append(name);
+    }
+    return names;
+}
+
+QString CategoryLabel(const QString& name) {
+    QString label = name;
+    label.remove(QChar(kMarkZero));
+    label.remove(QChar(kMarkOne));
+    return label;
 }
 
 std::vector<int> DefinitionColumns(const TGraphData& data, const TGraphDefinition& definition) {

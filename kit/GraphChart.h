@@ -2,11 +2,13 @@
 
 // The chart a graph window draws, laid out for a size: the graph's data and stored
 // definition, the page of rows and columns the window shows, drawn so that a user can read
-// it. Every category label stands whole and apart from its neighbours (turned upright when
-// side by side they would not fit); rows or columns without room for their labels, their
-// legend entries or a bar of some width are left out of this drawing, for the paging buttons
-// to reach. The legend is drawn by this unit below the plot, wrapping its entries over as many
-// lines as they need. A column named in the definition's OwnAxis gets a value axis of its own.
+// it. Every row (or column, inverted) keeps a slot of its own, in order, whatever its label:
+// a blank or repeated label never merges two slots. Every category label stands whole and
+// apart from its neighbours (turned upright when side by side they would not fit); rows or
+// columns without room for their labels, their legend entries or a bar of some width are left
+// out of this drawing, for the paging buttons to reach. The legend is drawn by this unit below
+// the plot, wrapping its entries over as many lines as they need. A column named in the
+// definition's OwnAxis gets a value axis of its own.
 //
 // The window draws it on the screen, the printout on the page; both call DrawGraphChart. The
 // chart holds only Qt Charts objects and plain graphics items, so tests read what it shows.
@@ -79,6 +81,13 @@ struct TDrawnChart {
 TDrawnChart DrawGraphChart(const TGraphData& data, const TGraphDefinition& definition,
                            const QString& title, const TGraphPage& page, const QSizeF& size,
                            const QFont& font, const std::function<void(const QString&)>& hint = {});
+
+// A category axis holds each name once: rows sharing a label (blank ones too) would share a
+// slot. CategoryNames gives each label a name of its own, in order: the label, followed by
+// marks that take no room on the screen or the page where an earlier row has that label.
+// CategoryLabel gives back the label a name shows.
+QStringList CategoryNames(const QStringList& labels);
+QString CategoryLabel(const QString& name);
 
 // The indexes of the definition's columns in the data, in the definition's order.
 std::vector<int> DefinitionColumns(const TGraphData& data, const TGraphDefinition& definition);

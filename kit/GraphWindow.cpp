@@ -67,13 +67,16 @@ TGraphWindow::TGraphWindow(QWidget* parent) : QWidget(parent) {
         {"Gantt", "Display GANTT", TGraphType::Gantt},
         {"Pie", "Display Pie Graph", TGraphType::Pie},
     };
-    for (const auto& [text, hint, type] : types)
-        connect(AddAction(QString::fromLatin1(text), QString::fromLatin1(hint)),
-                &QAction::triggered, this, [this, type = type] { SetGraphType(type); });
+    for (const auto& [text, hint, type] : types) {
+        QAction* action = AddAction(QString::fromLatin1(text), QString::fromLatin1(hint));
+        connect(action, &QAction::triggered, this, [this, type = type] { SetGraphType(type); });
+        typeActions_.emplace_back(action, type);
+    }
     connect(AddAction(QStringLiteral("3D"), QStringLiteral("Effect 3D For All Columns")),
             &QAction::triggered, this, &TGraphWindow::ToggleEffect3D);
-    connect(AddAction(QStringLiteral("Filled"), QStringLiteral("Effect Filled For All Columns")),
-            &QAction::triggered, this, &TGraphWindow::ToggleFilled);
+    filledAction_ =
+        AddAction(QStringLiteral("Filled"), QStringLiteral("Effect Filled For All Columns"));
+    connect(filledAction_, &QAction::triggered, this, &TGraphWindow::ToggleFilled);
     connect(AddAction(QStringLiteral("Invert"), QStringLiteral("Invert Row/Column Access Methods")),
             &QAction::triggered, this, &TGraphWindow::InvertRowsColumns);
     connect(AddAction(QStringLiteral("About"), QStringLiteral("About LLB")), &QAction::triggered,
@@ -87,7 +90,7 @@ TGraphWindow::TGraphWindow(QWidget* parent) : QWidget(parent) {
 }
 
 void TGraphWindow::SetNavigation(const std::vector<TGraphNavigation>& navigation) {
-    for (QAction* action : navigationActions_) {
+    for (const auto& [action, move] : navigationActions_) {
         ToolBar->removeAction(action);
         action->deleteLater();
     }
@@ -108,8 +111,9 @@ void TGraphWindow::SetNavigation(const std::vector<TGraphNavigation>& navigation
         action->setData(item.Hint);
         ToolBar->insertAction(navigationAnchor_, action);
         connect(action, &QAction::triggered, this, [this, move = item.Move] { Move(move); });
-        navigationActions_.push_back(action);
+        navigationActions_.emplace_back(action, item.Move);
     }
+    UpdateEnabling();
 }
 
 void TGraphWindow::SetData(const TGraphData& data) {
@@ -201,63 +205,100 @@ void TGraphWindow::SetFirstRow(int row) {
     Redraw();
 }
 
-void TGraphWindow::Move(TGraphMove move) {
+TGraphPage TGraphWindow::PageAfter(TGraphMove move) const {
+    TGraphPage page = Page();
     const int rows = int(data_.RowLabels.size());
-    // The rows and columns drawn now are the page the moves step over.
-    const int lastFirstRow = std::max(0, rows - std::max(drawnRows_, 1));
     const int columns = int(PagedColumns().size());
-    const int shownColumns = std::max(drawnColumns_, 1);
-    const int lastFirstColumn = std::max(0, columns - shownColumns);
+    // The rows and columns drawn now are the page the moves step over and the zoom starts
+    // from: what the user sees, not a page size that the room or the data's end cut short.
+    const int drawnRows = std::max(drawnRows_, 1);
+    const int drawnColumns = std::max(drawnColumns_, 1);
+    // Fewer drawn than the page asks for and the data has: the room holds no more.
+    const bool rowRoomFull = drawnRows_ < std::min(page.Rows, rows - firstRow_);
+    const int columnLimit = columnsShown_ > 0 ? columnsShown_ : columns;
+    const bool columnRoomFull = drawnColumns_ < std::min(columnLimit, columns - firstColumn_);
     switch (move) {
     case TGraphMove::FirstRow:
-        firstRow_ = 0;
+        page.FirstRow = 0;
         break;
     case TGraphMove::PrevRow:
-        firstRow_ = std::max(0, firstRow_ - 1);
+        page.FirstRow = std::max(0, firstRow_ - 1);
         break;
     case TGraphMove::NextRow:
         if (firstRow_ + drawnRows_ < rows)
-            ++firstRow_;
+            ++page.FirstRow;
         break;
     case TGraphMove::LastRow:
-        firstRow_ = lastFirstRow;
+        page.FirstRow = std::max(0, rows - drawnRows);
         break;
     case TGraphMove::AllColumns:
-        firstColumn_ = 0;
-        columnsShown_ = 0;
+        page.FirstColumn = 0;
+        page.Columns = 0;
         break;
     case TGraphMove::FirstColumn:
-        firstColumn_ = 0;
+        page.FirstColumn = 0;
         break;
     case TGraphMove::PrevColumn:
-        firstColumn_ = std::max(0, firstColumn_ - 1);
+        page.FirstColumn = std::max(0, firstColumn_ - 1);
         break;
     case TGraphMove::NextColumn:
         if (firstColumn_ + drawnColumns_ < columns)
-            ++firstColumn_;
+            ++page.FirstColumn;
         break;
     case TGraphMove::LastColumn:
-        firstColumn_ = lastFirstColumn;
+        page.FirstColumn = std::max(0, columns - drawnColumns);
         break;
     case TGraphMove::FewerColumns:
-        columnsShown_ = std::max(1, shownColumns - kColumnStep);
-        firstColumn_ = std::min(firstColumn_, std::max(0, columns - columnsShown_));
+        if (drawnColumns_ > 1)
+            page.Columns = std::max(1, drawnColumns - kColumnStep);
         break;
     case TGraphMove::MoreColumns:
-        columnsShown_ = std::min(columns, shownColumns + kColumnStep);
-        firstColumn_ = std::min(firstColumn_, std::max(0, columns - columnsShown_));
+        if (drawnColumns_ < columns && !columnRoomFull) {
+            page.Columns = std::min(columns, drawnColumns + kColumnStep);
+            page.FirstColumn = std::min(firstColumn_, columns - page.Columns);
+        }
         break;
     case TGraphMove::FewerRows:
-        rowsShown_ = std::max(1, RowsShown() - kRowStep);
+        if (drawnRows_ > 1)
+            page.Rows = std::max(1, drawnRows - kRowStep);
         break;
     case TGraphMove::MoreRows:
-        rowsShown_ = std::min(std::max(rows, 1), RowsShown() + kRowStep);
-        firstRow_ = std::min(firstRow_, std::max(0, rows - rowsShown_));
+        if (drawnRows_ < rows && !rowRoomFull) {
+            page.Rows = std::min(rows, drawnRows + kRowStep);
+            page.FirstRow = std::min(firstRow_, rows - page.Rows);
+        }
         break;
     }
+    return page;
+}
+
+bool TGraphWindow::MoveChangesGraph(TGraphMove move) const {
+    const TGraphPage now = Page();
+    const TGraphPage next = PageAfter(move);
+    if (next.FirstRow != now.FirstRow || next.FirstColumn != now.FirstColumn)
+        return true;
+    if (next.Rows == now.Rows && next.Columns == now.Columns)
+        return false;
+    if (next.Rows < drawnRows_ || (next.Columns > 0 && next.Columns < drawnColumns_))
+        return true;
+    // Only the number of rows or columns asked for changes: whether more of them are drawn
+    // depends on the room their labels need, which the page it leads to tells.
+    const TDrawnChart drawn = DrawGraphChart(data_, definition_, title_, next, drawnSize_, font());
+    delete drawn.Chart;
+    return drawn.Rows != drawnRows_ || drawn.Columns != drawnColumns_;
+}
+
+void TGraphWindow::Move(TGraphMove move) {
+    const TGraphPage page = PageAfter(move);
+    firstRow_ = page.FirstRow;
+    rowsShown_ = page.Rows;
+    firstColumn_ = page.FirstColumn;
+    columnsShown_ = page.Columns;
     Redraw();
     // How many rows (or columns) have room can depend on which they are (the slices of a
     // pie): the last page starts again until its last row is drawn.
+    const int rows = int(data_.RowLabels.size());
+    const int columns = int(PagedColumns().size());
     if (move == TGraphMove::LastRow)
         while (firstRow_ + drawnRows_ < rows) {
             firstRow_ = rows - std::max(drawnRows_, 1);
@@ -289,6 +330,18 @@ void TGraphWindow::Redraw() {
     delete old;
     drawnRows_ = drawn.Rows;
     drawnColumns_ = drawn.Columns;
+    UpdateEnabling();
+}
+
+void TGraphWindow::UpdateEnabling() {
+    for (const auto& [action, move] : navigationActions_)
+        action->setEnabled(MoveChangesGraph(move));
+    // The button of the view shown has nothing to change; filling shows only on bars.
+    for (const auto& [action, type] : typeActions_)
+        action->setEnabled(type != definition_.Type);
+    const TGraphType type = definition_.Type;
+    filledAction_->setEnabled(type != TGraphType::Line && type != TGraphType::StockBar &&
+                              type != TGraphType::Pie);
 }
 
 bool TGraphWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -5,6 +5,11 @@
 // a toolbar of the kit's functions. At most RowsShown rows are drawn at once, fewer when
 // their labels would not have room (GraphChart.h); the navigation buttons page through the
 // rest. Print Graph prints the graph through the report kit, on a page of its own.
+//
+// A button that can do nothing in the graph's present state (rows and columns drawn, page,
+// view) is disabled, one that can act enabled; the enabling is worked out again whenever the
+// graph is drawn anew, so after every action, view change and new size. The zoom buttons
+// start from the rows and columns drawn, so each press shows a change.
 
 #include "kit/GraphChart.h"
 #include "kit/Report.h"
@@ -14,6 +19,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -109,6 +115,11 @@ protected:
 private:
     void Redraw();
     TGraphPage Page() const;
+    // The page a move leads to, rows and columns counted as Page gives them.
+    TGraphPage PageAfter(TGraphMove move) const;
+    // Whether a move would change what the graph draws.
+    bool MoveChangesGraph(TGraphMove move) const;
+    void UpdateEnabling();
     // The definition's columns that page (those without an own axis), and the others.
     std::vector<int> PagedColumns() const;
     std::vector<int> OwnAxisColumns() const;
@@ -130,7 +141,9 @@ private:
     int drawnColumns_ = 0;
     QSize drawnSize_;
     QAction* navigationAnchor_ = nullptr;
-    std::vector<QAction*> navigationActions_;
+    std::vector<std::pair<QAction*, TGraphMove>> navigationActions_;
+    std::vector<std::pair<QAction*, TGraphType>> typeActions_;
+    QAction* filledAction_ = nullptr;
 };
 
 } // namespace kit

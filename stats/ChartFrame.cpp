@@ -8,6 +8,7 @@
 #include <QDir>
 
 #include <limits>
+#include <optional>
 
 namespace stats {
 
@@ -205,6 +206,25 @@ kit::TGraphData ReadChartTable(tbl::TTable& table, const std::string& labelField
     table.ReturnToBookmark(bookmark);
     table.ReleaseBookmark(bookmark);
     return data;
+}
+
+void LabelBlankNumbers(kit::TGraphData& data) {
+    std::optional<int> first; // the number of the first row
+    for (int k = 0; k < data.RowLabels.size(); ++k) {
+        const QString label = data.RowLabels[k].trimmed();
+        if (label.isEmpty())
+            continue;
+        bool number = false;
+        const int n = label.toInt(&number);
+        if (!number || (first && *first != n - k))
+            return;
+        first = n - k;
+    }
+    if (!first || *first < 0)
+        return;
+    for (int k = 0; k < data.RowLabels.size(); ++k)
+        if (data.RowLabels[k].trimmed().isEmpty())
+            data.RowLabels[k] = QString::number(*first + k);
 }
 
 QString ChartComputationFailure(const std::function<void()>& compute) {

@@ -69,6 +69,12 @@ std::vector<TDrawingTexts> LoadRecentDrawingTexts(tbl::TEngine& drawings, int co
 // a blank field reads as NaN, no value.
 kit::TGraphData ReadChartTable(tbl::TTable& table, const std::string& labelField);
 
+// The records of the number statistics chart run through consecutive numbers, one each, and a
+// number without a category has a blank record: labels each blank row with its number, found
+// from the labelled rows, so that the graph names every number's slot. Rows that do not run
+// through consecutive numbers (colour groups, cards) keep their labels.
+void LabelBlankNumbers(kit::TGraphData& data);
+
 // One walk for a caller that needs both: positions first..last of the `count` most recent
 // drawings as values (as LoadRecentDrawings) and positions last + 1..textLast as texts cut to
 // three characters (as LoadRecentDrawingTexts), both the newest first.

@@ -1,5 +1,7 @@
 #include "stats/Graph1.h"
 
+#include "stats/ChartFrame.h"
+
 namespace stats {
 
 namespace {
@@ -20,7 +22,7 @@ TGraphForm::TGraphForm(const TChartLottery& lottery, TBonusMode mode, QWidget* p
 }
 
 void TGraphForm::FormCreate() {
-    OpenChartTable("NUMBER");
+    OpenChartTable("NUMBER", LabelBlankNumbers);
     GraphWindow1->SetGraphTitle(QStringLiteral("Frequency Graph (") + lottery_.Description +
                                 QStringLiteral(")"));
     GraphWindow1->SetRowsShown(GraphRowsShown(lottery_, mode_));

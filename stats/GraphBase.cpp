@@ -30,7 +30,8 @@ TChartGraphForm::~TChartGraphForm() {
     Table1.Close();
 }
 
-void TChartGraphForm::OpenChartTable(const std::string& labelField) {
+void TChartGraphForm::OpenChartTable(const std::string& labelField,
+                                     void (*relabel)(kit::TGraphData&)) {
     try {
         // Without its trailing "/", so the engine's messages show the path with single ones.
         const std::string folder = QDir::cleanPath(kit::ProgramFolder()).toStdString();
@@ -39,7 +40,10 @@ void TChartGraphForm::OpenChartTable(const std::string& labelField) {
             Table1.DatabaseName = folder;
             Table1.Open();
         }
-        GraphWindow1->SetData(ReadChartTable(Table1, labelField));
+        kit::TGraphData data = ReadChartTable(Table1, labelField);
+        if (relabel)
+            relabel(data);
+        GraphWindow1->SetData(data);
     } catch (const tbl::EEngineError& error) {
         GraphWindow1->SetData({});
         kit::ShowMessage(QString::fromStdString(error.what()));

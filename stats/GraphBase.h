@@ -25,9 +25,9 @@ public:
 
 protected:
     // Opens the chart table "temp.dbt" in the program folder and hands its rows, labelled
-    // by `labelField`, to the graph; a table that cannot be opened leaves the graph empty
-    // and tells the user why.
-    void OpenChartTable(const std::string& labelField);
+    // by `labelField` (then passed through `relabel` when given), to the graph; a table that
+    // cannot be opened leaves the graph empty and tells the user why.
+    void OpenChartTable(const std::string& labelField, void (*relabel)(kit::TGraphData&) = nullptr);
     void showEvent(QShowEvent* event) override;
     virtual void FormActivate() {}
 

@@ -9,6 +9,8 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCandlestickSeries>
+#include <QCandlestickSet>
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
@@ -28,6 +30,7 @@
 #include <QPieSlice>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStackedBarSeries>
 #include <QValueAxis>
 
@@ -170,6 +173,7 @@ TEST_F(GraphWindowTest, DefinitionChoosesSeriesTypeAndInversion) {
         EXPECT_FALSE(graph.Chart()->series().isEmpty()) << hint;
     }
     EXPECT_NE(qobject_cast<QPieSeries*>(graph.Chart()->series().first()), nullptr);
+    Click("Display Stacked Graph"); // bars, which show the fill
     Click("Effect 3D For All Columns");
     EXPECT_TRUE(graph.Definition().Effect3D);
     Click("Effect Filled For All Columns");
@@ -741,6 +745,137 @@ TEST_F(GraphWindowTest, ChangingViewsLeavesNoStrayAxis) {
                       graph.Definition().Type == TGraphType::Pie ? 0 : 2);
             EXPECT_EQ(ProblemsOf(graph), "");
         }
+}
+
+namespace {
+
+// Rows as the frequency graph reads them when some numbers have no category: blank rows with
+// no value and no label, and rows under a label that an earlier row has. Row k holds k + 1
+// in one category.
+kit::TGraphData BlankAndRepeatedLabels() {
+    kit::TGraphData data;
+    data.Columns = {"HOT", "PRIOR", "COLD", "DUE"};
+    const QStringList labels = {"1", "", "3", "", "", "6", "6", "8", "", "10", "10", "12"};
+    for (int k = 0; k < labels.size(); ++k) {
+        data.RowLabels.append(labels[k]);
+        std::vector<double> values(4, kNaN);
+        if (!labels[k].isEmpty())
+            values[k % 4] = k + 1;
+        data.Values.push_back(values);
+    }
+    return data;
+}
+
+// Where slot k of the category axis stands along it, in the chart's coordinates.
+double SlotPlace(QChart& chart, int k, bool down) {
+    const QPointF point = down ? chart.mapToPosition(QPointF(0, k), chart.series().first())
+                               : chart.mapToPosition(QPointF(k, 0), chart.series().first());
+    return down ? point.y() : point.x();
+}
+
+} // namespace
+
+TEST(GraphChart, CategoryNamesTellApartBlankAndRepeatedLabelsWithoutShowingIt) {
+    const QStringList labels = {"7", "", "7", "", "8", "7", QString()};
+    const QStringList names = kit::CategoryNames(labels);
+    ASSERT_EQ(names.size(), labels.size());
+    EXPECT_EQ(names[0], "7");
+    EXPECT_EQ(names[4], "8");
+    for (int k = 0; k < names.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_FALSE(names[k].isEmpty());
+        EXPECT_EQ(names.indexOf(names[k]), k); // each once
+        EXPECT_EQ(kit::CategoryLabel(names[k]), labels[k].isNull() ? QString("") : labels[k]);
+        EXPECT_EQ(QFontMetricsF(QFont()).horizontalAdvance(names[k]),
+                  QFontMetricsF(QFont()).horizontalAdvance(labels[k]));
+    }
+    // Many rows under one label keep short names.
+    const QStringList many = kit::CategoryNames(QStringList(5000, QString()));
+    EXPECT_EQ(QSet<QString>(many.begin(), many.end()).size(), 5000);
+    EXPECT_LE(many.last().size(), 13);
+}
+
+TEST_F(GraphWindowTest, EveryRowKeepsItsOwnSlotWhateverItsLabelInEveryView) {
+    const kit::TGraphData data = BlankAndRepeatedLabels();
+    const int rows = int(data.RowLabels.size());
+    graph.SetData(data);
+    graph.SetRowsShown(rows);
+    for (const char* hint : kViewHints) {
+        SCOPED_TRACE(hint);
+        Click(hint);
+        Settle();
+        ASSERT_EQ(graph.RowsDrawn(), rows);
+        EXPECT_EQ(ProblemsOf(graph), "");
+        QChart& chart = *graph.Chart();
+        if (graph.Definition().Type == TGraphType::Pie) {
+            // A slice for each row with a value, in the rows' order, named by its own row.
+            auto* pie = qobject_cast<QPieSeries*>(chart.series().first());
+            ASSERT_NE(pie, nullptr);
+            QStringList expected;
+            for (int k = 0; k < rows; ++k)
+                if (!data.RowLabels[k].isEmpty())
+                    expected.append(QStringLiteral("%1: %2").arg(data.RowLabels[k]).arg(k + 1));
+            QStringList slices;
+            for (QPieSlice* slice : pie->slices())
+                slices.append(slice->label());
+            EXPECT_EQ(slices, expected);
+            continue;
+        }
+        QBarCategoryAxis* axis = CategoryAxisOf(graph);
+        ASSERT_NE(axis, nullptr);
+        ASSERT_EQ(axis->count(), rows);
+        const bool down = axis->alignment() == Qt::AlignLeft;
+        for (int k = 0; k < rows; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(kit::CategoryLabel(axis->at(k)), data.RowLabels[k]);
+            // The label of slot k stands at slot k.
+            bool placed = false;
+            for (const chartcheck::Text& text : chartcheck::Texts(chart))
+                if (!text.Legend && text.Value == axis->at(k)) {
+                    const QPointF centre = text.Rect.center();
+                    const double along = down ? centre.y() : centre.x();
+                    placed = placed || std::abs(along - SlotPlace(chart, k, down)) < 2;
+                }
+            EXPECT_TRUE(placed);
+        }
+        // Row k's values in slot k, and nothing in the slot of a blank row.
+        std::map<QString, int> points;
+        for (QAbstractSeries* series : chart.series()) {
+            if (auto* bars = qobject_cast<QAbstractBarSeries*>(series)) {
+                for (QBarSet* set : bars->barSets()) {
+                    const int column = int(data.Columns.indexOf(set->label()));
+                    ASSERT_EQ(set->count(), rows);
+                    for (int k = 0; k < rows; ++k) {
+                        const double value = data.Values[k][column];
+                        EXPECT_EQ(set->at(k), std::isnan(value) ? 0.0 : value) << k;
+                    }
+                }
+            } else if (auto* line = qobject_cast<QLineSeries*>(series)) {
+                const int column = int(data.Columns.indexOf(line->name()));
+                for (const QPointF& point : line->points()) {
+                    EXPECT_EQ(point.y(), data.Values[int(point.x())][column]);
+                    ++points[line->name()];
+                }
+            } else if (auto* stock = qobject_cast<QCandlestickSeries*>(series)) {
+                ASSERT_EQ(stock->count(), rows - 4); // the four blank rows have none
+                for (QCandlestickSet* set : stock->sets()) {
+                    const int k = int(set->timestamp());
+                    EXPECT_FALSE(data.RowLabels[k].isEmpty()) << k;
+                    EXPECT_EQ(set->high(), k + 1);
+                }
+            } else {
+                ADD_FAILURE() << "unexpected series " << series->type();
+            }
+        }
+        if (graph.Definition().Type == TGraphType::Line) {
+            for (int column = 0; column < data.Columns.size(); ++column) {
+                int values = 0;
+                for (const auto& row : data.Values)
+                    values += !std::isnan(row[column]);
+                EXPECT_EQ(points[data.Columns[column]], values) << column; // a point each
+            }
+        }
+    }
 }
 
 TEST(GraphChart, PieLabelsStandOutsideTheirSlices) {

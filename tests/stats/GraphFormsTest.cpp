@@ -14,7 +14,12 @@
 #include "tests/support/ChartCheck.h"
 #include "tests/support/LayoutCheck.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
 #include <QChart>
 #include <QDate>
 #include <QFontMetricsF>
@@ -22,8 +27,10 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QValueAxis>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -88,6 +95,30 @@ TEST_F(GraphFormsTest, ChartTableRecordsAsTheGraphReadsThem) {
     EXPECT_TRUE(std::isnan(data.Values[1][1]));
     EXPECT_TRUE(std::isnan(data.Values[3][0]));
     EXPECT_TRUE(std::isnan(data.Values[3][1]));
+}
+
+TEST(GraphLabels, BlankNumberRowsAreLabelledWithTheirNumbers) {
+    struct Case {
+        const char* Name;
+        QStringList Labels;
+        QStringList Expected;
+    };
+    const Case cases[] = {
+        {"blanks first, between and last", {"", "2", "", "4", ""}, {"1", "2", "3", "4", "5"}},
+        {"digits from 0", {"0", "", "2"}, {"0", "1", "2"}},
+        {"every row labelled", {"1", "2"}, {"1", "2"}},
+        {"no labelled row", {"", ""}, {"", ""}},
+        {"cards", {"AS", "", "KD"}, {"AS", "", "KD"}},
+        {"numbers not in a run", {"1", "", "5"}, {"1", "", "5"}},
+        {"a run that would start below 0", {"", "", "1"}, {"", "", "1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        kit::TGraphData data;
+        data.RowLabels = c.Labels;
+        LabelBlankNumbers(data);
+        EXPECT_EQ(data.RowLabels, c.Expected);
+    }
 }
 
 TEST_F(GraphFormsTest, SkipAndHitSequenceGraphs) {
@@ -194,6 +225,15 @@ struct GameCase {
 void PrintTo(const GameCase& c, std::ostream* out) {
     *out << c.Name << " at " << c.Scale << "x";
 }
+
+const char* const kViewHints[] = {"Display Bar Graph",
+                                  "Display StockBar Graph",
+                                  "Display Line Graph",
+                                  "Display Stacked Graph",
+                                  "Display Percent Stacked Graph",
+                                  "Display Horiz Bar Graph",
+                                  "Display GANTT",
+                                  "Display Pie Graph"};
 
 // The chart windows of a game on a 1280x800 screen, and the graph windows they open.
 class GraphScreenTest : public stats_test::DrawingTableFixture,
@@ -307,6 +347,154 @@ TEST_P(GraphScreenTest, FrequencyGraphLinesLeaveGapsAtOtherCategories) {
         }
         // Each number drawn has one category: one point.
         EXPECT_EQ(points, graph.RowsDrawn());
+    });
+}
+
+TEST_P(GraphScreenTest, FrequencyGraphKeepsASlotForEveryNumberThatHasNoCategory) {
+    // With the drawing cutoff equal to the hot cutoff no number is cold or due: the numbers
+    // not drawn in the hot window have blank chart records. Ten drawings of keno hold every
+    // number; three leave some out.
+    const int cutoff = GetParam().Drawn > 6 ? 3 : 10;
+    source_.Settings.DrawingCutoffCount = cutoff;
+    source_.Settings.HotCutoffCount = cutoff;
+    TStatsForm form(Source());
+    form.show();
+    const std::vector<std::string> latest = drawings_texts_.back();
+    const auto inLatest = [&](int n) {
+        return std::find(latest.begin(), latest.end(), NumberText(n).toStdString()) != latest.end();
+    };
+    const std::vector<stats_test::Fields> records = ChartRecords();
+    ASSERT_EQ(records.size(), std::size_t(GetParam().Highest));
+    ASSERT_TRUE(std::any_of(records.begin(), records.end(),
+                            [](const stats_test::Fields& record) { return record.empty(); }));
+    ExpectGraphReadable(form, "Frequency Graph", [&](kit::TGraphWindow& graph) {
+        const kit::TGraphData& data = graph.Data();
+        ASSERT_EQ(data.RowLabels.size(), GetParam().Highest);
+        if (GetParam().Scale == 1.0 && GetParam().Highest < 60) {
+            EXPECT_EQ(graph.RowsDrawn(), GetParam().Highest); // every number at once
+        }
+        for (const char* hint : kViewHints) {
+            SCOPED_TRACE(hint);
+            if (QAction* view = graph.ActionWithHint(hint); view->isEnabled())
+                view->trigger();
+            QApplication::processEvents();
+            QChart& chart = *graph.Chart();
+            EXPECT_EQ(chartcheck::Problems(chart).join('\n').toStdString(), "");
+            // Slot k of the page is number FirstRow + k + 1.
+            const auto number = [&](int k) { return graph.FirstRow() + k + 1; };
+            if (graph.Definition().Type == kit::TGraphType::Pie) {
+                // A slice for each number with a category, named by its number.
+                for (QPieSlice* slice :
+                     qobject_cast<QPieSeries*>(chart.series().first())->slices()) {
+                    const int n = slice->label().section(':', 0, 0).toInt();
+                    EXPECT_FALSE(records.at(n - 1).empty()) << n;
+                }
+                continue;
+            }
+            QBarCategoryAxis* axis = nullptr;
+            for (QAbstractAxis* any : chart.axes())
+                if (auto* categories = qobject_cast<QBarCategoryAxis*>(any))
+                    axis = categories;
+            ASSERT_NE(axis, nullptr);
+            ASSERT_EQ(axis->count(), graph.RowsDrawn());
+            int priors = 0;
+            for (int k = 0; k < graph.RowsDrawn(); ++k) {
+                // Each slot names its number, a blank record's too.
+                EXPECT_EQ(kit::CategoryLabel(axis->at(k)), QString::number(number(k)));
+                priors += inLatest(number(k));
+            }
+            // The prior bars (or points) stand over the numbers of the latest drawing.
+            int priorsDrawn = 0;
+            for (QAbstractSeries* series : chart.series()) {
+                if (auto* bars = qobject_cast<QAbstractBarSeries*>(series)) {
+                    for (QBarSet* set : bars->barSets())
+                        if (set->label() == "PRIOR")
+                            for (int k = 0; k < set->count(); ++k) {
+                                EXPECT_EQ(set->at(k) > 0, inLatest(number(k))) << number(k);
+                                priorsDrawn += set->at(k) > 0;
+                            }
+                } else if (auto* line = qobject_cast<QLineSeries*>(series)) {
+                    if (line->name() == "PRIOR")
+                        for (const QPointF& point : line->points()) {
+                            EXPECT_TRUE(inLatest(number(int(point.x())))) << point.x();
+                            ++priorsDrawn;
+                        }
+                } else {
+                    priorsDrawn = priors; // high-low bars name no category
+                }
+            }
+            EXPECT_EQ(priorsDrawn, priors);
+        }
+    });
+}
+
+TEST_P(GraphScreenTest, GraphButtonsThatCanDoNothingAreDisabled) {
+    const auto enabled = [](kit::TGraphWindow& graph, const char* hint) {
+        return graph.ActionWithHint(hint)->isEnabled();
+    };
+    const auto press = [](kit::TGraphWindow& graph, const char* hint) {
+        auto* button = qobject_cast<QAbstractButton*>(
+            graph.ToolBar->widgetForAction(graph.ActionWithHint(hint)));
+        ASSERT_NE(button, nullptr);
+        button->click();
+    };
+    const char* const categoryMoves[] = {"Move To First Category", "Move To Prev Category",
+                                         "Move To Next Category", "Move To Last Category"};
+    {
+        TSummaryForm form(Source());
+        ExpectGraphReadable(form, "Drawing Summary Graph", [&](kit::TGraphWindow& graph) {
+            // It opens on the last ten drawings, with every column and as lines.
+            ASSERT_EQ(graph.RowsDrawn(), 10);
+            EXPECT_TRUE(enabled(graph, "Move To First Date"));
+            EXPECT_TRUE(enabled(graph, "Move To Prev Date"));
+            EXPECT_FALSE(enabled(graph, "Move To Next Date"));
+            EXPECT_FALSE(enabled(graph, "Move To Last Date"));
+            for (const char* hint : categoryMoves) {
+                EXPECT_FALSE(enabled(graph, hint)) << hint;
+            }
+            EXPECT_FALSE(enabled(graph, "Display Line Graph"));
+            EXPECT_FALSE(enabled(graph, "Effect Filled For All Columns"));
+            EXPECT_TRUE(enabled(graph, "Display Bar Graph"));
+            // Each press of "-" shows fewer dates, down to one.
+            for (const int rows : {7, 4, 1}) {
+                ASSERT_TRUE(enabled(graph, "Display Fewer Dates"));
+                press(graph, "Display Fewer Dates");
+                EXPECT_EQ(graph.RowsDrawn(), rows);
+            }
+            EXPECT_FALSE(enabled(graph, "Display Fewer Dates"));
+            EXPECT_TRUE(enabled(graph, "Move To Next Date"));
+            press(graph, "Display Bar Graph");
+            EXPECT_FALSE(enabled(graph, "Display Bar Graph"));
+            EXPECT_TRUE(enabled(graph, "Effect Filled For All Columns"));
+            EXPECT_TRUE(enabled(graph, "Display Line Graph"));
+        });
+    }
+    TStatsForm form(Source());
+    form.show();
+    ExpectGraphReadable(form, "Frequency Graph", [&](kit::TGraphWindow& graph) {
+        // Every category shown, from the first number, stacked.
+        EXPECT_FALSE(enabled(graph, "Move To First Number"));
+        EXPECT_FALSE(enabled(graph, "Move To Prev Number"));
+        const bool more = graph.RowsDrawn() < graph.Data().RowLabels.size();
+        EXPECT_EQ(enabled(graph, "Move To Next Number"), more);
+        EXPECT_EQ(enabled(graph, "Move To Last Number"), more);
+        EXPECT_FALSE(enabled(graph, "Show All Categories"));
+        for (const char* hint : categoryMoves) {
+            if (QString(hint) != "Move To First Category") { // "Show All Categories" there
+                EXPECT_FALSE(enabled(graph, hint)) << hint;
+            }
+        }
+        EXPECT_FALSE(enabled(graph, "Display More Categories"));
+        EXPECT_FALSE(enabled(graph, "Display Stacked Graph"));
+        press(graph, "Display Fewer Categories");
+        EXPECT_EQ(graph.ShownColumns(), (QStringList{"HOT", "PRIOR", "COLD"}));
+        EXPECT_TRUE(enabled(graph, "Show All Categories"));
+        EXPECT_TRUE(enabled(graph, "Display More Categories"));
+        EXPECT_TRUE(enabled(graph, "Move To Next Category"));
+        EXPECT_FALSE(enabled(graph, "Move To Prev Category"));
+        press(graph, "Show All Categories");
+        EXPECT_EQ(graph.ShownColumns().size(), 4);
+        EXPECT_FALSE(enabled(graph, "Show All Categories"));
     });
 }
 
