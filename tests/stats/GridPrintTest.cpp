@@ -95,9 +95,11 @@ TEST(GridPrintTest, PrintedValuesNeverTouch) {
         const QStringList faults = reportcheck::TouchingPieces(report, 0.02, 8.0);
         EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
         const double points = GridColumns(grid, 0.5, 8.0).Points;
-        for (const kit::TReportRun& run : report.Runs)
-            if (run.Y >= 1.75 - 1e-9 || run.Text == "24+")
+        for (const kit::TReportRun& run : report.Runs) {
+            if (run.Y >= 1.75 - 1e-9 || run.Text == "24+") {
                 EXPECT_EQ(run.Size, points) << run.Text.toStdString();
+            }
+        }
         const QStringList lines = report.PageLines(1);
         ASSERT_EQ(lines.size(), 5 + 10);
         EXPECT_EQ(lines[5], "00) " + grid.Cells[0].join(' '));
