@@ -107,6 +107,32 @@ TEST_F(TicketEditorTest, OpensFromTheMainWindowWithCountsAndDrawingAverages) {
     EXPECT_EQ(help_.requests[0].context, 129);
 }
 
+// A ticket file saved as UTF-8 by a text editor starts with a byte-order mark: opened from the
+// main window, it shows what the file without the mark shows, and a save over it writes the
+// file without the mark.
+TEST_F(TicketEditorTest, AFileWithAByteOrderMarkOpensAsTheFileWithoutAndSavesWithoutIt) {
+    WriteAll(Folder() + "MARK.TIC", "\xEF\xBB\xBF" + kPowerball);
+    dialogs_.files = {Folder() + "MARK.TIC", Folder() + "MARK.TIC"}; // opened, then saved over
+    const QStringList shown = Lines(*Open(kPowerball));
+    int windows = 0;
+    dialogs_.onModal = [&](QDialog& dialog) {
+        auto* form = qobject_cast<TEditTicForm*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return int(QDialog::Rejected);
+        ++windows;
+        EXPECT_EQ(form->TicketsLabel->text(), "4 Tickets");
+        EXPECT_EQ(Lines(*form), shown);
+        EXPECT_EQ(form->AverageSumLabel->text(), "Drawing Average Sum: 84.7");
+        form->SaveButtonClick();
+        return int(QDialog::Accepted);
+    };
+    main_->Tickets1Click();
+    EXPECT_EQ(windows, 1);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
+    EXPECT_EQ(ReadAll(Folder() + "MARK.TIC"), kPowerball);
+}
+
 TEST_F(TicketEditorTest, ADamagedFileIsRefusedAndTheEditorDoesNotOpen) {
     WriteAll(Folder() + "BAD.TIC", "2\r\n5\r\n8\r\nPowerball\r\n010203040517\r\n01020304xx17\r\n");
     dialogs_.files.push_back(Folder() + "BAD.TIC");
