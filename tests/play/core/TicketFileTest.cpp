@@ -281,6 +281,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "BAD.TIC: is not a text file"},
         DamageCase{"CrOnly", "1\r2\r7\rX\r0102\r",
                    "BAD.TIC, line 1: the lines end in CR only, not in CR LF or LF"},
+        // Header lines that end in CR LF do not make rows that end in CR alone
+        // a row of too many fields.
+        DamageCase{"CrOnlyRows", "2\r\n2\r\n7\r\nX\r\n0102\r0304\r",
+                   "BAD.TIC, line 5: the lines end in CR only, not in CR LF or LF"},
+        DamageCase{"CrOnlyLateRows", "3\r\n2\r\n7\r\nX\r\n0102\r\n0304\r0506\r",
+                   "BAD.TIC, line 6: the lines end in CR only, not in CR LF or LF"},
         // Only a mark before the first line is read as nothing.
         DamageCase{"MarkOnLineTwo",
                    "1\r\n\xEF\xBB\xBF"
@@ -415,6 +421,8 @@ PlainRead ReadTicketFilePlainly(const QString& path) {
         }
         const TTicketLayout layout = TTicketLayout::For(type, k);
         while (reader.Next(line)) {
+            if (HoldsLoneCr(line))
+                throw LoneCrError(path, reader.LineNumber());
             const QString problem = TicketRowProblem(layout, line);
             if (!problem.isEmpty())
                 throw FileLineError(path, reader.LineNumber(), problem);
