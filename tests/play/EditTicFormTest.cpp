@@ -176,6 +176,40 @@ TEST_F(TicketEditorTest, EditsRebuildTheLineWithEmptyFieldsInPlace) {
     EXPECT_TRUE(form->Modified());
 }
 
+// A refused entry or filter bound comes back selected, so that typing replaces it: an entry
+// is full at two characters and would take nothing more. Messages are shown as a message box
+// shows them, running the events queued meanwhile.
+TEST_F(TicketEditorTest, ARefusedEntryOrBoundIsSelectedSoThatTypingReplacesIt) {
+    RunEventsWhileMessagesShow(dialogs_);
+    auto form = Open(kPowerball);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    const auto type = [](QLineEdit* edit, const QString& text) {
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    };
+    QLineEdit* third = form->Edits[2];
+    third->setFocus(Qt::MouseFocusReason);
+    type(third, "x");
+    EXPECT_EQ(Messages(), QStringList{"'0x' is not a number of two digits."});
+    ExpectRefusedBoxRetyped(third, "x", "33");
+    QTest::keyClick(third, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->Edits[3]);
+    EXPECT_EQ(Lines(*form)[0], "00001. 01 02 33 04 05  17");
+
+    QTest::mouseClick(form->RangeSumBtn, Qt::LeftButton);
+    form->FromSum->setFocus(Qt::MouseFocusReason);
+    type(form->FromSum, "abc");
+    EXPECT_EQ(Messages().value(1), "'abc' is not a valid floating point value");
+    EXPECT_EQ(Lines(*form).size(), 4); // not filtered
+    ExpectRefusedBoxRetyped(form->FromSum, "abc", "20");
+    QTest::keyClick(form->FromSum, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->ToSum);
+    EXPECT_EQ(form->TicketsLabel->text(), "3 Tickets"); // sums 45, 150 and 75
+    EXPECT_EQ(Messages().size(), 2);
+}
+
 TEST_F(TicketEditorTest, AddAndDeleteKeepNumbersAndSelection) {
     auto form = Open(kPowerball);
     form->AddButtonClick();
