@@ -1,6 +1,7 @@
 // Makes the seed corpus of the wheel, ticket and ticket check targets by code: sound files of
-// every layout, written by the program's own writers. Usage: fuzz_play_seeds <corpus folder>;
-// writes wheel/, ticket/ and ticketcheck/ below it.
+// every layout, written by the program's own writers, and a few saved again by a text editor
+// as UTF-8, with a byte-order mark. Usage: fuzz_play_seeds <corpus folder>; writes wheel/,
+// ticket/ and ticketcheck/ below it.
 #include "fuzz/FuzzFiles.h"
 #include "fuzz/TicketCheckInput.h"
 #include "play/core/FullWheel.h"
@@ -168,6 +169,18 @@ QString Path(const std::string& folder, const std::string& name) {
     return QString::fromStdString(folder + "/" + name);
 }
 
+// The seeds a text editor would save as UTF-8: a byte-order mark, then the bytes.
+bool Marked(const std::string& name) {
+    return name == "powerball" || name == "decco-cards" || name == "full-6-of-8";
+}
+
+// `file` with a byte-order mark at `at` (where the file starts in the input) into `path`.
+void WriteMarked(const std::string& path, std::vector<std::uint8_t> file, std::size_t at = 0) {
+    const std::uint8_t mark[] = {0xEF, 0xBB, 0xBF};
+    file.insert(file.begin() + std::ptrdiff_t(at), std::begin(mark), std::end(mark));
+    fuzz::WriteFile(path, file.data(), file.size());
+}
+
 void WriteTicketSeeds(const std::string& tickets, const std::string& checks) {
     for (const TicketSeed& seed : TicketSeeds()) {
         play::TTicketStore store(play::TTicketLayout::For(seed.GameType, seed.K));
@@ -185,16 +198,23 @@ void WriteTicketSeeds(const std::string& tickets, const std::string& checks) {
             lottery.BonusCounts[i] = seed.BonusCounts[i] == '1';
         }
         const std::vector<std::uint8_t> file = fuzz::ReadFile(ticketPath.toStdString());
-        std::string input = fuzz::CheckInputHead(lottery, seed.Drawing);
-        input.append(file.begin(), file.end());
-        fuzz::WriteFile(checks + "/" + seed.Name,
-                        reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+        const std::string head = fuzz::CheckInputHead(lottery, seed.Drawing);
+        std::vector<std::uint8_t> input(head.begin(), head.end());
+        input.insert(input.end(), file.begin(), file.end());
+        fuzz::WriteFile(checks + "/" + seed.Name, input.data(), input.size());
+        if (Marked(seed.Name)) {
+            WriteMarked(tickets + "/" + seed.Name + "-marked.tic", file);
+            WriteMarked(checks + "/" + seed.Name + "-marked", input, head.size());
+        }
     }
 }
 
 void WriteFullWheelSeed(const std::string& folder, int k, int n) {
     const std::string name = "full-" + std::to_string(k) + "-of-" + std::to_string(n);
     play::WriteFullWheel(Path(folder, name), k, n);
+    if (Marked(name)) {
+        WriteMarked(folder + "/" + name + "-marked", fuzz::ReadFile(folder + "/" + name));
+    }
 }
 
 // An abbreviated wheel as the editor saves it: the header as typed, rows up to their first

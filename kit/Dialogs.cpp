@@ -30,6 +30,10 @@ const QString kTitle = QStringLiteral("Sortilan");
 
 Answer Recorded(const QString& kind, const QString& text, Answer fallback) {
     activeRecorder->messages.push_back({kind, text});
+    if (activeRecorder->onMessage) {
+        const DialogRecorder::Message shown = activeRecorder->messages.back();
+        activeRecorder->onMessage(shown); // may record more messages
+    }
     // An information box has only OK, so it takes nothing from the answers meant for questions.
     if (kind == QLatin1String("info") || activeRecorder->answers.empty())
         return fallback;

@@ -55,7 +55,8 @@ void AddFileDialogHelp(QFileDialog& dialog, int helpContext);
 // `answers` (Yes when it is empty); ExecModal calls `onModal` with the dialog (the test drives its
 // controls and returns the result code); file pickers return the paths queued in `files` (empty
 // when none); progress windows are passed to `onProgress` at each step (the test may press their
-// Cancel). Recorders nest: the newest one answers.
+// Cancel); `onMessage` is called with each message while it is up (the test may run events
+// there, as a message box's own event loop does). Recorders nest: the newest one answers.
 class DialogRecorder {
 public:
     DialogRecorder();
@@ -71,6 +72,7 @@ public:
     std::deque<Answer> answers;
     std::deque<QString> files;
     std::function<int(QDialog&)> onModal; // default: returns QDialog::Rejected
+    std::function<void(const Message&)> onMessage;
     std::function<void(QDialog&)> onProgress;
     int progressSteps = 0;               // steps the progress windows showed
     int modalCount = 0;                  // dialogs passed to ExecModal

@@ -6,6 +6,7 @@
 #include "kit/Dialogs.h"
 #include "kit/Help.h"
 #include "kit/ProgramFolder.h"
+#include "kit/RefusedEntry.h"
 #include "play/PlayReport.h"
 #include "shell/DrawingFiles.h"
 #include "shell/HelpContext.h"
@@ -517,8 +518,7 @@ void TEditTicForm::AddToList() {
     if (const auto problem = TicketRowFromEntries(layout_, entries, bonus, row, shown)) {
         // The line stays as it was; the entry at fault gets the focus back.
         const QScopedValueRollback guard(busy_, true);
-        Edits[static_cast<std::size_t>(problem->Entry)]->setFocus();
-        kit::ShowMessage(problem->Message);
+        kit::RefuseEntry(Edits[static_cast<std::size_t>(problem->Entry)], problem->Message);
         return;
     }
     for (int j = 0; j < shown.size(); ++j)
@@ -618,11 +618,15 @@ void TEditTicForm::FilterExit(bool sum) {
     QLineEdit* fromEdit = sum ? FromSum : FromOdd;
     QLineEdit* toEdit = sum ? ToSum : ToOdd;
     int from = 0, to = 0;
+    QLineEdit* converting = fromEdit;
     try {
         from = FilterBound(fromEdit->text());
+        converting = toEdit;
         to = FilterBound(toEdit->text());
     } catch (const kit::EConvertError& error) {
-        kit::ShowMessage(error.Message());
+        // The list stays as it was; the bound that is no number gets the focus back.
+        const QScopedValueRollback guard(busy_, true);
+        kit::RefuseEntry(converting, error.Message());
         return;
     }
     fromEdit->setText(QString::number(from));

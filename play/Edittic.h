@@ -167,8 +167,8 @@ private:
     const shell::TLotteryInfo* openSet_;
     tbl::TEngine* engine_;
     TTicketLayout layout_;
-    bool busy_ = false;            // a rebuild is showing its message: no exits meanwhile
-    bool modified_ = false;        // changes since the load or the last save
+    bool busy_ = false;     // a refused entry or bound is showing its message: no exits meanwhile
+    bool modified_ = false; // changes since the load or the last save
     bool filteredChanged_ = false; // changes in TicketList2 since it was made
     // TicketList2's first lines came from TicketList (matched back by ticket number); the
     // lines after them were added in the view.

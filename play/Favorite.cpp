@@ -2,6 +2,7 @@
 
 #include "kit/Conversions.h"
 #include "kit/Dialogs.h"
+#include "kit/RefusedEntry.h"
 #include "play/RandomTickets.h"
 #include "play/core/PlayFiles.h"
 #include "shell/HelpContext.h"
@@ -473,9 +474,9 @@ void TFavForm::ApplyFavorites() {
     const std::optional<QString> bonusValue =
         bonus ? std::optional<QString>(BonusText->text()) : std::nullopt;
     if (const auto problem = CheckFavorites(Lottery(), favorites, bonusValue)) {
-        kit::ShowMessage(problem->Message);
-        (problem->Box < 0 ? BonusText : EditBoxes[static_cast<std::size_t>(problem->Box + 1)])
-            ->setFocus();
+        kit::RefuseEntry(problem->Box < 0 ? BonusText
+                                          : EditBoxes[static_cast<std::size_t>(problem->Box + 1)],
+                         problem->Message);
         return;
     }
     std::vector<std::string> chosen;
@@ -553,9 +554,9 @@ bool TFavForm::Fav1Exit(int left) {
         // The line stays as it was; the box at fault keeps (or gets back) the focus.
         refused_ = true;
         const QScopedValueRollback guard(exiting_, true);
-        FavBoxes[static_cast<std::size_t>(std::clamp(*refusedBox, 0, typed_.Total - 1))]
-            ->setFocus();
-        kit::ShowMessage(refusal);
+        kit::RefuseEntry(
+            FavBoxes[static_cast<std::size_t>(std::clamp(*refusedBox, 0, typed_.Total - 1))],
+            refusal);
         return false;
     }
     refused_ = false;

@@ -3,6 +3,7 @@
 #include "kit/BusyCursor.h"
 #include "kit/Conversions.h"
 #include "kit/Dialogs.h"
+#include "kit/RefusedEntry.h"
 #include "play/Favorite.h"
 #include "play/RandomSource.h"
 #include "play/RandomTickets.h"
@@ -336,8 +337,7 @@ void TSmartForm::MakeOwnTickets() {
     request.Tickets = NumberOfTickets->value();
     if (shell::HasBonusColumn(Lottery())) {
         if (const auto problem = CheckFavorites(Lottery(), QStringList(), request.Bonus)) {
-            kit::ShowMessage(problem->Message);
-            BonusText->setFocus();
+            kit::RefuseEntry(BonusText, problem->Message);
             return;
         }
     }
@@ -392,8 +392,7 @@ void TSmartForm::MakeWheelTickets() {
     std::string bonus;
     if (WheelHasBonus(Lottery())) {
         if (const auto problem = CheckFavorites(Lottery(), QStringList(), BonusText->text())) {
-            kit::ShowMessage(problem->Message);
-            BonusText->setFocus();
+            kit::RefuseEntry(BonusText, problem->Message);
             return;
         }
         bonus = FavoriteBonusField(BonusText->text()).toStdString();

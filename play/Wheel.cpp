@@ -3,6 +3,7 @@
 #include "kit/Dialogs.h"
 #include "kit/Help.h"
 #include "kit/ProgramFolder.h"
+#include "kit/RefusedEntry.h"
 #include "kit/ScreenFit.h"
 #include "play/PlayReport.h"
 #include "shell/HelpContext.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -304,7 +307,12 @@ void TWheelForm::LoadWheel(TWheel wheel, const QString& fileName) {
 }
 
 bool TWheelForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
+    // A message box or a menu taking the focus is no exit from the edit.
+    const auto left = [event] {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    };
+    if (event->type() == QEvent::FocusOut && !refusing_ && left()) {
         if (watched == NumbersPerTicket)
             NumbersPerTicketExit();
         else if (watched == Tickets)
@@ -319,11 +327,12 @@ void TWheelForm::NumbersPerTicketExit() {
         return;
     const std::optional<int> k = ParseInteger(text.toStdString());
     if (!k) {
-        kit::ShowMessage(NotIntegerMessage(text.toStdString()));
+        Refuse(NumbersPerTicket, NotIntegerMessage(text.toStdString()));
         return;
     }
     if (*k < 1 || *k > kMaxWheelNumbers) {
-        kit::ShowMessage(
+        Refuse(
+            NumbersPerTicket,
             QStringLiteral("The numbers per ticket must be from 1 to %1.").arg(kMaxWheelNumbers));
         return;
     }
@@ -337,14 +346,14 @@ void TWheelForm::TicketsExit() {
         return;
     const std::optional<int> t = ParseInteger(text.toStdString());
     if (!t) {
-        kit::ShowMessage(NotIntegerMessage(text.toStdString()));
+        Refuse(Tickets, NotIntegerMessage(text.toStdString()));
         return;
     }
     if (*t <= 0)
         return;
     if (*t > kMaxWheelTickets) {
-        kit::ShowMessage(QStringLiteral("The number of tickets must be from 1 to %1.")
-                             .arg(QLocale(QLocale::English).toString(kMaxWheelTickets)));
+        Refuse(Tickets, QStringLiteral("The number of tickets must be from 1 to %1.")
+                            .arg(QLocale(QLocale::English).toString(kMaxWheelTickets)));
         return;
     }
     model_.Resize(*t, model_.Wheel().K);
@@ -369,15 +378,20 @@ QLineEdit* TWheelForm::EditOf(TWheelField field) const {
     return nullptr;
 }
 
+void TWheelForm::Refuse(QLineEdit* edit, const QString& message) {
+    const QScopedValueRollback guard(refusing_, true);
+    kit::RefuseEntry(edit, message);
+}
+
 void TWheelForm::ShowProblem(const TWheelProblem& problem) {
     if (QLineEdit* edit = EditOf(problem.Field)) {
-        edit->setFocus();
-    } else {
-        const QModelIndex cell = model_.index(problem.Row, problem.Column);
-        GamesGrid->setCurrentIndex(cell);
-        GamesGrid->scrollTo(cell);
-        GamesGrid->setFocus();
+        Refuse(edit, problem.Message);
+        return;
     }
+    const QModelIndex cell = model_.index(problem.Row, problem.Column);
+    GamesGrid->setCurrentIndex(cell);
+    GamesGrid->scrollTo(cell);
+    GamesGrid->setFocus();
     kit::ShowMessage(problem.Message);
 }
 

@@ -92,6 +92,8 @@ public:
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void ShowProblem(const TWheelProblem& problem);
+    // Refuses the value of `edit`: the message, and the focus back with the text selected.
+    void Refuse(QLineEdit* edit, const QString& message);
     QLineEdit* EditOf(TWheelField field) const;
     QString ChooseNewWheelPath(int k, bool full);
     void FitGridColumns();
@@ -99,6 +101,7 @@ private:
 
     const shell::TLotteryInfo* openSet_;
     TWheelModel model_;
+    bool refusing_ = false; // a refused value is showing its message: no exits meanwhile
 };
 
 } // namespace play

@@ -62,6 +62,12 @@ std::optional<int> ParseInteger(std::string_view text) {
     return static_cast<int>(value);
 }
 
+std::string_view WithoutByteOrderMark(std::string_view firstLine) {
+    if (firstLine.starts_with(kByteOrderMark))
+        firstLine.remove_prefix(kByteOrderMark.size());
+    return firstLine;
+}
+
 bool TLineReader::Next(std::string_view& line) {
     if (pos_ >= text_.size())
         return false;
@@ -74,7 +80,8 @@ bool TLineReader::Next(std::string_view& line) {
     if (end > start && text_[end - 1] == '\r')
         --end;
     line = text_.substr(start, end - start);
-    ++line_;
+    if (++line_ == 1)
+        line = WithoutByteOrderMark(line);
     return true;
 }
 
@@ -201,7 +208,8 @@ bool TFileLineReader::Next(std::string_view& line) {
                 --stop;
             line = std::string_view(data + begin_, stop - begin_);
             begin_ = at + 1;
-            ++line_;
+            if (++line_ == 1)
+                line = WithoutByteOrderMark(line);
             return true;
         }
         const std::size_t pending = end_ - begin_;
@@ -215,7 +223,8 @@ bool TFileLineReader::Next(std::string_view& line) {
                 --stop;
             line = std::string_view(rest + begin_, stop - begin_);
             begin_ = end_;
-            ++line_;
+            if (++line_ == 1)
+                line = WithoutByteOrderMark(line);
             return true;
         }
         searched = begin_ + pending; // only the new bytes can hold the break
@@ -226,8 +235,10 @@ std::vector<std::string> ReadHeaderLines(const QString& path, int lines, int max
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(path, ReadFailure(file));
-    // Each line with its CR LF at most: anything longer is refused without reading further.
-    const QByteArray head = file.read(std::int64_t{lines} * (maxLineLength + 2));
+    // Each line with its CR LF at most, and a byte-order mark: anything longer is refused
+    // without reading further.
+    const QByteArray head = file.read(std::int64_t{lines} * (maxLineLength + 2) +
+                                      static_cast<std::int64_t>(kByteOrderMark.size()));
     if (file.error() != QFileDevice::NoError)
         throw FileError(path, ReadFailure(file));
     if (head.contains('\0'))

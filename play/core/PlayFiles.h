@@ -2,7 +2,9 @@
 // file line by line, decimal integers as the files write them, and the whole-or-nothing save.
 //
 // Text files are written with CR LF and read with CR LF or LF; a final line break is no extra
-// line. A file holding a NUL byte is not text and is refused. Nothing here shows a window.
+// line. A UTF-8 byte-order mark before the first line, which text editors put in front of a
+// file saved as UTF-8, is read as nothing, and no writer puts one. A file holding a NUL byte
+// is not text and is refused. Nothing here shows a window.
 #ifndef SORTILAN_PLAY_CORE_PLAYFILES_H
 #define SORTILAN_PLAY_CORE_PLAYFILES_H
 
@@ -46,7 +48,13 @@ QString NotIntegerMessage(std::string_view text);
 // or a value outside the int range.
 std::optional<int> ParseInteger(std::string_view text);
 
-// The lines of a text held in memory, one after the other. Line numbers start at 1.
+// The UTF-8 byte-order mark.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// The first line of a file without the byte-order mark in front of it, if it has one.
+std::string_view WithoutByteOrderMark(std::string_view firstLine);
+
+// The lines of a text held in memory, one after the other, a byte-order mark at the start
+// dropped. Line numbers start at 1.
 class TLineReader {
 public:
     explicit TLineReader(std::string_view text) : text_(text) {}

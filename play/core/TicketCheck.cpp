@@ -118,12 +118,18 @@ TTicketHeaderValues ReadTicketHeaderValues(const QString& path) {
         if (file.atEnd())
             throw FileLineError(path, i + 1,
                                 QStringLiteral("the file ends before its header does"));
-        QByteArray line = file.readLine(kHeaderLineCap);
+        // Line 1 may start with a byte-order mark, read as nothing.
+        const qint64 cap =
+            kHeaderLineCap + (i == 0 ? static_cast<qint64>(kByteOrderMark.size()) : 0);
+        QByteArray line = file.readLine(cap);
         while (line.endsWith('\n') || line.endsWith('\r'))
             line.chop(1);
-        if (HoldsLoneCr(std::string_view(line.constData(), static_cast<std::size_t>(line.size()))))
+        std::string_view text(line.constData(), static_cast<std::size_t>(line.size()));
+        if (i == 0)
+            text = WithoutByteOrderMark(text);
+        if (HoldsLoneCr(text))
             throw LoneCrError(path, i + 1);
-        lines[i] = line.toStdString();
+        lines[i] = std::string(text);
     }
     auto integer = [&](int line) {
         const std::optional<int> value = ParseInteger(lines[line - 1]);

@@ -466,11 +466,13 @@ TTicketFile ReadTicketFile(const QString& path) {
     file.GameType = integer(3);
     file.Description = QByteArray(header[3].data(), static_cast<qsizetype>(header[3].size()));
     if (file.NumbersPerTicket < 1 || file.NumbersPerTicket > kMaxTicketNumbers)
-        throw reader.LineFault(2, QStringLiteral("the count of numbers per ticket %1 is outside 1..%2")
-                           .arg(file.NumbersPerTicket)
-                           .arg(kMaxTicketNumbers));
+        throw reader.LineFault(2,
+                               QStringLiteral("the count of numbers per ticket %1 is outside 1..%2")
+                                   .arg(file.NumbersPerTicket)
+                                   .arg(kMaxTicketNumbers));
     if (file.GameType < 0 || file.GameType > 12)
-        throw reader.LineFault(3, QStringLiteral("the game type %1 is outside 0..12").arg(file.GameType));
+        throw reader.LineFault(
+            3, QStringLiteral("the game type %1 is outside 0..12").arg(file.GameType));
 
     const TTicketLayout layout = TTicketLayout::For(file.GameType, file.NumbersPerTicket);
     file.Tickets = TTicketStore(layout);
@@ -482,12 +484,18 @@ TTicketFile ReadTicketFile(const QString& path) {
     std::uint32_t number = 0;
     while (reader.Next(line)) {
         if (number == kMaxTicketFileTickets)
-            throw reader.LineFault(reader.LineNumber(),
-                        QStringLiteral("the file holds more than %1 tickets")
-                            .arg(QLocale(QLocale::English).toString(kMaxTicketFileTickets)));
+            throw reader.LineFault(
+                reader.LineNumber(),
+                QStringLiteral("the file holds more than %1 tickets")
+                    .arg(QLocale(QLocale::English).toString(kMaxTicketFileTickets)));
         if (!file.Tickets.AppendIfFits(number + 1, line)) {
-            const QString problem = TicketRowProblem(layout, line);
-            throw reader.LineFault(reader.LineNumber(), problem);
+            // A CR never fits a row: its rows end in CR alone, and the rest of the file
+            // came as this one line.
+            if (HoldsLoneCr(line)) {
+                reader.CheckRest();
+                throw LoneCrError(path, reader.LineNumber());
+            }
+            throw reader.LineFault(reader.LineNumber(), TicketRowProblem(layout, line));
         }
         ++number;
     }

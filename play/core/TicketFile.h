@@ -224,8 +224,9 @@ struct TTicketFile {
 };
 
 // Reads a ticket file whole or raises EPlayFileError naming file and line: a header line that
-// is no integer, k or the game type outside its range, a field that does not fit, more than
-// the limit of tickets, or a file that is not text. Nothing is returned in part.
+// is no integer, k or the game type outside its range, a field that does not fit, lines ended
+// by CR alone, more than the limit of tickets, or a file that is not text. Nothing is returned
+// in part.
 TTicketFile ReadTicketFile(const QString& path);
 
 // Writes a ticket file (line 1 the count of `tickets`, line 4 without control characters),

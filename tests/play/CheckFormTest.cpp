@@ -240,6 +240,29 @@ TEST_F(CheckFormTest, ChecksTheNewestDrawingThenAnotherPickedInTheGrid) {
     EXPECT_EQ(main_->Engine1.FieldDateText("DRAWDATE"), before_.Date.toStdString());
 }
 
+// A ticket file saved as UTF-8 by a text editor starts with a byte-order mark: it passes the
+// header test and checks as the file without the mark.
+TEST_F(CheckFormTest, AFileWithAByteOrderMarkChecksAsTheFileWithout) {
+    const QString path = WriteTicketFile("MARK.TIC", 7);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray bytes = file.readAll();
+    ASSERT_TRUE(file.seek(0));
+    file.write("\xEF\xBB\xBF" + bytes);
+    file.close();
+    kit::DialogRecorder recorder;
+    int windows = 0;
+    RunChecker(recorder, path, [&](play::TCheckForm& form) {
+        ++windows;
+        form.NextBtn->click();
+        EXPECT_EQ(form.TicketsLabel->text(), "4 Tickets");
+        EXPECT_EQ(form.TicketList2Model->Lines(), Expected(newest_));
+        EXPECT_EQ(ComboLines(form.ComboBox1).value(0), "Match 6: 1");
+    });
+    EXPECT_EQ(windows, 1);
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
 TEST_F(CheckFormTest, PrintsTheListShownWithItsSummaryToAPdfFile) {
     const QString ticketFile = WriteTicketFile("PLAY.TIC", 7);
     const QString pdf = dir_.path() + "/check.pdf";

@@ -107,6 +107,32 @@ TEST_F(TicketEditorTest, OpensFromTheMainWindowWithCountsAndDrawingAverages) {
     EXPECT_EQ(help_.requests[0].context, 129);
 }
 
+// A ticket file saved as UTF-8 by a text editor starts with a byte-order mark: opened from the
+// main window, it shows what the file without the mark shows, and a save over it writes the
+// file without the mark.
+TEST_F(TicketEditorTest, AFileWithAByteOrderMarkOpensAsTheFileWithoutAndSavesWithoutIt) {
+    WriteAll(Folder() + "MARK.TIC", "\xEF\xBB\xBF" + kPowerball);
+    dialogs_.files = {Folder() + "MARK.TIC", Folder() + "MARK.TIC"}; // opened, then saved over
+    const QStringList shown = Lines(*Open(kPowerball));
+    int windows = 0;
+    dialogs_.onModal = [&](QDialog& dialog) {
+        auto* form = qobject_cast<TEditTicForm*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return int(QDialog::Rejected);
+        ++windows;
+        EXPECT_EQ(form->TicketsLabel->text(), "4 Tickets");
+        EXPECT_EQ(Lines(*form), shown);
+        EXPECT_EQ(form->AverageSumLabel->text(), "Drawing Average Sum: 84.7");
+        form->SaveButtonClick();
+        return int(QDialog::Accepted);
+    };
+    main_->Tickets1Click();
+    EXPECT_EQ(windows, 1);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
+    EXPECT_EQ(ReadAll(Folder() + "MARK.TIC"), kPowerball);
+}
+
 TEST_F(TicketEditorTest, ADamagedFileIsRefusedAndTheEditorDoesNotOpen) {
     WriteAll(Folder() + "BAD.TIC", "2\r\n5\r\n8\r\nPowerball\r\n010203040517\r\n01020304xx17\r\n");
     dialogs_.files.push_back(Folder() + "BAD.TIC");
@@ -148,6 +174,40 @@ TEST_F(TicketEditorTest, EditsRebuildTheLineWithEmptyFieldsInPlace) {
     Type(*form, 6, "3");
     EXPECT_EQ(Lines(*form)[1], "00002. 07 98 99    05  03");
     EXPECT_TRUE(form->Modified());
+}
+
+// A refused entry or filter bound comes back selected, so that typing replaces it: an entry
+// is full at two characters and would take nothing more. Messages are shown as a message box
+// shows them, running the events queued meanwhile.
+TEST_F(TicketEditorTest, ARefusedEntryOrBoundIsSelectedSoThatTypingReplacesIt) {
+    RunEventsWhileMessagesShow(dialogs_);
+    auto form = Open(kPowerball);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    const auto type = [](QLineEdit* edit, const QString& text) {
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    };
+    QLineEdit* third = form->Edits[2];
+    third->setFocus(Qt::MouseFocusReason);
+    type(third, "x");
+    EXPECT_EQ(Messages(), QStringList{"'0x' is not a number of two digits."});
+    ExpectRefusedBoxRetyped(third, "x", "33");
+    QTest::keyClick(third, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->Edits[3]);
+    EXPECT_EQ(Lines(*form)[0], "00001. 01 02 33 04 05  17");
+
+    QTest::mouseClick(form->RangeSumBtn, Qt::LeftButton);
+    form->FromSum->setFocus(Qt::MouseFocusReason);
+    type(form->FromSum, "abc");
+    EXPECT_EQ(Messages().value(1), "'abc' is not a valid floating point value");
+    EXPECT_EQ(Lines(*form).size(), 4); // not filtered
+    ExpectRefusedBoxRetyped(form->FromSum, "abc", "20");
+    QTest::keyClick(form->FromSum, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->ToSum);
+    EXPECT_EQ(form->TicketsLabel->text(), "3 Tickets"); // sums 45, 150 and 75
+    EXPECT_EQ(Messages().size(), 2);
 }
 
 TEST_F(TicketEditorTest, AddAndDeleteKeepNumbersAndSelection) {

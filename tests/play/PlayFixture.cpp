@@ -4,8 +4,10 @@
 #include "kit/ProgramFolder.h"
 #include "shell/DrawingFiles.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 namespace playtest {
 
@@ -33,6 +35,21 @@ shell::TLotteryInfo Lottery(int gameType, int drawn, int bonus, int low, int hig
     info.HighestBonus = static_cast<std::int16_t>(highBonus);
     info.Description = description;
     return info;
+}
+
+void RunEventsWhileMessagesShow(kit::DialogRecorder& dialogs) {
+    dialogs.onMessage = [](const kit::DialogRecorder::Message&) {
+        QCoreApplication::processEvents();
+    };
+}
+
+void ExpectRefusedBoxRetyped(QLineEdit* box, const QString& refused, const QString& retyped) {
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    EXPECT_EQ(box->text(), refused);
+    EXPECT_EQ(box->selectedText(), refused);
+    QTest::keyClicks(box, retyped);
+    EXPECT_EQ(box->text(), retyped);
 }
 
 QStringList Lines(const play::TTicketStore& tickets) {

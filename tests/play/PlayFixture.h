@@ -10,6 +10,7 @@
 #include "shell/Main.h"
 
 #include <QByteArray>
+#include <QLineEdit>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -32,6 +33,13 @@ shell::TLotteryInfo Lottery(int gameType, int drawn, int bonus, int low, int hig
                             const QString& description = QStringLiteral("Test Game"));
 // The ticket lines of a store, in order.
 QStringList Lines(const play::TTicketStore& tickets);
+
+// Has the recorder run the queued events while each message is up, as a message box's own
+// event loop does.
+void RunEventsWhileMessagesShow(kit::DialogRecorder& dialogs);
+// A box whose value `refused` was refused, once the events queued meanwhile have run: it has
+// the focus with its whole text selected, so that typing `retyped` replaces the text.
+void ExpectRefusedBoxRetyped(QLineEdit* box, const QString& refused, const QString& retyped);
 
 class PlayTest : public ::testing::Test {
 protected:

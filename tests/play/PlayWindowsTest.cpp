@@ -493,6 +493,52 @@ TEST_F(PlayWindowTest, TypedTicketBoxesRefuseWrongValuesAsTheyAreLeft) {
               "2\r\n5\r\n8\r\nTest Game\r\n0312      26\r\n            \r\n");
 }
 
+// A refused favourite comes back selected, so that typing the right number replaces the wrong
+// one: the box is full and would take nothing more. Typed tickets are refused as a box is
+// left, a wheel's favourites as Next is pressed; messages are shown as a message box shows
+// them, running the events queued meanwhile.
+TEST_F(PlayWindowTest, ARefusedFavoriteIsSelectedSoThatTypingReplacesIt) {
+    playtest::RunEventsWhileMessagesShow(dialogs_);
+    {
+        play::TFavForm form(Lottery(7, 6, 0, 1, 49));
+        form.FormActivate();
+        form.NumberOfTickets->setValue(1);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        form.NextBtnClick();
+        ASSERT_EQ(form.CurrentPage(), 4);
+        QLineEdit* first = form.FavBoxes[0];
+        ASSERT_EQ(QApplication::focusWidget(), first);
+        QTest::keyClicks(first, "77");
+        QTest::keyClick(first, Qt::Key_Tab);
+        EXPECT_EQ(Messages(), QStringList{"Favorite number 1: 77 is not a number from 1 to 49."});
+        playtest::ExpectRefusedBoxRetyped(first, "77", "12");
+        QTest::keyClick(first, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), form.FavBoxes[1]);
+        EXPECT_EQ(form.TicketModel2.Store().Line(0).left(10), QStringLiteral("00001. 12 "));
+        EXPECT_EQ(Messages().size(), 1);
+    }
+    playtest::WriteAll(Wheels() + "F.F06", "6\r\n6\r\n1\r\n6\r\n6\r\n010203040506\r\n");
+    play::TFavForm form(Lottery(7, 6, 0, 1, 49));
+    form.FormActivate();
+    form.WheelType->Item(0)->click();
+    form.Tickets->Item(1)->click();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.NextBtnClick();
+    form.NextBtnClick();
+    ASSERT_EQ(form.CurrentPage(), 2);
+    const QStringList favorites = {"3", "9", "77", "22", "27", "35"};
+    for (int j = 1; j <= 6; ++j)
+        form.EditBoxes[static_cast<std::size_t>(j)]->setText(favorites[j - 1]);
+    QTest::mouseClick(form.NextBtn, Qt::LeftButton);
+    EXPECT_EQ(Messages().back(),
+              QStringLiteral("Favorite number 3: 77 is not a number from 1 to 49."));
+    playtest::ExpectRefusedBoxRetyped(form.EditBoxes[3], "77", "14");
+    QTest::mouseClick(form.NextBtn, Qt::LeftButton);
+    EXPECT_EQ(form.CurrentPage(), 3);
+}
+
 TEST(FavoriteChecksTest, TypedTicketsFollowTheGame) {
     using play::TFavoriteUse;
     struct TCase {

@@ -17,6 +17,7 @@
 #include "shell/Main.h"
 #include "tests/support/LayoutCheck.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -347,11 +348,16 @@ TEST_F(SmartFormTest, GameTypesOfTheirOwn) {
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
 }
 
+// A refused bonus comes back selected, so that typing replaces it in the full box; messages
+// are shown as a message box shows them, running the events queued meanwhile.
 TEST_F(SmartFormTest, ImpossibleDrawAndBadBonusAreRefused) {
+    playtest::RunEventsWhileMessagesShow(dialogs_);
     TSmartAnalysis analysis;
     analysis.Numbers[play::scHot] = List({"40", "31", "13"});
     analysis.Fractions = {1.0, 0, 0, 0};
     play::TSmartForm form(Lottery(12, 4, 1, 1, 47, 47), analysis);
+    form.show();
+    QApplication::setActiveWindow(&form);
     form.FormActivate();
     form.NextBtnClick();
     form.BonusText->setText(QStringLiteral("3"));
@@ -362,6 +368,7 @@ TEST_F(SmartFormTest, ImpossibleDrawAndBadBonusAreRefused) {
     EXPECT_EQ(form.CurrentPage(), 2);
     EXPECT_EQ(Messages(), List({"No Hot number of 12 or less is available for the month.",
                                 "Bonus number: 99 is not a number from 1 to 47."}));
+    playtest::ExpectRefusedBoxRetyped(form.BonusText, "99", "47");
 }
 
 TEST_F(SmartFormTest, EveryPageKeepsTheLayoutRule) {

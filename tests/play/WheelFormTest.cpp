@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -266,6 +267,45 @@ TEST_F(WheelWindowsTest, ACellBeingTypedInIsSavedByTheSaveKey) {
     form.SaveButtonClick(); // Alt+S: the focus stays in the cell
     EXPECT_EQ(ReadAll(WheelsFolder() + "W1.F05"),
               "5\r\n6\r\n2\r\n5\r\n5\r\n0102030405\r\n0102030405\r\n");
+}
+
+// The numbers per ticket and the tickets are refused as they are left when they are no count
+// the grid can take: the edit gets the focus back with its text selected, so that typing
+// replaces it. Messages are shown as a message box shows them, running the events queued
+// meanwhile.
+TEST_F(WheelWindowsTest, ARefusedCountIsSelectedSoThatTypingReplacesIt) {
+    RunEventsWhileMessagesShow(dialogs_);
+    shell::NewWheel = 1;
+    TWheelForm form(&shell::LotteryInfo);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    const struct {
+        QLineEdit* edit;
+        const char* typed;
+        const char* message;
+        const char* retyped;
+    } refused[] = {
+        {form.NumbersPerTicket, "x5", "'x5' is not a valid integer value", "5"},
+        {form.NumbersPerTicket, "100", "The numbers per ticket must be from 1 to 99.", "6"},
+        {form.Tickets, "2y", "'2y' is not a valid integer value", "3"},
+        {form.Tickets, "1000001", "The number of tickets must be from 1 to 1,000,000.", "4"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.typed);
+        const std::size_t before = dialogs_.messages.size();
+        c.edit->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(c.edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(c.edit, c.typed);
+        QTest::keyClick(c.edit, Qt::Key_Tab);
+        ASSERT_EQ(dialogs_.messages.size(), before + 1);
+        EXPECT_EQ(Messages().back(), c.message);
+        ExpectRefusedBoxRetyped(c.edit, c.typed, c.retyped);
+        QTest::keyClick(c.edit, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), c.edit);
+        EXPECT_EQ(dialogs_.messages.size(), before + 1);
+    }
+    EXPECT_EQ(form.Model().columnCount(), 6);
+    EXPECT_EQ(form.Model().rowCount(), 4);
 }
 
 TEST_F(WheelWindowsTest, PrintsToAPdfFileFromTheEditCommand) {

@@ -481,6 +481,37 @@ TEST_F(TicketFiles, FileIsCheckedWithTallyAndSummary) {
               1);
 }
 
+// A ticket file saved as UTF-8 by a text editor starts with a byte-order mark: its header
+// passes the test and its tickets check as those of the file without the mark.
+TEST_F(TicketFiles, AFileWithAByteOrderMarkChecksAsTheFileWithout) {
+    const QByteArray bytes = "3\r\n5\r\n8\r\nPowerball\r\n050711162117\r\n010203040506\r\n"
+                             "  05    1117\r\n";
+    const QString plain = Write("PLAIN.TIC", bytes);
+    const QString marked = Write("MARKED.TIC", "\xEF\xBB\xBF" + bytes);
+    const play::TTicketHeaderValues header = play::ReadTicketHeaderValues(marked);
+    EXPECT_EQ(header.KText, "5");
+    EXPECT_EQ(header.K, 5);
+    EXPECT_EQ(header.GameType, 8);
+    EXPECT_EQ(play::TicketHeaderRefusal("MARKED.TIC", header, 8, 5), QString());
+    // The mark takes none of the room a long line 1 has.
+    const QByteArray longLine = QByteArray(250, ' ') + "3\r\n5\r\n8\r\nPowerball\r\n";
+    const play::TTicketHeaderValues longHeader =
+        play::ReadTicketHeaderValues(Write("LONG.TIC", "\xEF\xBB\xBF" + longLine));
+    EXPECT_EQ(longHeader.K, 5);
+    EXPECT_EQ(longHeader.GameType, 8);
+
+    const TCheckLottery powerball{8, 6, 1, {}};
+    const QStringList drawn{"05", "11", "16", "21", "26", "17"};
+    const play::TCheckResult fromPlain = play::CheckTickets(Read(plain), powerball, drawn);
+    const play::TCheckResult fromMarked = play::CheckTickets(Read(marked), powerball, drawn);
+    EXPECT_EQ(fromMarked.File->CountText, "3");
+    EXPECT_EQ(fromMarked.Counts, fromPlain.Counts);
+    ASSERT_EQ(fromMarked.TicketCount(), 3);
+    for (int row = 0; row < fromPlain.TicketCount(); ++row)
+        EXPECT_EQ(fromMarked.Line(row), fromPlain.Line(row));
+    EXPECT_EQ(fromMarked.Summary, fromPlain.Summary);
+}
+
 TEST_F(TicketFiles, MoreTicketsThanTheLimitAreRefused) {
     QByteArray bytes = "0\r\n1\r\n7\r\nLotto\r\n";
     bytes += QByteArray("01\n").repeated(play::kMaxTicketFileTickets + 1);

@@ -168,6 +168,39 @@ TEST_F(TicketFileTest, ReadsAndSavesBackByteForByte) {
     EXPECT_EQ(Read(copy), bytes);
 }
 
+// A text editor saving a file as UTF-8 puts a byte-order mark before its first line: the file
+// reads as the same file without the mark, and a save writes it without the mark.
+TEST_F(TicketFileTest, AByteOrderMarkAtTheStartIsReadAsNothingAndNotSaved) {
+    const QByteArray files[] = {
+        "3\r\n5\r\n8\r\nPowerball\r\n010203040517\r\n0102  040511\r\n          01\r\n",
+        "2\n3\n7\nPick 6\n010203\n040506",
+        "1\r\n2\r\n9\r\nQuinto\r\n0AC10H\r\n",
+    };
+    for (const QByteArray& bytes : files) {
+        SCOPED_TRACE(bytes.toStdString());
+        const TTicketFile plain = ReadTicketFile(Write(QStringLiteral("PLAIN.TIC"), bytes));
+        const TTicketFile marked =
+            ReadTicketFile(Write(QStringLiteral("MARKED.TIC"), "\xEF\xBB\xBF" + bytes));
+        EXPECT_EQ(marked.CountText, plain.CountText);
+        EXPECT_EQ(marked.Count, plain.Count);
+        EXPECT_EQ(marked.NumbersPerTicket, plain.NumbersPerTicket);
+        EXPECT_EQ(marked.GameType, plain.GameType);
+        EXPECT_EQ(marked.Description, plain.Description);
+        ASSERT_EQ(marked.Tickets.Count(), plain.Tickets.Count());
+        for (std::size_t i = 0; i < plain.Tickets.Count(); ++i)
+            EXPECT_EQ(marked.Tickets.Line(i), plain.Tickets.Line(i));
+
+        const QString fromPlain = dir_.filePath(QStringLiteral("FROMPLAIN.TIC"));
+        const QString fromMarked = dir_.filePath(QStringLiteral("FROMMARKED.TIC"));
+        WriteTicketFile(fromPlain, plain.NumbersPerTicket, plain.GameType, plain.Description,
+                        plain.Tickets);
+        WriteTicketFile(fromMarked, marked.NumbersPerTicket, marked.GameType, marked.Description,
+                        marked.Tickets);
+        EXPECT_EQ(Read(fromMarked), Read(fromPlain));
+        EXPECT_TRUE(Read(fromMarked).startsWith(marked.CountText.toLatin1() + "\r\n"));
+    }
+}
+
 TEST_F(TicketFileTest, ReadsLfOnlyAndCountsNoExtraTicketForTheFinalBreak) {
     const TTicketFile lf =
         ReadTicketFile(Write(QStringLiteral("A.TIC"), "9\n3\n7\nPick 6\n010203\n040506\n"));
@@ -229,25 +262,40 @@ TEST_P(TicketDamageTest, RefusesTheWholeFileNamingFileAndLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, TicketDamageTest,
-    ::testing::Values(DamageCase{"CountNoNumber", "two\r\n3\r\n7\r\nX\r\n",
-                                 "BAD.TIC, line 1: 'two' is not a valid integer value"},
-                      DamageCase{
-                          "KZero", "1\r\n0\r\n7\r\nX\r\n",
-                          "BAD.TIC, line 2: the count of numbers per ticket 0 is outside 1..99"},
-                      DamageCase{"GameType", "1\r\n3\r\n13\r\nX\r\n",
-                                 "BAD.TIC, line 3: the game type 13 is outside 0..12"},
-                      DamageCase{"FieldNoNumber", "2\r\n3\r\n7\r\nX\r\n010203\r\n01A203\r\n",
-                                 "BAD.TIC, line 6: 'A2' is not a number of two digits"},
-                      DamageCase{"NoCard", "1\r\n2\r\n9\r\nX\r\n0AC0ZZ\r\n",
-                                 "BAD.TIC, line 5: '0ZZ' is not a card"},
-                      DamageCase{"TooManyFields", "1\r\n2\r\n7\r\nX\r\n010203\r\n",
-                                 "BAD.TIC, line 5: the line holds more than 2 fields"},
-                      DamageCase{"ShortHeader", "1\r\n2\r\n",
-                                 "BAD.TIC, line 3: the file ends before the four header lines"},
-                      DamageCase{"Binary", QByteArray("1\r\n2\r\n7\r\nX\r\n01\0\r\n", 15),
-                                 "BAD.TIC: is not a text file"},
-                      DamageCase{"CrOnly", "1\r2\r7\rX\r0102\r",
-                                 "BAD.TIC, line 1: the lines end in CR only, not in CR LF or LF"}),
+    ::testing::Values(
+        DamageCase{"CountNoNumber", "two\r\n3\r\n7\r\nX\r\n",
+                   "BAD.TIC, line 1: 'two' is not a valid integer value"},
+        DamageCase{"KZero", "1\r\n0\r\n7\r\nX\r\n",
+                   "BAD.TIC, line 2: the count of numbers per ticket 0 is outside 1..99"},
+        DamageCase{"GameType", "1\r\n3\r\n13\r\nX\r\n",
+                   "BAD.TIC, line 3: the game type 13 is outside 0..12"},
+        DamageCase{"FieldNoNumber", "2\r\n3\r\n7\r\nX\r\n010203\r\n01A203\r\n",
+                   "BAD.TIC, line 6: 'A2' is not a number of two digits"},
+        DamageCase{"NoCard", "1\r\n2\r\n9\r\nX\r\n0AC0ZZ\r\n",
+                   "BAD.TIC, line 5: '0ZZ' is not a card"},
+        DamageCase{"TooManyFields", "1\r\n2\r\n7\r\nX\r\n010203\r\n",
+                   "BAD.TIC, line 5: the line holds more than 2 fields"},
+        DamageCase{"ShortHeader", "1\r\n2\r\n",
+                   "BAD.TIC, line 3: the file ends before the four header lines"},
+        DamageCase{"Binary", QByteArray("1\r\n2\r\n7\r\nX\r\n01\0\r\n", 15),
+                   "BAD.TIC: is not a text file"},
+        DamageCase{"CrOnly", "1\r2\r7\rX\r0102\r",
+                   "BAD.TIC, line 1: the lines end in CR only, not in CR LF or LF"},
+        // Header lines that end in CR LF do not make rows that end in CR alone
+        // a row of too many fields.
+        DamageCase{"CrOnlyRows", "2\r\n2\r\n7\r\nX\r\n0102\r0304\r",
+                   "BAD.TIC, line 5: the lines end in CR only, not in CR LF or LF"},
+        DamageCase{"CrOnlyLateRows", "3\r\n2\r\n7\r\nX\r\n0102\r\n0304\r0506\r",
+                   "BAD.TIC, line 6: the lines end in CR only, not in CR LF or LF"},
+        // Only a mark before the first line is read as nothing.
+        DamageCase{"MarkOnLineTwo",
+                   "1\r\n\xEF\xBB\xBF"
+                   "2\r\n7\r\nX\r\n",
+                   "BAD.TIC, line 2: '\u00EF\u00BB\u00BF2' is not a valid integer value"},
+        DamageCase{"TwoMarks",
+                   "\xEF\xBB\xBF\xEF\xBB\xBF"
+                   "1\r\n2\r\n7\r\nX\r\n",
+                   "BAD.TIC, line 1: '\u00EF\u00BB\u00BF1' is not a valid integer value"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- quick paths against plain ones
@@ -373,6 +421,8 @@ PlainRead ReadTicketFilePlainly(const QString& path) {
         }
         const TTicketLayout layout = TTicketLayout::For(type, k);
         while (reader.Next(line)) {
+            if (HoldsLoneCr(line))
+                throw LoneCrError(path, reader.LineNumber());
             const QString problem = TicketRowProblem(layout, line);
             if (!problem.isEmpty())
                 throw FileLineError(path, reader.LineNumber(), problem);
@@ -473,7 +523,8 @@ TEST_F(TicketFileTest, ANulByteLateInTheFileIsNamedBeforeAnEarlierDamagedRow) {
 }
 
 // The block reader against TLineReader over the same bytes, with blocks from one byte up:
-// CR LF and LF mixed, a CR alone inside a line, an empty line, no final break, a final CR.
+// CR LF and LF mixed, a CR alone inside a line, an empty line, no final break, a final CR, a
+// byte-order mark at the start (split over blocks) that neither gives as part of line 1.
 TEST_F(TicketFileTest, TheBlockReaderSplitsLinesAsTheWholeReaderDoes) {
     std::mt19937 random(99);
     for (int round = 0; round < 60; ++round) {
@@ -487,6 +538,8 @@ TEST_F(TicketFileTest, TheBlockReaderSplitsLinesAsTheWholeReaderDoes) {
             bytes += "tail";
         if (random() % 4 == 0)
             bytes += "\r";
+        if (round % 3 == 0)
+            bytes.prepend("\xEF\xBB\xBF");
         const QString path = Write(QStringLiteral("LINES.TXT"), bytes);
         for (const std::size_t block : {1u, 2u, 3u, 7u, 64u, 4096u}) {
             SCOPED_TRACE(::testing::Message() << "round " << round << ", block " << block);
@@ -496,6 +549,7 @@ TEST_F(TicketFileTest, TheBlockReaderSplitsLinesAsTheWholeReaderDoes) {
             while (whole.Next(expected)) {
                 ASSERT_TRUE(blocks.Next(line));
                 ASSERT_EQ(line, expected);
+                ASSERT_FALSE(line.starts_with("\xEF\xBB\xBF"));
                 ASSERT_EQ(blocks.LineNumber(), whole.LineNumber());
             }
             ASSERT_FALSE(blocks.Next(line));

@@ -73,6 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "3\r\n5\r\n2\r\n2\r\n3\r\n010203\r\n030405\r\n010405\r\n020305\r\n",
                  {1, 2, 3, 3, 4, 5},
                  2},
+        ReadCase{"ByteOrderMark",
+                 "\xEF\xBB\xBF"
+                 "3\r\n5\r\n2\r\n2\r\n3\r\n010203\r\n030405\r\n",
+                 {1, 2, 3, 3, 4, 5},
+                 0},
         ReadCase{"HeaderWithBlanks",
                  " 3\r\n5 \r\n2\r\n2\r\n3\r\n010203\r\n030405\r\n",
                  {1, 2, 3, 3, 4, 5},
@@ -124,6 +129,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "BAD.F03, line 6: ' 2' is not a position from 1 to 5"},
         DamageCase{"RowTooLong", "3\r\n5\r\n1\r\n3\r\n3\r\n01020304\r\n",
                    "BAD.F03, line 6: the row holds more than 3 positions"},
+        // Only a byte-order mark before the first line is read as nothing.
+        DamageCase{"MarkOnLineTwo",
+                   "3\r\n\xEF\xBB\xBF"
+                   "5\r\n1\r\n3\r\n3\r\n010203\r\n",
+                   "BAD.F03, line 2: '\u00EF\u00BB\u00BF5' is not a valid integer value"},
         DamageCase{"EndsInHeader", "3\r\n5\r\n",
                    "BAD.F03, line 3: the file ends before the five header lines"},
         DamageCase{"Binary", QByteArray("3\r\n5\r\n1\0\r\n3\r\n3\r\n", 14),
@@ -150,6 +160,30 @@ TEST_F(WheelFileTest, WritesWhatItReadsWithShortRowsAndCrLf) {
     const TWheel back = ReadWheelFile(path);
     EXPECT_EQ(back.Texts, wheel.Texts);
     EXPECT_EQ(back.Positions, wheel.Positions);
+}
+
+// A wheel saved as UTF-8 by a text editor starts with a byte-order mark: it is listed, read
+// and saved as the same wheel without the mark.
+TEST_F(WheelFileTest, AByteOrderMarkAtTheStartIsReadAsNothingAndNotSaved) {
+    const QByteArray plain = "6\r\n8\r\n2\r\n6\r\n6\r\n010203040506\r\n010203040507\r\n";
+    const QString path = Write(QStringLiteral("MARK.F06"), "\xEF\xBB\xBF" + plain);
+    const TWheelTexts texts{"6", "8", "2", "6", "6"};
+    EXPECT_EQ(ReadWheelHeader(path), texts);
+    const std::vector<TWheelListEntry> listed = ListWheels(dir_.path(), QStringLiteral("*.?06"));
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].Item, QStringLiteral("08 numbers, 002 tickets 6/6  (MARK.F06)"));
+    const TWheel wheel = ReadWheelFile(path);
+    EXPECT_EQ(wheel.Texts, texts);
+    EXPECT_EQ(Cells(wheel), Cells(ReadWheelFile(Write(QStringLiteral("PLAIN.F06"), plain))));
+    WriteWheelFile(path, wheel);
+    EXPECT_EQ(Read(path), plain);
+
+    // The mark does not count against the length of the header lines.
+    const QByteArray longest = QByteArray(31, ' ') + "6\r\n" + QByteArray(31, ' ') + "8\r\n" +
+                               QByteArray(31, ' ') + "2\r\n" + QByteArray(31, ' ') + "6\r\n" +
+                               QByteArray(31, ' ') + "6\r\n";
+    EXPECT_EQ(ReadWheelHeader(Write(QStringLiteral("LONG.F06"), "\xEF\xBB\xBF" + longest)),
+              ReadWheelHeader(Write(QStringLiteral("LONG.F05"), longest)));
 }
 
 TEST_F(WheelFileTest, AFailedSaveLeavesTheOldFile) {
