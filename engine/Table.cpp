@@ -405,7 +405,9 @@ std::vector<bool> DeletedRecords(detail::OpenTable& t, std::uint32_t count) {
     if (!Env().DeletedHidden) {
         return deleted;
     }
-    std::vector<std::uint8_t> buffer(std::size_t{t.wa.recordLength} * 256);
+    // About 64 KiB of records a read: NY3's 16,361 drawings in six reads.
+    const std::size_t perRead = std::max<std::size_t>(1, 64 * 1024 / t.wa.recordLength);
+    std::vector<std::uint8_t> buffer(std::size_t{t.wa.recordLength} * perRead);
     for (std::uint32_t first = 1; first <= count;) {
         const std::uint32_t got =
             t.file.ReadBlock(first, buffer.data(), static_cast<std::uint32_t>(buffer.size()));
