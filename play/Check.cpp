@@ -6,6 +6,7 @@
 #include "kit/ProgramFolder.h"
 #include "play/PlayReport.h"
 #include "shell/DataBinding.h"
+#include "shell/DrawingFiles.h"
 #include "shell/HelpContext.h"
 #include "shell/Main.h"
 
@@ -401,9 +402,8 @@ void TCheckForm::NextBtnClick() {
                 auto file = std::make_shared<const TTicketFile>(ReadTicketFile(ticketFile_));
                 drawDate = QString::fromStdString(engine_.FieldDateText(shell::DateFieldName));
                 for (int p = 1; p <= lottery.NumbersDrawn; ++p) {
-                    std::string field = "P"; // "P" + to_string(p) trips a GCC 12 false warning
-                    field += std::to_string(p);
-                    fields.append(QString::fromStdString(engine_.FieldText(field)));
+                    fields.append(
+                        QString::fromStdString(engine_.FieldText(shell::NumberFieldName(p))));
                 }
                 result = std::make_shared<const TCheckResult>(
                     CheckTickets(std::move(file), lottery, fields));

@@ -59,6 +59,14 @@ const QString kCreateFailed = QStringLiteral("Could not create the Lotto file.")
 
 } // namespace
 
+std::string NumberFieldName(int position) {
+    // Appended rather than "P" + std::to_string(position), which makes GCC 12 warn falsely
+    // (-Wrestrict) in optimized builds.
+    std::string name = "P";
+    name += std::to_string(position);
+    return name;
+}
+
 QString DrawingFileStem(const TLotteryInfo& info) {
     const int n = info.NumbersDrawn;
     const int rc = RegularCount(info);
@@ -149,7 +157,7 @@ std::vector<tbl::TFieldDef> DrawingTableFields(const QString& stem, const TLotte
     std::vector<tbl::TFieldDef> fields;
     fields.push_back({DateFieldName, 'D', 8, 0});
     for (int i = 1; i <= info.NumbersDrawn; ++i)
-        fields.push_back({"P" + std::to_string(i), 'C', DrawingFieldWidth(stem, info, i), 0});
+        fields.push_back({NumberFieldName(i), 'C', DrawingFieldWidth(stem, info, i), 0});
     return fields;
 }
 
@@ -167,7 +175,7 @@ std::vector<tbl::TFieldDef> KickerTableFields(const TKickerTable& kicker) {
     std::vector<tbl::TFieldDef> fields;
     fields.push_back({DateFieldName, 'D', 8, 0});
     for (int i = 1; i <= kicker.Digits; ++i)
-        fields.push_back({"P" + std::to_string(i), 'C', 1, 0});
+        fields.push_back({NumberFieldName(i), 'C', 1, 0});
     return fields;
 }
 
@@ -228,7 +236,7 @@ TOpenedSet OpenDrawingSet(tbl::TTable& table, tbl::TEngine& engine, const QStrin
     try {
         table.Open();
         for (int i = 1; i <= opened.Info.NumbersDrawn; ++i) {
-            if (table.FieldIndex("P" + std::to_string(i)) < 0)
+            if (table.FieldIndex(NumberFieldName(i)) < 0)
                 throw ELotteryInfoError(QStringLiteral("The drawing file %1 has no field P%2 for "
                                                        "the %3 numbers of its lottery definition.")
                                             .arg(tableFile)

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace shell {
@@ -28,6 +29,8 @@ constexpr std::int32_t DefaultDrawingCutoff = 50;
 // The index tag of every drawing table and of the kicker tables.
 inline constexpr char DateTagName[] = "DATETAG";
 inline constexpr char DateFieldName[] = "DRAWDATE";
+// The name of number field `position` (1-based) of a drawing table: "P1" .. "P22".
+std::string NumberFieldName(int position);
 // The engine's driver code for tables with NSX indexes.
 constexpr int NsxDriver = 3;
 

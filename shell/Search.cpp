@@ -80,7 +80,7 @@ TSearchWalk SearchDrawingLines(tbl::TEngine& engine, int positions, const QStrin
         return walk;
     std::vector<std::string> fields;
     for (int p = 1; p <= positions; ++p)
-        fields.push_back("P" + std::to_string(p));
+        fields.push_back(NumberFieldName(p));
     // Each distinct entry with how often it was typed: a value equal to it counts, and stands
     // in the hit text, that many times.
     std::vector<std::pair<std::string, int>> wanted;

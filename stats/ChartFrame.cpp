@@ -3,6 +3,7 @@
 #include "kit/Conversions.h"
 #include "kit/Dialogs.h"
 #include "kit/ProgramFolder.h"
+#include "shell/DrawingFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -87,8 +88,8 @@ void WalkRecentDrawings(tbl::TEngine& drawings, int count, int first, int last, 
     std::vector<int> fields;
     for (int p = first; p <= last; ++p) {
         // The field's position in the record; a missing field raises its table error.
-        table.FieldNamed("P" + std::to_string(p));
-        fields.push_back(table.FieldIndex("P" + std::to_string(p)));
+        table.FieldNamed(shell::NumberFieldName(p));
+        fields.push_back(table.FieldIndex(shell::NumberFieldName(p)));
     }
     drawings.GoBottom();
     if (drawings.Eof() || drawings.RecNo() == 0)
