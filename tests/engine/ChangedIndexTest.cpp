@@ -66,24 +66,23 @@ struct Outcome {
     std::string error;
 };
 
-Outcome GoTop(tbl::TTable& table) {
+// Go top (or go bottom) in the table's order.
+Outcome GoEnd(tbl::TTable& table, bool top) {
     try {
         tbl::TEngine engine(&table);
-        engine.GoTop();
+        top ? engine.GoTop() : engine.GoBottom();
         return {engine.RecNo(), {}};
     } catch (const tbl::EEngineError& error) {
         return {0, error.what()};
     }
 }
 
+Outcome GoTop(tbl::TTable& table) {
+    return GoEnd(table, true);
+}
+
 Outcome GoBottom(tbl::TTable& table) {
-    try {
-        tbl::TEngine engine(&table);
-        engine.GoBottom();
-        return {engine.RecNo(), {}};
-    } catch (const tbl::EEngineError& error) {
-        return {0, error.what()};
-    }
+    return GoEnd(table, false);
 }
 
 // An exact seek of the day through the driver, as the engine calls it.

@@ -1,6 +1,7 @@
 // The graph window's toolbar buttons are enabled exactly when they can change the graph: the
 // tests press them as a user does, through their tool buttons.
 #include "kit/GraphWindow.h"
+#include "tests/kit/GraphRows.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -27,17 +28,6 @@ const std::vector<kit::TGraphNavigation> kMoves = {
     {"MoreCol", TGraphMove::MoreColumns}, {"FewerRows", TGraphMove::FewerRows},
     {"MoreRows", TGraphMove::MoreRows},
 };
-
-// Numbered rows with the columns A, B and C: row r holds r, 2r and 3r.
-kit::TGraphData Rows(int count) {
-    kit::TGraphData data;
-    data.Columns = {"A", "B", "C"};
-    for (int r = 1; r <= count; ++r) {
-        data.RowLabels.append(QString::number(r));
-        data.Values.push_back({double(r), 2.0 * r, 3.0 * r});
-    }
-    return data;
-}
 
 // Presses a toolbar button as the user does: a disabled one does nothing.
 void Press(TGraphWindow& graph, const QString& hint) {
@@ -101,7 +91,7 @@ const ButtonState kStates[] = {
          Press(graph, "All");
      },
      QStringList{"First", "Prev"} + kColumnMoves + QStringList{"Display Bar Graph"}},
-    {"EveryRowShown", [](TGraphWindow& graph) { graph.SetData(Rows(5)); },
+    {"EveryRowShown", [](TGraphWindow& graph) { graph.SetData(NumberedRows(5)); },
      QStringList{"First", "Prev", "Next", "Last"} + kColumnMoves +
          QStringList{"MoreRows", "Display Bar Graph"}},
     {"LineView", [](TGraphWindow& graph) { Press(graph, "Display Line Graph"); },
@@ -137,7 +127,7 @@ protected:
         graph->show();
         QApplication::processEvents();
         graph->SetNavigation(kMoves);
-        graph->SetData(Rows(100));
+        graph->SetData(NumberedRows(100));
         graph->SetRowsShown(10);
         GetParam().Reach(*graph);
         return graph;
@@ -175,7 +165,7 @@ TEST(GraphButtons, FewerRowsActsOnTheRowsDrawnNotOnAPageSizeNobodySees) {
     graph.resize(1000, 700);
     graph.show();
     graph.SetNavigation(kMoves);
-    graph.SetData(Rows(15));
+    graph.SetData(NumberedRows(15));
     graph.SetFirstRow(5); // the last ten rows of a page of the default size
     ASSERT_EQ(graph.RowsShown(), TGraphWindow::kDefaultRowsShown);
     ASSERT_EQ(graph.RowsDrawn(), 10);
@@ -192,7 +182,7 @@ TEST(GraphButtons, EnablingFollowsTheRoomTheWindowGives) {
     graph.show();
     QApplication::processEvents();
     graph.SetNavigation(kMoves);
-    graph.SetData(Rows(100));
+    graph.SetData(NumberedRows(100));
     graph.SetRowsShown(10);
     Press(graph, "Display Horiz Bar Graph");
     ASSERT_LT(graph.RowsDrawn(), 10); // the room holds fewer rows than asked for

@@ -1,6 +1,7 @@
 #include "kit/GraphWindow.h"
 #include "kit/Dialogs.h"
 #include "kit/ScreenFit.h"
+#include "tests/kit/GraphRows.h"
 #include "tests/support/ChartCheck.h"
 #include "tests/support/LayoutCheck.h"
 
@@ -50,17 +51,6 @@ using kit::TGraphWindow;
 
 namespace {
 
-// 100 numbered rows with the columns A, B and C: row r holds r, 2r and 3r.
-kit::TGraphData Rows(int count) {
-    kit::TGraphData data;
-    data.Columns = {"A", "B", "C"};
-    for (int r = 1; r <= count; ++r) {
-        data.RowLabels.append(QString::number(r));
-        data.Values.push_back({double(r), 2.0 * r, 3.0 * r});
-    }
-    return data;
-}
-
 std::vector<kit::TGraphNavigation> Navigation() {
     return {{"First", TGraphMove::FirstRow},     {"Prev", TGraphMove::PrevRow},
             {"Next", TGraphMove::NextRow},       {"Last", TGraphMove::LastRow},
@@ -75,7 +65,7 @@ protected:
         graph.resize(1000, 700);
         graph.show();
         graph.SetNavigation(Navigation());
-        graph.SetData(Rows(100));
+        graph.SetData(NumberedRows(100));
         graph.SetRowsShown(10);
     }
     void Click(const QString& hint) {
@@ -479,15 +469,6 @@ kit::TGraphData Summaries(int drawings) {
     return data;
 }
 
-const char* const kViewHints[] = {"Display Bar Graph",
-                                  "Display StockBar Graph",
-                                  "Display Line Graph",
-                                  "Display Stacked Graph",
-                                  "Display Percent Stacked Graph",
-                                  "Display Horiz Bar Graph",
-                                  "Display GANTT",
-                                  "Display Pie Graph"};
-
 // The view runs as the event loop runs it: deferred deletes and layouts done.
 void Settle() {
     QApplication::processEvents();
@@ -556,7 +537,7 @@ protected:
     // drawn row with its label, the legend naming what is drawn.
     void ExpectEveryViewReadable() {
         TGraphWindow& graph = *graph_;
-        for (const char* hint : kViewHints) {
+        for (const char* hint : chartcheck::kViewHints) {
             for (const TGraphMove move : {TGraphMove::FirstRow, TGraphMove::LastRow}) {
                 SCOPED_TRACE(std::string(hint) + (move == TGraphMove::LastRow ? " last" : ""));
                 graph.ActionWithHint(hint)->trigger();
@@ -677,7 +658,7 @@ TEST_F(GraphWindowTest, OwnAxisColumnStandsOnAnAxisOfItsOwn) {
     definition.OwnAxis = {"SUM"};
     definition.PieSeries = {"SUM"};
     graph.SetDefinition(definition);
-    for (const char* hint : kViewHints) {
+    for (const char* hint : chartcheck::kViewHints) {
         SCOPED_TRACE(hint);
         Click(hint);
         Settle();
@@ -737,7 +718,7 @@ TEST_F(GraphWindowTest, ChangingViewsLeavesNoStrayAxis) {
     graph.SetData(Gaps(49));
     graph.SetRowsShown(49);
     for (int round = 0; round < 2; ++round)
-        for (const char* hint : kViewHints) {
+        for (const char* hint : chartcheck::kViewHints) {
             SCOPED_TRACE(hint);
             Click(hint);
             Settle();
@@ -800,7 +781,7 @@ TEST_F(GraphWindowTest, EveryRowKeepsItsOwnSlotWhateverItsLabelInEveryView) {
     const int rows = int(data.RowLabels.size());
     graph.SetData(data);
     graph.SetRowsShown(rows);
-    for (const char* hint : kViewHints) {
+    for (const char* hint : chartcheck::kViewHints) {
         SCOPED_TRACE(hint);
         Click(hint);
         Settle();

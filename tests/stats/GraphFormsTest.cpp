@@ -226,15 +226,6 @@ void PrintTo(const GameCase& c, std::ostream* out) {
     *out << c.Name << " at " << c.Scale << "x";
 }
 
-const char* const kViewHints[] = {"Display Bar Graph",
-                                  "Display StockBar Graph",
-                                  "Display Line Graph",
-                                  "Display Stacked Graph",
-                                  "Display Percent Stacked Graph",
-                                  "Display Horiz Bar Graph",
-                                  "Display GANTT",
-                                  "Display Pie Graph"};
-
 // The chart windows of a game on a 1280x800 screen, and the graph windows they open.
 class GraphScreenTest : public stats_test::DrawingTableFixture,
                         public ::testing::WithParamInterface<GameCase> {
@@ -373,7 +364,7 @@ TEST_P(GraphScreenTest, FrequencyGraphKeepsASlotForEveryNumberThatHasNoCategory)
         if (GetParam().Scale == 1.0 && GetParam().Highest < 60) {
             EXPECT_EQ(graph.RowsDrawn(), GetParam().Highest); // every number at once
         }
-        for (const char* hint : kViewHints) {
+        for (const char* hint : chartcheck::kViewHints) {
             SCOPED_TRACE(hint);
             if (QAction* view = graph.ActionWithHint(hint); view->isEnabled())
                 view->trigger();

@@ -22,6 +22,16 @@
 
 namespace chartcheck {
 
+// The hints of the graph window's view buttons, one per view, in toolbar order.
+inline const char* const kViewHints[] = {"Display Bar Graph",
+                                         "Display StockBar Graph",
+                                         "Display Line Graph",
+                                         "Display Stacked Graph",
+                                         "Display Percent Stacked Graph",
+                                         "Display Horiz Bar Graph",
+                                         "Display GANTT",
+                                         "Display Pie Graph"};
+
 struct Text {
     QString Value;
     QRectF Rect; // in the chart's coordinates
