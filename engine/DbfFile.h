@@ -134,6 +134,8 @@ public:
     void BeginExclusiveUse();
     // As BeginExclusiveUse, but false (and nothing changed) when another opener has it.
     bool TryBeginExclusiveUse();
+    // A shared table is this opener's alone between the two calls above.
+    bool InExclusiveUse() const { return exclusiveUse_; }
     void EndExclusiveUse();
 
     // Removes deleted records (inside exclusive use). Writes the packed table to a new file

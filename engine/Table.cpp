@@ -531,18 +531,19 @@ std::vector<std::uint32_t> TTable::VisibleRecords() {
             // The first walk of the whole order also tells whether every key belongs to the
             // table. That is sure only while no other process changes the table (a shared
             // append keys its record before the table counts it): with the table alone.
+            const bool inUse = t.file.InExclusiveUse(); // a Pack's, which ends it itself
             const bool checking = !t.keysChecked && !Scoped(t.wa) &&
                                   t.file.Mode() != files::OpenMode::ReadOnly &&
-                                  t.file.TryBeginExclusiveUse();
+                                  (inUse || t.file.TryBeginExclusiveUse());
             struct EndUse {
                 DbfFile& file;
-                bool held;
+                bool began;
                 ~EndUse() {
-                    if (held) {
+                    if (began) {
                         file.EndExclusiveUse();
                     }
                 }
-            } endUse{t.file, checking};
+            } endUse{t.file, checking && !inUse};
             if (checking) {
                 count = t.Count();
             }
